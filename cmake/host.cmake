@@ -1,0 +1,25 @@
+# Host build: the product's logic compiled natively against the stand-in platform in
+# tests/host/platform, with sanitizers, for fast exhaustive tests.
+option(VELKARI_SANITIZE "Build the host tree with AddressSanitizer and UBSan" ON)
+if(VELKARI_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+file(GLOB VELKARI_STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/platform/*.cpp)
+add_library(velkari_standin STATIC ${VELKARI_STANDIN_SOURCES})
+target_include_directories(velkari_standin PUBLIC ${PROJECT_SOURCE_DIR}/tests/host/platform)
+target_compile_options(velkari_standin PRIVATE ${VELKARI_WARNINGS})
+
+add_library(velkari_core STATIC ${VELKARI_CORE_SOURCES})
+target_include_directories(velkari_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(velkari_core PRIVATE ${VELKARI_WARNINGS})
+target_link_libraries(velkari_core PUBLIC velkari_standin)
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+add_subdirectory(tests/host)
+if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/CMakeLists.txt)
+    add_subdirectory(tests/fuzz)
+endif()

@@ -1,0 +1,17 @@
+#include "app/app.h"
+#include "app/state.h"
+#include "tray/tray_events.h"
+
+static const char HiddenWindowClass[] = "Mirrel Velkari";
+static const char HiddenWindowTitle[] = "Velkari app";
+
+void CreateHiddenWindow() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = HiddenWindowProc;
+    windowClass.hInstance = moduleInstance;
+    windowClass.lpszClassName = HiddenWindowClass;
+    RegisterClassA(&windowClass);
+    // Never shown: it only owns the tray icons and the poll timer.
+    hiddenWindow = CreateWindowExA(0, HiddenWindowClass, HiddenWindowTitle, WS_POPUP, 0, 0, 8, 8,
+                                   NULL, NULL, moduleInstance, NULL);
+}

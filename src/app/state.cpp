@@ -1,0 +1,9 @@
+#include "app/state.h"
+
+HINSTANCE moduleInstance;
+HWND hiddenWindow;
+int OsFamily;
+LONG DriverGeneration;
+char Direct3DKeyPath[KeyPathSize];
+char OpenGLKeyPath[KeyPathSize];
+AaSwitches ShownState;

@@ -1,0 +1,14 @@
+// Driver detection: where the display driver keeps its settings, and which release it is.
+#pragma once
+#include <windows.h>
+
+const int DisplayInstanceCount = 64; // display class instances 0 to 63
+
+// Fills Direct3DKeyPath and OpenGLKeyPath (empty when no key was found). Reads OsFamily.
+void DiscoverSettingsKeys();
+
+// The driver release class from the driver file's version resource. Reads OsFamily.
+LONG DetectDriverGeneration();
+
+// The mapping from release (file version's fourth number / 100) to generation.
+LONG MapDriverRelease(DWORD driverRelease);

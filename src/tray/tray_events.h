@@ -1,0 +1,9 @@
+// Tray event handling: the hidden window's procedure, the poll and the clicks.
+#pragma once
+#include <windows.h>
+
+const UINT_PTR POLL_TIMER_ID = 1;
+const UINT POLL_INTERVAL_MS = 60000;
+
+LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LONG ReadCurrentMode();

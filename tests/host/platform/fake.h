@@ -1,0 +1,135 @@
+// Control and inspection of the host stand-in: an in-memory registry with fault injection
+// and open-key counting, the system directory and driver file versions, and recorders of
+// the windowing, tray, dialog and message-box calls.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+// Forget everything: registry, faults, recorders, settings. Call at the start of each test.
+void Reset();
+
+// ---- Registry (HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER; paths relative to the root) ----
+struct Value {
+    DWORD type = REG_NONE;
+    std::vector<uint8_t> data;
+    bool operator==(const Value& other) const {
+        return type == other.type && data == other.data;
+    }
+};
+
+void AddKey(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE); // with missing parents
+void RemoveKey(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE); // and its subkeys
+bool KeyExists(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE);
+// Stores exactly these bytes (no terminator added); creates the key if needed.
+void SetValue(const std::string& path, const std::string& name, DWORD type,
+              const std::vector<uint8_t>& data, HKEY root = HKEY_LOCAL_MACHINE);
+void SetDword(const std::string& path, const std::string& name, DWORD number,
+              DWORD type = REG_DWORD);
+void SetString(const std::string& path, const std::string& name, const std::string& text,
+               bool withTerminator = true);
+std::optional<Value> GetValue(const std::string& path, const std::string& name,
+                              HKEY root = HKEY_LOCAL_MACHINE);
+// The 4-byte number of a value, or nullopt when absent or not 4 bytes long.
+std::optional<DWORD> GetDword(const std::string& path, const std::string& name);
+
+// Whole-registry snapshot: "ROOT\path" (lower case) -> value name (lower case) -> value.
+using Snapshot = std::map<std::string, std::map<std::string, Value>>;
+Snapshot TakeSnapshot();
+
+// Keys that refuse to open with write rights (ERROR_ACCESS_DENIED), as for a limited account.
+void DenyWriteAccess(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE);
+
+// ---- Fault injection ----
+// Make the nth (1-based) call of the named function fail with the given error; nth 0 makes
+// every call fail. Registry functions return the error; others fail as the platform would.
+void FailCall(const std::string& function, LONG error, int nth = 0);
+// Make the nth platform call of any of the stand-in's functions fail (see PlatformCallCount).
+void FailNthPlatformCall(int nth, LONG error = ERROR_ACCESS_DENIED);
+int PlatformCallCount();
+
+// ---- Registry journal ----
+struct RegCall {
+    std::string function; // "RegOpenKeyExA", "RegSetValueExA", ...
+    std::string path;     // key path the handle names (for open: the path asked for)
+    std::string name;     // value name, or subkey index for enumeration
+    DWORD type = 0;
+    std::vector<uint8_t> data;
+    REGSAM access = 0;
+    LONG result = 0;
+};
+const std::vector<RegCall>& RegJournal();
+std::vector<RegCall> RegCalls(const std::string& function);
+int OpenKeyCount();    // handles opened and not yet closed
+int CreatedKeyCount(); // keys created through the API (the product must create none)
+
+// ---- System ----
+void SetVersion(DWORD platformId, DWORD major, DWORD minor = 0, DWORD build = 0);
+void SetSystemDirectory(const std::string& directory);
+void SetModuleFileName(const std::string& path);
+// A file with a version resource whose dwFileVersionLS is the given number; nullopt makes
+// a file without version resource. Files not set do not exist.
+void SetFileVersion(const std::string& path, std::optional<DWORD> fileVersionLS);
+int OpenHeapBlocks();
+
+// ---- Windowing and tray recorders ----
+struct TrayCall {
+    DWORD action;
+    NOTIFYICONDATAA data;
+    LONG iconResource; // the resource number the icon handle was loaded from, -1 for none
+};
+const std::vector<TrayCall>& TrayCalls();
+void ClearTrayCalls();
+// Icons the fake notification area holds now, as (window, id); an add of a present icon,
+// and a modify or delete of an absent one, fail as they do on the platform.
+std::vector<std::pair<HWND, UINT>> TrayIconsPresent();
+
+struct UserCall {
+    std::string function;
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::string text;
+    std::string caption;
+    UINT style = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+};
+const std::vector<UserCall>& UserCalls();
+std::vector<UserCall> UserCalls(const std::string& function);
+void ClearUserCalls();
+
+const LRESULT DefWindowProcResult = 0x5EED; // what the fake DefWindowProcA returns
+HWND HiddenWindowHandle();                  // the handle CreateWindowExA gives out
+WNDPROC RegisteredWindowProc();
+
+// Message boxes answer from this queue (IDOK when empty); a hook runs while the box is up.
+void QueueMessageBoxAnswer(int answer);
+void OnMessageBox(std::function<void()> hook);
+
+// Messages GetMessageA hands out, in order; when empty it returns WM_QUIT with wParam 0.
+void QueueMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// ---- Dialogs ----
+struct Control {
+    bool enabled = true;
+    int check = BST_UNCHECKED;
+};
+// A dialog window with the given control ids, as a template would create them.
+HWND MakeDialog(const std::vector<int>& controlIds, RECT windowRect);
+std::map<int, Control>& DialogControls(HWND dialog);
+void SetCursorPos(int x, int y);
+void SetScreenSize(int width, int height);
+// What DialogBoxParamA does when called: records the call, then runs this (if set) with
+// the procedure and returns its result.
+void OnDialogBox(std::function<INT_PTR(LPCSTR templateName, DLGPROC proc)> run);
+
+} // namespace fake

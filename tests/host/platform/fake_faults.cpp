@@ -1,0 +1,81 @@
+#include "fake_internal.h"
+
+#include <algorithm>
+
+namespace fake {
+namespace {
+struct Fault {
+    std::string function;
+    LONG error;
+    int nth;
+};
+std::vector<Fault> faults;
+std::map<std::string, int> callsByFunction;
+int platformCalls = 0;
+int failingPlatformCall = 0;
+LONG failingPlatformError = 0;
+DWORD lastError = 0;
+} // namespace
+
+void FailCall(const std::string& function, LONG error, int nth) {
+    faults.push_back({function, error, nth});
+}
+
+void FailNthPlatformCall(int nth, LONG error) {
+    failingPlatformCall = nth;
+    failingPlatformError = error;
+}
+
+int PlatformCallCount() {
+    return platformCalls;
+}
+
+void Reset() {
+    detail::ResetFaults();
+    detail::ResetRegistry();
+    detail::ResetSystem();
+    detail::ResetUser();
+}
+
+namespace detail {
+bool ShouldFail(const char* function, LONG* error) {
+    platformCalls++;
+    int nth = ++callsByFunction[function];
+    if (failingPlatformCall != 0 && platformCalls == failingPlatformCall) {
+        *error = failingPlatformError;
+        return true;
+    }
+    for (const Fault& fault : faults) {
+        if (fault.function == function && (fault.nth == 0 || fault.nth == nth)) {
+            *error = fault.error;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResetFaults() {
+    faults.clear();
+    callsByFunction.clear();
+    platformCalls = 0;
+    failingPlatformCall = 0;
+    failingPlatformError = 0;
+    lastError = 0;
+}
+
+std::string Lower(const std::string& text) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
+    return lower;
+}
+} // namespace detail
+} // namespace fake
+
+DWORD GetLastError() {
+    return fake::lastError;
+}
+
+void SetLastError(DWORD error) {
+    fake::lastError = error;
+}

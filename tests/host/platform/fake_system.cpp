@@ -1,0 +1,192 @@
+// System information, driver file versions and the heap.
+#include "fake_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace fake {
+namespace {
+OSVERSIONINFOA version;
+std::string systemDirectory;
+std::string moduleFileName;
+std::map<std::string, std::optional<DWORD>> files; // lower-case path -> dwFileVersionLS
+std::set<void*> heapBlocks;
+
+const char BlockMarker[8] = {'F', 'A', 'K', 'E', 'V', 'E', 'R', 0};
+const size_t FixedInfoOffset = 40;
+const DWORD VersionInfoSize = FixedInfoOffset + sizeof(VS_FIXEDFILEINFO);
+} // namespace
+
+void detail::ResetSystem() {
+    std::memset(&version, 0, sizeof(version));
+    version.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    version.dwMajorVersion = 5;
+    version.dwMinorVersion = 1;
+    systemDirectory = "C:\\WINDOWS\\system32";
+    moduleFileName = "C:\\Velkari\\Velkari.exe";
+    files.clear();
+    for (void* block : heapBlocks)
+        std::free(block);
+    heapBlocks.clear();
+}
+
+void SetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build) {
+    version.dwPlatformId = platformId;
+    version.dwMajorVersion = major;
+    version.dwMinorVersion = minor;
+    version.dwBuildNumber = build;
+}
+
+void SetSystemDirectory(const std::string& directory) {
+    systemDirectory = directory;
+}
+
+void SetModuleFileName(const std::string& path) {
+    moduleFileName = path;
+}
+
+void SetFileVersion(const std::string& path, std::optional<DWORD> fileVersionLS) {
+    files[detail::Lower(path)] = fileVersionLS;
+}
+
+int OpenHeapBlocks() {
+    return (int)heapBlocks.size();
+}
+} // namespace fake
+
+using namespace fake;
+
+BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
+    LONG error;
+    if (detail::ShouldFail("GetVersionExA", &error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    *info = version;
+    info->dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+    return TRUE;
+}
+
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
+    LONG error;
+    if (detail::ShouldFail("GetSystemDirectoryA", &error)) {
+        SetLastError(error);
+        return 0;
+    }
+    UINT length = (UINT)systemDirectory.size();
+    if (length + 1 > size)
+        return length + 1; // the size needed, nothing copied
+    std::memcpy(buffer, systemDirectory.c_str(), length + 1);
+    return length;
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
+    LONG error;
+    if (detail::ShouldFail("GetModuleFileNameA", &error)) {
+        SetLastError(error);
+        return 0;
+    }
+    DWORD length = (DWORD)moduleFileName.size();
+    if (size == 0)
+        return 0;
+    if (length + 1 > size) {
+        // Cut short to the buffer and terminated, as current Windows does.
+        std::memcpy(buffer, moduleFileName.c_str(), size - 1);
+        buffer[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::memcpy(buffer, moduleFileName.c_str(), length + 1);
+    return length;
+}
+
+HANDLE WINAPI GetProcessHeap() {
+    return (HANDLE)0x4EA9;
+}
+
+LPVOID WINAPI HeapAlloc(HANDLE, DWORD, SIZE_T bytes) {
+    LONG error;
+    if (detail::ShouldFail("HeapAlloc", &error))
+        return nullptr;
+    void* block = std::malloc(bytes ? bytes : 1);
+    heapBlocks.insert(block);
+    return block;
+}
+
+BOOL WINAPI HeapFree(HANDLE, DWORD, LPVOID block) {
+    if (block == nullptr)
+        return TRUE;
+    if (heapBlocks.erase(block) == 0)
+        std::abort(); // freeing what was not allocated here: a fault worth a crash
+    std::free(block);
+    return TRUE;
+}
+
+static const std::optional<DWORD>* FindFile(LPCSTR fileName) {
+    if (fileName == nullptr)
+        return nullptr;
+    auto it = files.find(detail::Lower(fileName));
+    return it == files.end() ? nullptr : &it->second;
+}
+
+DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
+    if (handle)
+        *handle = 0;
+    LONG error;
+    if (detail::ShouldFail("GetFileVersionInfoSizeA", &error)) {
+        SetLastError(error);
+        return 0;
+    }
+    const std::optional<DWORD>* file = FindFile(fileName);
+    if (file == nullptr) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    if (!file->has_value()) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return 0;
+    }
+    return VersionInfoSize;
+}
+
+BOOL WINAPI GetFileVersionInfoA(LPCSTR fileName, DWORD, DWORD size, LPVOID data) {
+    LONG error;
+    if (detail::ShouldFail("GetFileVersionInfoA", &error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    const std::optional<DWORD>* file = FindFile(fileName);
+    if (file == nullptr || !file->has_value() || data == nullptr || size < VersionInfoSize) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memset(data, 0, size);
+    std::memcpy(data, BlockMarker, sizeof(BlockMarker));
+    VS_FIXEDFILEINFO info = {};
+    info.dwSignature = 0xFEEF04BD;
+    info.dwStrucVersion = 0x00010000;
+    info.dwFileVersionMS = 0x00040000;
+    info.dwFileVersionLS = **file;
+    std::memcpy((char*)data + FixedInfoOffset, &info, sizeof(info));
+    return TRUE;
+}
+
+BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length) {
+    LONG error;
+    if (detail::ShouldFail("VerQueryValueA", &error))
+        return FALSE;
+    if (block == nullptr || subBlock == nullptr || buffer == nullptr ||
+        std::memcmp(block, BlockMarker, sizeof(BlockMarker)) != 0)
+        return FALSE;
+    if (std::strcmp(subBlock, "\\") != 0)
+        return FALSE;
+    *buffer = (char*)block + FixedInfoOffset;
+    if (length)
+        *length = sizeof(VS_FIXEDFILEINFO);
+    return TRUE;
+}

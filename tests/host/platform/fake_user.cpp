@@ -1,0 +1,389 @@
+// Recorders of the windowing, tray, message-box and dialog calls.
+#include "fake_internal.h"
+
+#include <cstring>
+#include <deque>
+#include <set>
+
+namespace fake {
+namespace {
+std::vector<TrayCall> trayCalls;
+std::set<std::pair<HWND, UINT>> trayIcons;
+std::vector<UserCall> userCalls;
+WNDPROC windowProc;
+std::string windowClassName;
+std::deque<int> messageBoxAnswers;
+std::function<void()> messageBoxHook;
+std::deque<MSG> messageQueue;
+bool quitPosted;
+int quitCode;
+std::map<std::string, UINT> windowMessages;
+struct Dialog {
+    std::map<int, Control> controls;
+    RECT rect;
+};
+std::map<HWND, Dialog> dialogs;
+std::map<HWND, std::pair<HWND, int>> controlHandles;
+uintptr_t nextDialog;
+POINT cursor;
+int screenWidth, screenHeight;
+std::function<INT_PTR(LPCSTR, DLGPROC)> dialogRunner;
+
+const uintptr_t IconHandleBase = 0x20000;
+
+UserCall& Log(const char* function, HWND hwnd = nullptr) {
+    UserCall call;
+    call.function = function;
+    call.hwnd = hwnd;
+    userCalls.push_back(call);
+    return userCalls.back();
+}
+
+bool Fails(const char* function) {
+    LONG error;
+    if (!detail::ShouldFail(function, &error))
+        return false;
+    SetLastError(error);
+    return true;
+}
+} // namespace
+
+void detail::ResetUser() {
+    trayCalls.clear();
+    trayIcons.clear();
+    userCalls.clear();
+    windowProc = nullptr;
+    windowClassName.clear();
+    messageBoxAnswers.clear();
+    messageBoxHook = nullptr;
+    messageQueue.clear();
+    quitPosted = false;
+    quitCode = 0;
+    windowMessages.clear();
+    dialogs.clear();
+    controlHandles.clear();
+    nextDialog = 0x30000;
+    cursor = {0, 0};
+    screenWidth = 1024;
+    screenHeight = 768;
+    dialogRunner = nullptr;
+}
+
+const std::vector<TrayCall>& TrayCalls() {
+    return trayCalls;
+}
+
+void ClearTrayCalls() {
+    trayCalls.clear();
+}
+
+std::vector<std::pair<HWND, UINT>> TrayIconsPresent() {
+    return std::vector<std::pair<HWND, UINT>>(trayIcons.begin(), trayIcons.end());
+}
+
+const std::vector<UserCall>& UserCalls() {
+    return userCalls;
+}
+
+std::vector<UserCall> UserCalls(const std::string& function) {
+    std::vector<UserCall> calls;
+    for (const UserCall& call : userCalls)
+        if (call.function == function)
+            calls.push_back(call);
+    return calls;
+}
+
+void ClearUserCalls() {
+    userCalls.clear();
+}
+
+HWND HiddenWindowHandle() {
+    return (HWND)0x1000A;
+}
+
+WNDPROC RegisteredWindowProc() {
+    return windowProc;
+}
+
+void QueueMessageBoxAnswer(int answer) {
+    messageBoxAnswers.push_back(answer);
+}
+
+void OnMessageBox(std::function<void()> hook) {
+    messageBoxHook = std::move(hook);
+}
+
+void QueueMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg = {};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    messageQueue.push_back(msg);
+}
+
+HWND MakeDialog(const std::vector<int>& controlIds, RECT windowRect) {
+    HWND dialog = (HWND)nextDialog;
+    nextDialog += 0x100;
+    Dialog& made = dialogs[dialog];
+    made.rect = windowRect;
+    for (int id : controlIds)
+        made.controls[id] = Control();
+    return dialog;
+}
+
+std::map<int, Control>& DialogControls(HWND dialog) {
+    return dialogs.at(dialog).controls;
+}
+
+void SetCursorPos(int x, int y) {
+    cursor = {x, y};
+}
+
+void SetScreenSize(int width, int height) {
+    screenWidth = width;
+    screenHeight = height;
+}
+
+void OnDialogBox(std::function<INT_PTR(LPCSTR, DLGPROC)> run) {
+    dialogRunner = std::move(run);
+}
+} // namespace fake
+
+using namespace fake;
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
+    UserCall& call = Log("RegisterClassA");
+    call.text = windowClass->lpszClassName ? windowClass->lpszClassName : "";
+    call.style = windowClass->style;
+    if (Fails("RegisterClassA"))
+        return 0;
+    windowProc = windowClass->lpfnWndProc;
+    windowClassName = call.text;
+    return 0xC001;
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
+    UserCall& call = Log("CreateWindowExA", parent);
+    call.caption = className ? className : "";
+    call.text = windowName ? windowName : "";
+    call.style = style;
+    call.wParam = exStyle;
+    call.x = x;
+    call.y = y;
+    call.cx = width;
+    call.cy = height;
+    if (Fails("CreateWindowExA") || windowProc == nullptr || call.caption != windowClassName)
+        return nullptr;
+    return HiddenWindowHandle();
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    UserCall& call = Log("DefWindowProcA", hwnd);
+    call.message = message;
+    call.wParam = wParam;
+    call.lParam = lParam;
+    return DefWindowProcResult;
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    UserCall& call = Log("PostQuitMessage");
+    call.wParam = (WPARAM)exitCode;
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+BOOL WINAPI GetMessageA(LPMSG message, HWND, UINT, UINT) {
+    Log("GetMessageA");
+    if (Fails("GetMessageA"))
+        return -1;
+    if (!messageQueue.empty() && !quitPosted) {
+        *message = messageQueue.front();
+        messageQueue.pop_front();
+        return TRUE;
+    }
+    std::memset(message, 0, sizeof(*message));
+    message->message = WM_QUIT;
+    message->wParam = (WPARAM)quitCode;
+    return FALSE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG*) {
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* message) {
+    UserCall& call = Log("DispatchMessageA", message->hwnd);
+    call.message = message->message;
+    if (message->hwnd == HiddenWindowHandle() && windowProc)
+        return windowProc(message->hwnd, message->message, message->wParam, message->lParam);
+    return 0;
+}
+
+UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    UserCall& call = Log("SetTimer", hwnd);
+    call.wParam = id;
+    call.lParam = (LPARAM)elapse;
+    call.style = proc != nullptr;
+    if (Fails("SetTimer"))
+        return 0;
+    return id;
+}
+
+UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
+    UserCall& call = Log("RegisterWindowMessageA");
+    call.text = name;
+    if (Fails("RegisterWindowMessageA"))
+        return 0;
+    UINT& id = windowMessages[detail::Lower(name)];
+    if (id == 0)
+        id = 0xC100 + (UINT)windowMessages.size();
+    return id;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
+    UserCall& call = Log("LoadIconA");
+    call.wParam = (WPARAM)name;
+    if (Fails("LoadIconA"))
+        return nullptr;
+    uintptr_t id = (uintptr_t)name;
+    if (id >= 0x10000)
+        return nullptr; // only integer resources exist here
+    return (HICON)(IconHandleBase + id);
+}
+
+BOOL WINAPI Shell_NotifyIconA(DWORD action, PNOTIFYICONDATAA data) {
+    TrayCall call;
+    call.action = action;
+    call.data = *data;
+    uintptr_t icon = (uintptr_t)data->hIcon;
+    call.iconResource = icon > IconHandleBase ? (LONG)(icon - IconHandleBase) : -1;
+    trayCalls.push_back(call);
+    LONG error;
+    if (detail::ShouldFail("Shell_NotifyIconA", &error))
+        return FALSE;
+    std::pair<HWND, UINT> id{data->hWnd, data->uID};
+    bool present = trayIcons.count(id) != 0;
+    switch (action) {
+    case NIM_ADD:
+        if (present)
+            return FALSE;
+        trayIcons.insert(id);
+        return TRUE;
+    case NIM_MODIFY:
+        return present;
+    case NIM_DELETE:
+        return trayIcons.erase(id) != 0;
+    }
+    return FALSE;
+}
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    UserCall& call = Log("MessageBoxA", owner);
+    call.text = text ? text : "";
+    call.caption = caption ? caption : "";
+    call.style = type;
+    if (Fails("MessageBoxA"))
+        return 0;
+    if (messageBoxHook)
+        messageBoxHook();
+    if (messageBoxAnswers.empty())
+        return IDOK;
+    int answer = messageBoxAnswers.front();
+    messageBoxAnswers.pop_front();
+    return answer;
+}
+
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
+                               LPARAM param) {
+    UserCall& call = Log("DialogBoxParamA", owner);
+    call.wParam = (WPARAM)templateName;
+    call.lParam = param;
+    if (Fails("DialogBoxParamA"))
+        return -1;
+    return dialogRunner ? dialogRunner(templateName, proc) : 0;
+}
+
+BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
+    UserCall& call = Log("EndDialog", dialog);
+    call.wParam = (WPARAM)result;
+    return TRUE;
+}
+
+HWND WINAPI GetDlgItem(HWND dialog, int id) {
+    auto it = dialogs.find(dialog);
+    if (it == dialogs.end() || it->second.controls.count(id) == 0)
+        return nullptr;
+    HWND handle = (HWND)((uintptr_t)dialog + 1 + (uintptr_t)(id & 0xFF));
+    controlHandles[handle] = {dialog, id};
+    return handle;
+}
+
+BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
+    UserCall& call = Log("EnableWindow", hwnd);
+    call.wParam = (WPARAM)enable;
+    auto it = controlHandles.find(hwnd);
+    if (it == controlHandles.end())
+        return FALSE;
+    Control& control = dialogs[it->second.first].controls[it->second.second];
+    BOOL wasDisabled = !control.enabled;
+    control.enabled = enable != FALSE;
+    return wasDisabled;
+}
+
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    UserCall& call = Log("SendDlgItemMessageA", dialog);
+    call.message = message;
+    call.wParam = wParam;
+    call.lParam = lParam;
+    call.x = id;
+    auto it = dialogs.find(dialog);
+    if (it == dialogs.end())
+        return 0;
+    auto control = it->second.controls.find(id);
+    if (control == it->second.controls.end())
+        return 0;
+    if (message == BM_SETCHECK)
+        control->second.check = (int)wParam;
+    if (message == BM_GETCHECK)
+        return control->second.check;
+    return 0;
+}
+
+BOOL WINAPI GetCursorPos(LPPOINT point) {
+    Log("GetCursorPos");
+    if (Fails("GetCursorPos"))
+        return FALSE;
+    *point = cursor;
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+    Log("GetWindowRect", hwnd);
+    auto it = dialogs.find(hwnd);
+    if (Fails("GetWindowRect") || it == dialogs.end())
+        return FALSE;
+    *rect = it->second.rect;
+    return TRUE;
+}
+
+int WINAPI GetSystemMetrics(int index) {
+    Log("GetSystemMetrics").wParam = (WPARAM)index;
+    if (index == SM_CXSCREEN)
+        return screenWidth;
+    if (index == SM_CYSCREEN)
+        return screenHeight;
+    return 0;
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    UserCall& call = Log("SetWindowPos", hwnd);
+    call.lParam = (LPARAM)after;
+    call.x = x;
+    call.y = y;
+    call.cx = cx;
+    call.cy = cy;
+    call.style = flags;
+    return TRUE;
+}

@@ -1,0 +1,66 @@
+#include "app/app.h"
+#include "fake.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+class Autostart : public testing::Test {
+  protected:
+    void SetUp() override {
+        fake::Reset();
+        fake::AddKey(RunKey);
+    }
+    void TearDown() override {
+        EXPECT_EQ(fake::OpenKeyCount(), 0);
+        EXPECT_EQ(fake::CreatedKeyCount(), 0);
+    }
+};
+
+TEST_F(Autostart, StoresThePathWithItsTerminator) {
+    fake::SetModuleFileName("C:\\VK\\Velkari.e"); // 15 characters
+    SetAutostart(TRUE);
+    std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, (DWORD)REG_SZ);
+    std::string expected = "C:\\VK\\Velkari.e";
+    expected.push_back(0);
+    EXPECT_EQ(std::string(value->data.begin(), value->data.end()), expected);
+    EXPECT_TRUE(IsAutostartEnabled());
+}
+
+TEST_F(Autostart, QuotesAPathWithABlank) {
+    fake::SetModuleFileName("C:\\Program Files\\Velkari\\Velkari.exe");
+    SetAutostart(TRUE);
+    std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+    ASSERT_TRUE(value);
+    std::string expected = "\"C:\\Program Files\\Velkari\\Velkari.exe\"";
+    expected.push_back(0);
+    EXPECT_EQ(std::string(value->data.begin(), value->data.end()), expected);
+}
+
+TEST_F(Autostart, NeverStoresAPathCutShort) {
+    fake::SetModuleFileName("C:\\" + std::string(1100, 'a') + ".exe");
+    SetAutostart(TRUE);
+    EXPECT_FALSE(fake::GetValue(RunKey, "Velkari"));
+}
+
+TEST_F(Autostart, EnabledMeansAValueWithData) {
+    EXPECT_FALSE(IsAutostartEnabled());
+    fake::SetValue(RunKey, "Velkari", REG_BINARY, {});
+    EXPECT_FALSE(IsAutostartEnabled());
+    fake::SetValue(RunKey, "VELKARI", REG_DWORD, {1, 0, 0, 0});
+    EXPECT_TRUE(IsAutostartEnabled());
+    SetAutostart(FALSE);
+    EXPECT_FALSE(IsAutostartEnabled());
+}
+
+TEST_F(Autostart, WithoutAccessToTheRunKeyNothingHappens) {
+    fake::SetString(RunKey, "Velkari", "C:\\old.exe");
+    fake::DenyWriteAccess(RunKey);
+    EXPECT_FALSE(IsAutostartEnabled());
+    SetAutostart(FALSE);
+    EXPECT_TRUE(fake::GetValue(RunKey, "Velkari"));
+}
+} // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds both trees (host and windows) and runs every test; non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+jobs=$(nproc)
+
+cmake --preset host >/dev/null
+cmake --build --preset host -j "$jobs"
+ctest --preset host -j "$jobs"
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+prefix=$PWD/build/windows/wineprefix
+stop_wine() { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+run_windows_tests() {
+    tools/wine-prefix.sh "$prefix"
+    ctest --preset windows
+}
+if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+    run_windows_tests
+else
+    export -f run_windows_tests
+    export prefix
+    tools/with-display.sh bash -c run_windows_tests
+fi
