@@ -1,13 +1,64 @@
 #include "settings/settings_store.h"
+#include "app/state.h"
+#include "settings/catalogue.h"
+#include "settings/value_access.h"
 
-// Placeholders until the settings store lands.
+namespace {
+// The Direct3D switch as stored, with the generation-23 rule: only the exact on number is on.
+void ReadD3DSwitch(HKEY key, const CatalogueRow* row, LONG& d3d) {
+    ReadDriverValue(key, row, d3d);
+    if (row->exactOn && d3d != row->onNumber)
+        d3d = 0;
+}
+
+// Reads one value from its own key and maps it; 0 when the key does not open.
+void ReadMappedValue(const CatalogueRow* row, LONG& number) {
+    number = 0;
+    if (row == NULL)
+        return;
+    HKEY key;
+    if (OpenDriverKey(DriverKeyPath(row), key)) {
+        ReadDriverValue(key, row, number);
+        RegCloseKey(key);
+    }
+    number = MapNumber(row->decode, number);
+}
+} // namespace
+
 void ReadAaSwitches(LONG& d3d, LONG& ogl) {
+    const CatalogueRow* switchRow = FindCatalogueRow(D3DSwitchValue, DriverGeneration);
+    const CatalogueRow* oglRow = FindCatalogueRow(OglSwitchValue, DriverGeneration);
     d3d = 0;
     ogl = 0;
+    HKEY key;
+    if (OsFamily == Win9x) {
+        // Two keys: a missing Direct3D key still lets the OpenGL switch be read.
+        if (OpenDriverKey(DriverKeyPath(switchRow), key)) {
+            ReadD3DSwitch(key, switchRow, d3d);
+            RegCloseKey(key);
+        }
+        if (OpenDriverKey(DriverKeyPath(oglRow), key)) {
+            ReadDriverValue(key, oglRow, ogl);
+            RegCloseKey(key);
+        }
+    } else if (OpenDriverKey(DriverKeyPath(switchRow), key)) {
+        // One driver key holds both switches.
+        ReadD3DSwitch(key, switchRow, d3d);
+        ReadDriverValue(key, oglRow, ogl);
+        RegCloseKey(key);
+    }
+    // Above the plain generations the Direct3D switch stands for both.
+    if (DriverGeneration > LastPlainGeneration && d3d != 0) {
+        d3d = SwitchReadBackOn;
+        ogl = SwitchReadBackOn;
+    }
 }
+
 void ReadD3DQuality(LONG& quality) {
-    quality = 0;
+    ReadMappedValue(FindCatalogueRow(D3DQualityValue, DriverGeneration), quality);
 }
+
 void ReadOglQuality(LONG& quality) {
-    quality = 0;
+    int family = DriverGeneration < FirstModeGeneration ? OglQualityValue : OglModeValue;
+    ReadMappedValue(FindCatalogueRow(family, DriverGeneration), quality);
 }

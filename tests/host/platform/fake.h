@@ -55,6 +55,8 @@ void FailCall(const std::string& function, LONG error, int nth = 0);
 // Make the nth platform call of any of the stand-in's functions fail (see PlatformCallCount).
 void FailNthPlatformCall(int nth, LONG error = ERROR_ACCESS_DENIED);
 int PlatformCallCount();
+// Runs at the start of every platform call of the stand-in, before it does anything.
+void OnPlatformCall(std::function<void(const std::string& function)> hook);
 
 // ---- Registry journal ----
 struct RegCall {

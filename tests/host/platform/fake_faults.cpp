@@ -15,7 +15,12 @@ int platformCalls = 0;
 int failingPlatformCall = 0;
 LONG failingPlatformError = 0;
 DWORD lastError = 0;
+std::function<void(const std::string&)> platformCallHook;
 } // namespace
+
+void OnPlatformCall(std::function<void(const std::string& function)> hook) {
+    platformCallHook = std::move(hook);
+}
 
 void FailCall(const std::string& function, LONG error, int nth) {
     faults.push_back({function, error, nth});
@@ -39,6 +44,8 @@ void Reset() {
 
 namespace detail {
 bool ShouldFail(const char* function, LONG* error) {
+    if (platformCallHook)
+        platformCallHook(function);
     platformCalls++;
     int nth = ++callsByFunction[function];
     if (failingPlatformCall != 0 && platformCalls == failingPlatformCall) {
@@ -61,6 +68,7 @@ void ResetFaults() {
     failingPlatformCall = 0;
     failingPlatformError = 0;
     lastError = 0;
+    platformCallHook = nullptr;
 }
 
 std::string Lower(const std::string& text) {

@@ -1,0 +1,87 @@
+#include "settings/catalogue.h"
+#include "app/state.h"
+
+namespace {
+// Direct3D quality from generation 7 on: no anti-aliasing has no number of its own, the switch
+// carries it, so AaMode 0 is written as 2x.
+const NumberPair D3DModeWritten[] = {{0, 1}, {2, 3}, {3, 2}};
+const NumberPair D3DModeRead[] = {{2, 3}, {3, 2}};
+const NumberMap D3DModeEncode = {D3DModeWritten, 3};
+const NumberMap D3DModeDecode = {D3DModeRead, 2};
+
+const NumberPair OglModeWritten[] = {{1, 3}, {2, 4}, {3, 2}};
+const NumberPair OglModeRead[] = {{3, 1}, {4, 2}, {2, 3}};
+const NumberMap OglModeEncode = {OglModeWritten, 3};
+const NumberMap OglModeDecode = {OglModeRead, 3};
+
+const LONG Low = LowestGeneration;
+const LONG High = HighestGeneration;
+const DWORD Dw = REG_DWORD;
+const DWORD Bin = REG_BINARY;
+const int D3D = Direct3DKey;
+const int Ogl = OpenGLKey;
+
+const char Direct3DInstanceFormat[] =
+    "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\Direct3D";
+const char OpenGLInstanceFormat[] =
+    "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\OpenGL";
+} // namespace
+
+// clang-format off
+const CatalogueRow CatalogueRows[] = {
+//   family           generations  Win9x name              NT name                     keys 9x/NT  types 9x/NT requested on             off             exact default encode          decode
+    {D3DSwitchValue,  Low, 11,     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D, D3D,   Dw, Bin,    8, 8,                    0,              false, 0, nullptr,         nullptr},
+    {D3DSwitchValue,  12,  22,     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D, D3D,   Dw, Bin,    4, 4,                    0,              false, 0, nullptr,         nullptr},
+    {D3DSwitchValue,  23,  High,   "D3D_08285629",         "D3d_D3D_08285629",         D3D, D3D,   Dw, Bin,    4, Gen23SwitchOn,        Gen23SwitchOff, true,  0, nullptr,         nullptr},
+    {D3DEnableValue,  Low, 6,      "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D, D3D,   Dw, Bin,    0, 2,                    0,              false, 0, nullptr,         nullptr},
+    {D3DEnableValue,  7,   12,     "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D, D3D,   Dw, Bin,    0, 2,                    2,              false, 0, nullptr,         nullptr},
+    {D3DEnableValue,  13,  22,     "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D, D3D,   Dw, Bin,    0, 1,                    1,              false, 0, nullptr,         nullptr},
+    // The NT name is "D3D_D3d_", not "D3d_D3D_" as the other generation-23 NT names.
+    {D3DEnableValue,  23,  High,   "D3D_00762911",         "D3D_D3d_00762911",         D3D, D3D,   Dw, Bin,    0, Gen23Enable,          Gen23Enable,    false, 0, nullptr,         nullptr},
+    {D3DQualityValue, Low, 6,      "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D, D3D,   Dw, Bin,    0, 0,                    0,              false, 0, nullptr,         nullptr},
+    {D3DQualityValue, 7,   22,     "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D, D3D,   Dw, Bin,    0, 0,                    0,              false, 0, &D3DModeEncode,  &D3DModeDecode},
+    {D3DQualityValue, 23,  High,   "D3D_70835937",         "D3d_D3D_70835937",         D3D, D3D,   Dw, Bin,    0, 0,                    0,              false, 0, &D3DModeEncode,  &D3DModeDecode},
+    // On NT the OpenGL switch lives beside the Direct3D values. From generation 12 on it is
+    // only read: the Direct3D switch stands for both.
+    {OglSwitchValue,  Low, High,   "EnableFSAA",           "Ogl_EnableFSAA",           Ogl, D3D,   Dw, Bin,    1, 1,                    0,              false, 0, nullptr,         nullptr},
+    // On NT the default goes into the key the OpenGL switch was written to (the same key).
+    {OglQualityValue, Low, 11,     "FSAAQuality",          "Ogl_FSAAQuality",          Ogl, Ogl,   Dw, Bin,    0, 0,                    0,              false, 1, nullptr,         nullptr},
+    {OglModeValue,    12,  High,   "FSAAMode",             "Ogl_FSAAMode",             Ogl, Ogl,   Dw, Bin,    0, 0,                    0,              false, 0, &OglModeEncode,  &OglModeDecode},
+};
+// clang-format on
+const int CatalogueRowCount = sizeof(CatalogueRows) / sizeof(CatalogueRows[0]);
+
+const CatalogueRow* FindCatalogueRow(int family, LONG generation) {
+    for (int i = 0; i < CatalogueRowCount; i++) {
+        const CatalogueRow* row = &CatalogueRows[i];
+        if (row->family == family && row->firstGeneration <= generation &&
+            generation <= row->lastGeneration)
+            return row;
+    }
+    return nullptr;
+}
+
+const char* CatalogueName(const CatalogueRow* row, int osFamily) {
+    return osFamily == Win9x ? row->win9xName : row->ntName;
+}
+
+int CatalogueKey(const CatalogueRow* row, int osFamily) {
+    return osFamily == Win9x ? row->win9xKey : row->ntKey;
+}
+
+DWORD CatalogueType(const CatalogueRow* row, int osFamily) {
+    return osFamily == Win9x ? row->win9xType : row->ntType;
+}
+
+LONG MapNumber(const NumberMap* map, LONG number) {
+    if (map == nullptr)
+        return number;
+    for (int i = 0; i < map->count; i++)
+        if (map->pairs[i].from == number)
+            return map->pairs[i].to;
+    return number;
+}
+
+const char* InstanceKeyFormat(int key) {
+    return key == Direct3DKey ? Direct3DInstanceFormat : OpenGLInstanceFormat;
+}

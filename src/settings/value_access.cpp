@@ -1,0 +1,57 @@
+#include "settings/value_access.h"
+#include "app/state.h"
+#include "common/text.h"
+
+bool OpenDriverKey(const char* path, HKEY& key) {
+    key = NULL;
+    if (path == NULL || path[0] == 0)
+        return false;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        key = NULL;
+        return false;
+    }
+    return true;
+}
+
+bool OpenInstanceKey(int keyKind, int instance, HKEY& key) {
+    char path[KeyPathSize];
+    key = NULL;
+    if (!FormatText(path, sizeof(path), InstanceKeyFormat(keyKind), instance))
+        return false;
+    return OpenDriverKey(path, key);
+}
+
+const char* DriverKeyPath(const CatalogueRow* row) {
+    return CatalogueKey(row, OsFamily) == Direct3DKey ? Direct3DKeyPath : OpenGLKeyPath;
+}
+
+bool ReadDriverValue(HKEY key, const CatalogueRow* row, LONG& number) {
+    number = 0;
+    BYTE buffer[DriverValueSize] = {0, 0, 0, 0};
+    DWORD size = DriverValueSize;
+    // The platform may leave anything in the buffer when the data do not fit: only a
+    // successful read is taken.
+    if (RegQueryValueExA(key, CatalogueName(row, OsFamily), NULL, NULL, buffer, &size) !=
+            ERROR_SUCCESS ||
+        size > DriverValueSize)
+        return false;
+    DWORD value = 0;
+    for (DWORD i = 0; i < size; i++)
+        value |= (DWORD)buffer[i] << (8 * i);
+    number = (LONG)value;
+    return true;
+}
+
+void WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number) {
+    DWORD value = (DWORD)number;
+    BYTE data[DriverValueSize];
+    for (DWORD i = 0; i < DriverValueSize; i++)
+        data[i] = (BYTE)(value >> (8 * i));
+    RegSetValueExA(key, CatalogueName(row, OsFamily), 0, CatalogueType(row, OsFamily), data,
+                   DriverValueSize);
+}
+
+void FlushAndCloseKey(HKEY key) {
+    RegFlushKey(key);
+    RegCloseKey(key);
+}

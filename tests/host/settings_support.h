@@ -1,0 +1,189 @@
+// Shared by the settings store's host tests: platform set-up, the driver's value names as the
+// driver spells them, and views of the stand-in's registry journal.
+#pragma once
+#include "app/state.h"
+#include "fake.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace settings_test {
+
+const LONG Generations[] = {5, 6, 12, 21, 23};
+const int Families[] = {Win9x, Nt4, Nt5};
+
+const DWORD Gen23On = 0x57015990;
+const DWORD Gen23Off = 0x06326293;
+const DWORD Gen23Companion = 0x34826659;
+
+inline std::string InstancePath(int instance, const char* api) {
+    char path[128];
+    std::snprintf(path, sizeof(path),
+                  "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\%s", instance,
+                  api);
+    return path;
+}
+inline std::string D3DPath(int instance) {
+    return InstancePath(instance, "Direct3D");
+}
+inline std::string OglPath(int instance) {
+    return InstancePath(instance, "OpenGL");
+}
+const char NtKey[] = "SYSTEM\\CurrentControlSet\\Services\\nv\\Device0";
+
+// The driver's names, letter for letter, written out here rather than taken from the product.
+struct Names {
+    std::string d3dSwitch, d3dEnable, d3dQuality, oglSwitch, oglQuality, oglMode;
+};
+inline Names NamesFor(int os, LONG generation) {
+    bool g23 = generation >= 23;
+    if (os == Win9x)
+        return {g23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE",
+                g23 ? "D3D_00762911" : "ANTIALIASENABLE",
+                g23 ? "D3D_70835937" : "ANTIALIASQUALITY",
+                "EnableFSAA",
+                "FSAAQuality",
+                "FSAAMode"};
+    return {g23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE",
+            g23 ? "D3D_D3d_00762911" : "D3d_ANTIALIASENABLE",
+            g23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY",
+            "Ogl_EnableFSAA",
+            "Ogl_FSAAQuality",
+            "Ogl_FSAAMode"};
+}
+
+inline std::string FamilyName(int os) {
+    return os == Win9x ? "Win9x" : os == Nt4 ? "Nt4" : "Nt5";
+}
+
+inline std::vector<uint8_t> Bytes(DWORD number) {
+    return {(uint8_t)number, (uint8_t)(number >> 8), (uint8_t)(number >> 16),
+            (uint8_t)(number >> 24)};
+}
+
+inline DWORD WrittenType(int os) {
+    return os == Win9x ? REG_DWORD : REG_BINARY;
+}
+
+// A fresh stand-in and the platform's globals. On Win9x the driver's keys of the given
+// instances exist and the read paths name the first; on NT the one driver key exists.
+inline void UsePlatform(int os, LONG generation, std::vector<int> instances = {0}) {
+    fake::Reset();
+    OsFamily = os;
+    DriverGeneration = generation;
+    ShownState = {-7, -7};
+    if (os == Win9x) {
+        for (int instance : instances) {
+            fake::AddKey(D3DPath(instance));
+            fake::AddKey(OglPath(instance));
+        }
+        std::strcpy(Direct3DKeyPath, D3DPath(instances.empty() ? 0 : instances[0]).c_str());
+        std::strcpy(OpenGLKeyPath, OglPath(instances.empty() ? 0 : instances[0]).c_str());
+    } else {
+        fake::AddKey(NtKey);
+        std::strcpy(Direct3DKeyPath, NtKey);
+        std::strcpy(OpenGLKeyPath, NtKey);
+    }
+}
+
+// The key a family's value is read from and written to on NT or Win9x (instance given).
+inline std::string D3DKey(int os, int instance = 0) {
+    return os == Win9x ? D3DPath(instance) : NtKey;
+}
+inline std::string OglKey(int os, int instance = 0) {
+    return os == Win9x ? OglPath(instance) : NtKey;
+}
+
+// One registry call, compactly: "open PATH", "query PATH|NAME", "set PATH|NAME|TYPE|HEX",
+// "flush PATH", "close PATH". Failed opens are left out unless asked for.
+inline std::string Hex(const std::vector<uint8_t>& data) {
+    std::string text;
+    char byte[4];
+    for (uint8_t b : data) {
+        std::snprintf(byte, sizeof(byte), "%02x", b);
+        text += byte;
+    }
+    return text;
+}
+inline std::string SetLine(const std::string& path, const std::string& name, DWORD type,
+                           DWORD number) {
+    return "set " + path + "|" + name + "|" + std::to_string(type) + "|" + Hex(Bytes(number));
+}
+inline std::vector<std::string> Trace(bool withFailedOpens = false) {
+    std::vector<std::string> lines;
+    for (const fake::RegCall& call : fake::RegJournal()) {
+        if (call.function == "RegOpenKeyExA") {
+            if (call.result == ERROR_SUCCESS || withFailedOpens)
+                lines.push_back("open " + call.path);
+        } else if (call.function == "RegQueryValueExA") {
+            lines.push_back("query " + call.path + "|" + call.name);
+        } else if (call.function == "RegSetValueExA") {
+            lines.push_back("set " + call.path + "|" + call.name + "|" + std::to_string(call.type) +
+                            "|" + Hex(call.data));
+        } else if (call.function == "RegFlushKey") {
+            lines.push_back("flush " + call.path);
+        } else if (call.function == "RegCloseKey") {
+            lines.push_back("close " + call.path);
+        } else {
+            lines.push_back(call.function + " " + call.path);
+        }
+    }
+    return lines;
+}
+inline std::vector<std::string> SetLines() {
+    std::vector<std::string> lines;
+    for (const std::string& line : Trace())
+        if (line.rfind("set ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// What differs between two snapshots, as "key|value" in lower case.
+inline std::set<std::string> Changed(const fake::Snapshot& before, const fake::Snapshot& after) {
+    std::set<std::string> changed;
+    for (const auto& [key, values] : after) {
+        auto old = before.find(key);
+        for (const auto& [name, value] : values) {
+            if (old == before.end() || !old->second.count(name) || !(old->second.at(name) == value))
+                changed.insert(key + "|" + name);
+        }
+    }
+    for (const auto& [key, values] : before) {
+        auto now = after.find(key);
+        if (now == after.end()) {
+            changed.insert(key + "|(key removed)");
+            continue;
+        }
+        for (const auto& [name, value] : values)
+            if (!now->second.count(name))
+                changed.insert(key + "|" + name + " (removed)");
+    }
+    for (const auto& [key, values] : after)
+        if (!before.count(key))
+            changed.insert(key + "|(key added)");
+    return changed;
+}
+inline std::string SnapshotEntry(const std::string& path, const std::string& name) {
+    std::string entry = "hklm\\" + path + "|" + name;
+    for (char& c : entry)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c + 32);
+    return entry;
+}
+
+// Every key opened was closed, none was created, every open asked for full access.
+inline void ExpectKeysTidy() {
+    EXPECT_EQ(fake::OpenKeyCount(), 0);
+    EXPECT_EQ(fake::CreatedKeyCount(), 0);
+    EXPECT_TRUE(fake::RegCalls("RegCreateKeyExA").empty());
+    for (const fake::RegCall& call : fake::RegCalls("RegOpenKeyExA"))
+        EXPECT_EQ(call.access, (REGSAM)KEY_ALL_ACCESS) << call.path;
+}
+
+} // namespace settings_test

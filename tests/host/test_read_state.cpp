@@ -1,0 +1,439 @@
+#include "settings/settings_store.h"
+#include "settings_support.h"
+
+using namespace settings_test;
+
+namespace {
+// What a value holds: its bytes and the type it was stored with.
+struct Stored {
+    std::vector<uint8_t> data;
+    DWORD type = REG_DWORD;
+};
+Stored Num(DWORD number, DWORD type = REG_DWORD) {
+    return {Bytes(number), type};
+}
+Stored Raw(std::vector<uint8_t> data, DWORD type = REG_BINARY) {
+    return {std::move(data), type};
+}
+
+class ReadState : public testing::Test {
+  protected:
+    void TearDown() override {
+        ExpectKeysTidy();
+        EXPECT_TRUE(fake::RegCalls("RegSetValueExA").empty());
+        EXPECT_TRUE(fake::RegCalls("RegFlushKey").empty());
+    }
+};
+
+// ---- ReadAaSwitches ----
+
+struct SwitchCase {
+    const char* what;
+    std::vector<LONG> generations;
+    std::optional<Stored> d3d; // under the generation's switch name
+    std::optional<Stored> ogl; // under the OpenGL switch name
+    LONG d3dOut, oglOut;
+};
+
+const std::vector<LONG> Plain = {5, 6};
+const std::vector<LONG> Modes = {12, 21};
+const std::vector<LONG> Gen23 = {23};
+const std::vector<LONG> All = {5, 6, 12, 21, 23};
+
+const SwitchCase SwitchCases[] = {
+    {"nothing stored", All, std::nullopt, std::nullopt, 0, 0},
+    {"both stored off", All, Num(0), Num(0), 0, 0},
+    {"plain: on as written", Plain, Num(8), Num(0), 8, 0},
+    {"plain: any non-zero is on, unchanged", Plain, Num(4), Num(1), 4, 1},
+    {"plain: numbers pass unchanged", Plain, Num(0x12345678), Num(7), 0x12345678, 7},
+    {"plain: OpenGL alone", Plain, Num(0), Num(1), 0, 1},
+    {"modes: on as written makes both 1", Modes, Num(4), Num(0), 1, 1},
+    {"modes: any non-zero is on", Modes, Num(8), std::nullopt, 1, 1},
+    {"modes: the generation-23 on number is just non-zero", Modes, Num(Gen23On), Num(0), 1, 1},
+    {"modes: off keeps the OpenGL number", Modes, Num(0), Num(1), 0, 1},
+    {"modes: off keeps any OpenGL number", Modes, Num(0), Num(5), 0, 5},
+    {"23: exactly the on number", Gen23, Num(Gen23On), Num(0), 1, 1},
+    {"23: the off number is off", Gen23, Num(Gen23Off), Num(0), 0, 0},
+    {"23: 4 is off", Gen23, Num(4), Num(0), 0, 0},
+    {"23: 8 is off", Gen23, Num(8), Num(3), 0, 3},
+    {"23: on number plus one is off", Gen23, Num(Gen23On + 1), std::nullopt, 0, 0},
+    {"23: off keeps the OpenGL number", Gen23, Num(Gen23Off), Num(1), 0, 1},
+    // Data rules: the type is not looked at; short data fill the low-order bytes; more than
+    // four bytes read as 0 (the stand-in leaves garbage in the buffer then).
+    {"type is ignored", Plain, Num(8, REG_SZ), Num(1, REG_NONE), 8, 1},
+    {"one byte", Plain, Raw({2}), Raw({1}), 2, 1},
+    {"two bytes, low first", Plain, Raw({0x02, 0x01}), Raw({0x05, 0x00}), 0x0102, 5},
+    {"three bytes", Plain, Raw({0x03, 0x02, 0x01}), std::nullopt, 0x010203, 0},
+    {"no bytes", All, Raw({}), Raw({}), 0, 0},
+    {"eight bytes read as 0", Plain, Raw({8, 0, 0, 0, 0, 0, 0, 0}), Raw({1, 0, 0, 0, 0}), 0, 0},
+    {"eight bytes: OpenGL still read", All, Raw({8, 0, 0, 0, 0, 0, 0, 0}), Num(1), 0, 1},
+    {"eight-byte on number at 23", Gen23, Raw({0x90, 0x59, 0x01, 0x57, 0, 0, 0, 0}), Num(0), 0, 0},
+    {"one byte on at modes", Modes, Raw({4}), Raw({0}), 1, 1},
+};
+
+TEST_F(ReadState, SwitchesByFamilyAndGeneration) {
+    for (const SwitchCase& c : SwitchCases) {
+        for (LONG generation : c.generations) {
+            for (int os : Families) {
+                SCOPED_TRACE(std::string(c.what) + ", " + FamilyName(os) + ", generation " +
+                             std::to_string(generation));
+                UsePlatform(os, generation);
+                Names names = NamesFor(os, generation);
+                if (c.d3d)
+                    fake::SetValue(D3DKey(os), names.d3dSwitch, c.d3d->type, c.d3d->data);
+                if (c.ogl)
+                    fake::SetValue(OglKey(os), names.oglSwitch, c.ogl->type, c.ogl->data);
+                LONG d3d = 99, ogl = 99;
+                ReadAaSwitches(d3d, ogl);
+                EXPECT_EQ(d3d, c.d3dOut);
+                EXPECT_EQ(ogl, c.oglOut);
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+// Every name a driver uses for a switch, in both families' spellings, holding "on"; only the
+// generation's own name of the running family may be read.
+void StoreEveryOtherSwitchName(const std::string& path, const std::string& own) {
+    for (const char* name : {"ANTIALIASFORCEENABLE", "D3D_08285629", "D3d_ANTIALIASFORCEENABLE",
+                             "D3d_D3D_08285629", "Ogl_ANTIALIASFORCEENABLE"})
+        if (own != name)
+            fake::SetDword(path, name, Gen23On);
+}
+
+TEST_F(ReadState, SwitchNameIsTheGenerationsAndFamilysOwn) {
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
+            UsePlatform(os, generation);
+            Names names = NamesFor(os, generation);
+            StoreEveryOtherSwitchName(D3DKey(os), names.d3dSwitch);
+            // The OpenGL switch under the other family's name.
+            fake::SetDword(OglKey(os), os == Win9x ? "Ogl_EnableFSAA" : "EnableFSAA", 1);
+            LONG d3d = 99, ogl = 99;
+            ReadAaSwitches(d3d, ogl);
+            EXPECT_EQ(d3d, 0);
+            EXPECT_EQ(ogl, 0);
+            std::vector<fake::RegCall> queries = fake::RegCalls("RegQueryValueExA");
+            ASSERT_EQ(queries.size(), 2u);
+            EXPECT_EQ(queries[0].name, names.d3dSwitch); // letter case as the driver's
+            EXPECT_EQ(queries[1].name, names.oglSwitch);
+        }
+    }
+}
+
+TEST_F(ReadState, Win9xReadsEachSwitchFromItsOwnKey) {
+    for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
+        UsePlatform(Win9x, generation, {3});
+        Names names = NamesFor(Win9x, generation);
+        // The wrong way round: nothing to read.
+        fake::SetDword(OglPath(3), names.d3dSwitch, generation >= 23 ? Gen23On : 8);
+        fake::SetDword(D3DPath(3), names.oglSwitch, 1);
+        LONG d3d = 99, ogl = 99;
+        ReadAaSwitches(d3d, ogl);
+        EXPECT_EQ(d3d, 0);
+        EXPECT_EQ(ogl, 0);
+        EXPECT_EQ(Trace(), (std::vector<std::string>{"open " + D3DPath(3),
+                                                     "query " + D3DPath(3) + "|" + names.d3dSwitch,
+                                                     "close " + D3DPath(3), "open " + OglPath(3),
+                                                     "query " + OglPath(3) + "|" + names.oglSwitch,
+                                                     "close " + OglPath(3)}));
+    }
+}
+
+TEST_F(ReadState, Win9xOtherInstancesAreNotRead) {
+    UsePlatform(Win9x, 6, {0, 1});
+    std::strcpy(Direct3DKeyPath, D3DPath(1).c_str());
+    std::strcpy(OpenGLKeyPath, OglPath(1).c_str());
+    fake::SetDword(D3DPath(0), "ANTIALIASFORCEENABLE", 8);
+    fake::SetDword(OglPath(0), "EnableFSAA", 1);
+    fake::SetDword(OglPath(1), "EnableFSAA", 0);
+    LONG d3d = 99, ogl = 99;
+    ReadAaSwitches(d3d, ogl);
+    EXPECT_EQ(d3d, 0);
+    EXPECT_EQ(ogl, 0);
+}
+
+TEST_F(ReadState, Win9xMissingDirect3DKeyStillReadsOpenGL) {
+    for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
+        UsePlatform(Win9x, generation);
+        fake::RemoveKey(D3DPath(0));
+        fake::SetDword(OglPath(0), "EnableFSAA", 1);
+        LONG d3d = 99, ogl = 99;
+        ReadAaSwitches(d3d, ogl);
+        EXPECT_EQ(d3d, 0);
+        EXPECT_EQ(ogl, 1);
+    }
+}
+
+TEST_F(ReadState, Win9xMissingOpenGLKeyStillReadsDirect3D) {
+    UsePlatform(Win9x, 6);
+    fake::RemoveKey(OglPath(0));
+    fake::SetDword(D3DPath(0), "ANTIALIASFORCEENABLE", 8);
+    LONG d3d = 99, ogl = 99;
+    ReadAaSwitches(d3d, ogl);
+    EXPECT_EQ(d3d, 8);
+    EXPECT_EQ(ogl, 0);
+}
+
+TEST_F(ReadState, NtReadsBothSwitchesFromTheDirect3DKey) {
+    for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
+        UsePlatform(Nt5, generation);
+        // A different OpenGL path shows which path is used; it is never opened here.
+        std::strcpy(OpenGLKeyPath, "SYSTEM\\Elsewhere");
+        fake::AddKey("SYSTEM\\Elsewhere");
+        Names names = NamesFor(Nt5, generation);
+        fake::SetDword(NtKey, names.oglSwitch, 3);
+        fake::SetDword("SYSTEM\\Elsewhere", names.oglSwitch, 9);
+        LONG d3d = 99, ogl = 99;
+        ReadAaSwitches(d3d, ogl);
+        EXPECT_EQ(d3d, 0);
+        EXPECT_EQ(ogl, 3);
+        EXPECT_EQ(Trace(),
+                  (std::vector<std::string>{"open " + std::string(NtKey),
+                                            "query " + std::string(NtKey) + "|" + names.d3dSwitch,
+                                            "query " + std::string(NtKey) + "|" + names.oglSwitch,
+                                            "close " + std::string(NtKey)}));
+    }
+}
+
+TEST_F(ReadState, NtMissingKeyMakesBothZero) {
+    for (LONG generation : Generations) {
+        UsePlatform(Nt4, generation);
+        fake::RemoveKey(NtKey);
+        LONG d3d = 99, ogl = 99;
+        ReadAaSwitches(d3d, ogl);
+        EXPECT_EQ(d3d, 0);
+        EXPECT_EQ(ogl, 0);
+    }
+}
+
+// A limited account may read but not write the driver's key: full access is asked for
+// reading too, so everything reads as 0.
+TEST_F(ReadState, KeyWithoutWriteAccessReadsAsZero) {
+    for (int os : Families) {
+        UsePlatform(os, 6);
+        fake::SetDword(D3DKey(os), NamesFor(os, 6).d3dSwitch, 8);
+        fake::SetDword(OglKey(os), NamesFor(os, 6).oglSwitch, 1);
+        fake::SetDword(D3DKey(os), NamesFor(os, 6).d3dQuality, 3);
+        fake::SetDword(OglKey(os), NamesFor(os, 6).oglQuality, 2);
+        fake::DenyWriteAccess(D3DKey(os));
+        fake::DenyWriteAccess(OglKey(os));
+        LONG d3d = 99, ogl = 99, d3dQuality = 99, oglQuality = 99;
+        ReadAaSwitches(d3d, ogl);
+        ReadD3DQuality(d3dQuality);
+        ReadOglQuality(oglQuality);
+        EXPECT_EQ(d3d, 0);
+        EXPECT_EQ(ogl, 0);
+        EXPECT_EQ(d3dQuality, 0);
+        EXPECT_EQ(oglQuality, 0);
+    }
+}
+
+TEST_F(ReadState, FailedQueryReadsZero) {
+    for (LONG error : {(LONG)ERROR_ACCESS_DENIED, (LONG)ERROR_MORE_DATA}) {
+        for (int os : Families) {
+            UsePlatform(os, 6);
+            fake::SetDword(D3DKey(os), NamesFor(os, 6).d3dSwitch, 8);
+            fake::SetDword(OglKey(os), NamesFor(os, 6).oglSwitch, 1);
+            fake::FailCall("RegQueryValueExA", error, 1);
+            LONG d3d = 99, ogl = 99;
+            ReadAaSwitches(d3d, ogl);
+            EXPECT_EQ(d3d, 0);
+            EXPECT_EQ(ogl, 1);
+            ExpectKeysTidy();
+        }
+    }
+}
+
+TEST_F(ReadState, FailedOpenReadsZero) {
+    for (int os : Families) {
+        UsePlatform(os, 21);
+        fake::SetDword(D3DKey(os), NamesFor(os, 21).d3dSwitch, 4);
+        fake::SetDword(D3DKey(os), NamesFor(os, 21).d3dQuality, 3);
+        fake::SetDword(OglKey(os), NamesFor(os, 21).oglMode, 4);
+        fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
+        LONG d3d = 99, ogl = 99, d3dQuality = 99, oglQuality = 99;
+        ReadAaSwitches(d3d, ogl);
+        ReadD3DQuality(d3dQuality);
+        ReadOglQuality(oglQuality);
+        EXPECT_EQ(d3d, 0);
+        EXPECT_EQ(ogl, 0);
+        EXPECT_EQ(d3dQuality, 0);
+        EXPECT_EQ(oglQuality, 0);
+        ExpectKeysTidy();
+    }
+}
+
+// With no key found the path is empty; opened as it is, that would be HKEY_LOCAL_MACHINE
+// itself. It counts as no key.
+TEST_F(ReadState, EmptyKeyPathIsNoKey) {
+    for (int os : Families) {
+        UsePlatform(os, 6);
+        Names names = NamesFor(os, 6);
+        fake::SetDword("", names.d3dSwitch, 8);
+        fake::SetDword("", names.oglSwitch, 1);
+        fake::SetDword("", names.d3dQuality, 3);
+        fake::SetDword("", names.oglQuality, 2);
+        Direct3DKeyPath[0] = 0;
+        OpenGLKeyPath[0] = 0;
+        LONG d3d = 99, ogl = 99, d3dQuality = 99, oglQuality = 99;
+        ReadAaSwitches(d3d, ogl);
+        ReadD3DQuality(d3dQuality);
+        ReadOglQuality(oglQuality);
+        EXPECT_EQ(d3d, 0);
+        EXPECT_EQ(ogl, 0);
+        EXPECT_EQ(d3dQuality, 0);
+        EXPECT_EQ(oglQuality, 0);
+        EXPECT_TRUE(fake::RegCalls("RegOpenKeyExA").empty());
+    }
+}
+
+// ---- ReadD3DQuality and ReadOglQuality ----
+
+struct QualityCase {
+    std::vector<LONG> generations;
+    std::optional<Stored> stored;
+    LONG out;
+};
+
+const QualityCase D3DQualityCases[] = {
+    {Plain, std::nullopt, 0},
+    {Plain, Num(0), 0},
+    {Plain, Num(1), 1},
+    {Plain, Num(2), 2},
+    {Plain, Num(3), 3},
+    {Plain, Num(6), 6},
+    {Plain, Num(7), 7},
+    {Plain, Num(0x1234), 0x1234},
+    {{12, 21, 23}, std::nullopt, 0},
+    {{12, 21, 23}, Num(0), 0},
+    {{12, 21, 23}, Num(1), 1},
+    {{12, 21, 23}, Num(2), 3},
+    {{12, 21, 23}, Num(3), 2},
+    {{12, 21, 23}, Num(4), 4},
+    {{12, 21, 23}, Num(5), 5},
+    {{12, 21, 23}, Raw({3}), 2},
+    {{12, 21, 23}, Raw({3, 0, 0, 0, 0, 0, 0, 0}), 0},
+    {All, Raw({6, 0, 0, 0, 0}), 0},
+};
+
+TEST_F(ReadState, D3DQualityByFamilyAndGeneration) {
+    for (const QualityCase& c : D3DQualityCases) {
+        for (LONG generation : c.generations) {
+            for (int os : Families) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", stored " + (c.stored ? Hex(c.stored->data) : "nothing"));
+                UsePlatform(os, generation);
+                Names names = NamesFor(os, generation);
+                if (c.stored)
+                    fake::SetValue(D3DKey(os), names.d3dQuality, c.stored->type, c.stored->data);
+                LONG quality = 99;
+                ReadD3DQuality(quality);
+                EXPECT_EQ(quality, c.out);
+                std::vector<fake::RegCall> queries = fake::RegCalls("RegQueryValueExA");
+                ASSERT_EQ(queries.size(), 1u);
+                EXPECT_EQ(queries[0].name, names.d3dQuality);
+                EXPECT_EQ(queries[0].path, D3DKey(os));
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+TEST_F(ReadState, D3DQualityIgnoresTheSwitch) {
+    UsePlatform(Win9x, 12);
+    fake::SetDword(D3DPath(0), "ANTIALIASFORCEENABLE", 0);
+    fake::SetDword(D3DPath(0), "ANTIALIASQUALITY", 3);
+    LONG quality = 99;
+    ReadD3DQuality(quality);
+    EXPECT_EQ(quality, 2);
+}
+
+TEST_F(ReadState, D3DQualityMissingKeyIsZero) {
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            UsePlatform(os, generation);
+            fake::RemoveKey(D3DKey(os));
+            LONG quality = 99;
+            ReadD3DQuality(quality);
+            EXPECT_EQ(quality, 0);
+        }
+    }
+}
+
+const QualityCase OglQualityCases[] = {
+    {Plain, std::nullopt, 0},
+    {Plain, Num(0), 0},
+    {Plain, Num(1), 1},
+    {Plain, Num(2), 2},
+    {Plain, Num(3), 3},
+    {Plain, Raw({2}), 2},
+    {Plain, Raw({2, 0, 0, 0, 0, 0, 0, 0}), 0},
+    {{12, 21, 23}, std::nullopt, 0},
+    {{12, 21, 23}, Num(0), 0},
+    {{12, 21, 23}, Num(1), 1},
+    {{12, 21, 23}, Num(2), 3},
+    {{12, 21, 23}, Num(3), 1},
+    {{12, 21, 23}, Num(4), 2},
+    {{12, 21, 23}, Num(5), 5},
+    {{12, 21, 23}, Raw({4}, REG_SZ), 2},
+    {{12, 21, 23}, Raw({4, 0, 0, 0, 0}), 0},
+};
+
+TEST_F(ReadState, OglQualityByFamilyAndGeneration) {
+    for (const QualityCase& c : OglQualityCases) {
+        for (LONG generation : c.generations) {
+            for (int os : Families) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", stored " + (c.stored ? Hex(c.stored->data) : "nothing"));
+                UsePlatform(os, generation);
+                Names names = NamesFor(os, generation);
+                std::string name = generation < 12 ? names.oglQuality : names.oglMode;
+                if (c.stored)
+                    fake::SetValue(OglKey(os), name, c.stored->type, c.stored->data);
+                // The other generation band's value, which must not be read.
+                fake::SetDword(OglKey(os), generation < 12 ? names.oglMode : names.oglQuality, 1);
+                LONG quality = 99;
+                ReadOglQuality(quality);
+                EXPECT_EQ(quality, c.out);
+                std::vector<fake::RegCall> queries = fake::RegCalls("RegQueryValueExA");
+                ASSERT_EQ(queries.size(), 1u);
+                EXPECT_EQ(queries[0].name, name);
+                EXPECT_EQ(queries[0].path, OglKey(os));
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+TEST_F(ReadState, NtQualitiesUseTheirOwnPaths) {
+    UsePlatform(Nt5, 12);
+    std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
+    fake::SetDword("SYSTEM\\OpenGLSide", "Ogl_FSAAMode", 4);
+    fake::SetDword(NtKey, "Ogl_FSAAMode", 3);
+    fake::SetDword(NtKey, "D3d_ANTIALIASQUALITY", 3);
+    fake::SetDword("SYSTEM\\OpenGLSide", "D3d_ANTIALIASQUALITY", 1);
+    LONG d3d = 99, ogl = 99;
+    ReadD3DQuality(d3d);
+    ReadOglQuality(ogl);
+    EXPECT_EQ(d3d, 2);
+    EXPECT_EQ(ogl, 2);
+}
+
+TEST_F(ReadState, OglQualityMissingKeyIsZero) {
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            UsePlatform(os, generation);
+            fake::RemoveKey(OglKey(os));
+            LONG quality = 99;
+            ReadOglQuality(quality);
+            EXPECT_EQ(quality, 0);
+        }
+    }
+}
+} // namespace
