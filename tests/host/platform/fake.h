@@ -36,6 +36,8 @@ void SetDword(const std::string& path, const std::string& name, DWORD number,
               DWORD type = REG_DWORD);
 void SetString(const std::string& path, const std::string& name, const std::string& text,
                bool withTerminator = true);
+void RemoveValue(const std::string& path, const std::string& name,
+                 HKEY root = HKEY_LOCAL_MACHINE);
 std::optional<Value> GetValue(const std::string& path, const std::string& name,
                               HKEY root = HKEY_LOCAL_MACHINE);
 // The 4-byte number of a value, or nullopt when absent or not 4 bytes long.
@@ -57,6 +59,8 @@ void FailNthPlatformCall(int nth, LONG error = ERROR_ACCESS_DENIED);
 int PlatformCallCount();
 // Runs at the start of every platform call of the stand-in, before it does anything.
 void OnPlatformCall(std::function<void(const std::string& function)> hook);
+// The function name of every platform call counted so far, in order.
+const std::vector<std::string>& PlatformCallNames();
 
 // ---- Registry journal ----
 struct RegCall {

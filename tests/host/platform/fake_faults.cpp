@@ -12,6 +12,7 @@ struct Fault {
 std::vector<Fault> faults;
 std::map<std::string, int> callsByFunction;
 int platformCalls = 0;
+std::vector<std::string> platformCallNames;
 int failingPlatformCall = 0;
 LONG failingPlatformError = 0;
 DWORD lastError = 0;
@@ -35,6 +36,10 @@ int PlatformCallCount() {
     return platformCalls;
 }
 
+const std::vector<std::string>& PlatformCallNames() {
+    return platformCallNames;
+}
+
 void Reset() {
     detail::ResetFaults();
     detail::ResetRegistry();
@@ -47,6 +52,7 @@ bool ShouldFail(const char* function, LONG* error) {
     if (platformCallHook)
         platformCallHook(function);
     platformCalls++;
+    platformCallNames.push_back(function);
     int nth = ++callsByFunction[function];
     if (failingPlatformCall != 0 && platformCalls == failingPlatformCall) {
         *error = failingPlatformError;
@@ -65,6 +71,7 @@ void ResetFaults() {
     faults.clear();
     callsByFunction.clear();
     platformCalls = 0;
+    platformCallNames.clear();
     failingPlatformCall = 0;
     failingPlatformError = 0;
     lastError = 0;

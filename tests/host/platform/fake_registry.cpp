@@ -213,6 +213,11 @@ void SetString(const std::string& path, const std::string& name, const std::stri
     SetValue(path, name, REG_SZ, bytes);
 }
 
+void RemoveValue(const std::string& path, const std::string& name, HKEY root) {
+    if (Key* key = Find(RootKey(root), LowerParts(SplitOrDie(path))))
+        key->values.erase(Lower(name));
+}
+
 std::optional<Value> GetValue(const std::string& path, const std::string& name, HKEY root) {
     Key* key = Find(RootKey(root), LowerParts(SplitOrDie(path)));
     if (key == nullptr)

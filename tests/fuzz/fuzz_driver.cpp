@@ -1,0 +1,367 @@
+// Fuzz target: whatever the registry and the driver file hold, start-up's detection, every
+// read, every write and the mode sequence must not crash, leak a key, create a key, write
+// anything but the driver's catalogued values, or leave a key path cut short. Any violation
+// aborts, so that the fuzzer keeps the input.
+#include "app/state.h"
+#include "driver/driver.h"
+#include "driver_checks.h"
+#include "fake.h"
+#include "scenario.h"
+#include "settings/settings_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+using checks::KeyKind;
+
+const size_t MaxRecords = 4000;
+const size_t MaxValueData = 4096;
+
+struct Machine {
+    scenario::Header header;
+    checks::KeyOpener keys;
+    fake::Snapshot before;
+    std::string lastVideoSubkey; // lower case, "" when the video root has no subkey
+    bool driverPathFits = false;
+};
+
+void Require(bool holds, const std::string& what) {
+    if (holds)
+        return;
+    std::fprintf(stderr, "invariant violated: %s\n", what.c_str());
+    std::abort();
+}
+
+void Require(const std::string& violation) {
+    Require(violation.empty(), violation);
+}
+
+std::string SystemDirectory(const scenario::Header& header) {
+    if (header.systemDirectoryLength == 0)
+        return header.family == 0 ? "C:\\WINDOWS\\SYSTEM" : "C:\\WINNT\\system32";
+    // Lengths around the 260-byte path buffer, and a few beyond it.
+    size_t length = header.systemDirectoryLength;
+    if (length > 250)
+        length = 250 + (length - 250) * 10;
+    return "C:\\" + std::string(length, 'd');
+}
+
+void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
+    fake::Reset();
+    scenario::Reader in(data, size);
+    scenario::Header& header = machine->header;
+    header = in.ReadHeader();
+    if (header.family == 0)
+        fake::SetVersion(VER_PLATFORM_WIN32_WINDOWS, 4, 10, 2222);
+    else if (header.family == 1)
+        fake::SetVersion(VER_PLATFORM_WIN32_NT, 4, 0, 1381);
+    else
+        fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
+
+    std::string directory = SystemDirectory(header);
+    if (header.fileMode == scenario::WithVersionAndSlash)
+        directory += "\\";
+    fake::SetSystemDirectory(directory);
+    std::string file = directory + (directory.back() == '\\' ? "" : "\\") +
+                       (header.family == 0 ? "nvcore.vxd" : "nv4_disp.dll");
+    machine->driverPathFits = directory.size() < 260 && file.size() < 260;
+    DWORD version = (DWORD)header.versionHigh << 16 | header.versionLow;
+    if (header.fileMode == scenario::NoVersionResource)
+        fake::SetFileVersion(file, std::nullopt);
+    else if (header.fileMode != scenario::NoFile)
+        fake::SetFileVersion(file, version);
+
+    for (size_t records = 0; !in.Done() && records < MaxRecords; records++) {
+        switch (in.U8() % scenario::OpcodeCount) {
+        case scenario::OpKey: {
+            std::string path = scenario::ReadKeyPath(in);
+            if (!path.empty())
+                fake::AddKey(path);
+            break;
+        }
+        case scenario::OpValue: {
+            std::string path = scenario::ReadKeyPath(in);
+            std::string name = scenario::CName(in.String());
+            DWORD type = in.U8();
+            size_t length = in.U8();
+            if (length == 0xFF)
+                length = in.U16();
+            if (length > MaxValueData)
+                length = MaxValueData;
+            std::string bytes = in.Bytes(length);
+            fake::SetValue(path, name, type, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            break;
+        }
+        case scenario::OpDeny: {
+            std::string path = scenario::ReadKeyPath(in);
+            fake::DenyWriteAccess(path);
+            machine->keys.denied.insert(checks::Lower(path));
+            break;
+        }
+        case scenario::OpPci: {
+            std::string device = scenario::KeyPath("Enum\\PCI", in.String());
+            std::string instance = scenario::KeyPath(device, in.String());
+            std::string description = in.String();
+            std::string driver = in.String();
+            fake::SetString(instance, "DeviceDesc", description);
+            fake::SetString(instance, "Driver", driver);
+            break;
+        }
+        }
+    }
+
+    machine->before = fake::TakeSnapshot();
+    machine->keys.before = &machine->before;
+    std::string video = "hklm\\" + checks::Lower(checks::VideoRoot) + "\\";
+    for (auto it = machine->before.lower_bound(video);
+         it != machine->before.end() && it->first.compare(0, video.size(), video) == 0; ++it) {
+        std::string child = it->first.substr(video.size());
+        if (child.find('\\') == std::string::npos && child > machine->lastVideoSubkey)
+            machine->lastVideoSubkey = child;
+    }
+}
+
+DWORD Type(int family) {
+    return family == 0 ? REG_DWORD : REG_BINARY;
+}
+
+// The number a value holds when it is exactly 4 bytes of the family's type.
+bool StoredNumber(const std::string& path, const char* name, int family, DWORD* number) {
+    std::optional<fake::Value> value = fake::GetValue(path, name);
+    if (!value || value->type != Type(family) || value->data.size() != 4)
+        return false;
+    std::memcpy(number, value->data.data(), 4);
+    return true;
+}
+
+// The settings keys a write reaches: every Win9x instance key that opens, or the NT key.
+std::vector<std::string> WrittenKeys(const Machine& machine, KeyKind kind) {
+    std::vector<std::string> keys;
+    if (machine.header.family == 0) {
+        for (unsigned n = 0; n < 64; n++)
+            if (machine.keys.Opens(checks::InstanceKey(n, kind)))
+                keys.push_back(checks::InstanceKey(n, kind));
+    } else if (machine.keys.Opens(Direct3DKeyPath)) {
+        keys.push_back(Direct3DKeyPath);
+    }
+    return keys;
+}
+
+void RequireValue(const std::vector<std::string>& keys, const char* name, DWORD expected,
+                  int family, const char* step) {
+    for (const std::string& key : keys) {
+        DWORD number = 0;
+        Require(StoredNumber(key, name, family, &number) && number == expected,
+                std::string(step) + ": " + key + " " + name + " != " + std::to_string(expected));
+    }
+}
+
+// Whether a read of this path reaches a key that the writes also reach.
+bool ReadsWhatIsWritten(const Machine& machine, const char* path) {
+    if (!machine.keys.Opens(path))
+        return false;
+    return machine.header.family != 0 || checks::KindOf(path, 0, "") != KeyKind::Other;
+}
+
+void CheckDetection(const Machine& machine, bool faulted) {
+    int family = machine.header.family;
+    Require(checks::CheckKeysClosed("DiscoverSettingsKeys"));
+    Require(checks::CheckRegistryCalls(0, family, 0, "", false));
+    Require(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, machine.keys,
+                                    machine.lastVideoSubkey));
+    if (faulted)
+        return;
+    if (family == 0) {
+        for (KeyKind kind : {KeyKind::Direct3D, KeyKind::OpenGL}) {
+            const char* path = kind == KeyKind::Direct3D ? Direct3DKeyPath : OpenGLKeyPath;
+            for (unsigned n = 0; n < 64; n++)
+                if (machine.keys.Opens(checks::InstanceKey(n, kind)))
+                    Require(path[0] != 0, "an instance key opens, yet no path was found");
+        }
+        return;
+    }
+    if (!machine.keys.Opens(checks::VideoRoot))
+        return;
+    std::string candidate =
+        std::string(checks::VideoRoot) + "\\" + machine.lastVideoSubkey + "\\0000";
+    if (machine.lastVideoSubkey.empty())
+        Require(Direct3DKeyPath[0] == 0, "video root without subkeys, yet a path was found");
+    else if (candidate.size() < 256)
+        Require(checks::Lower(Direct3DKeyPath) == checks::Lower(candidate),
+                "NT path is not the last video subkey's candidate: " +
+                    std::string(Direct3DKeyPath));
+}
+
+void CheckGeneration(const Machine& machine, long generation, bool faulted) {
+    Require(fake::OpenHeapBlocks() == 0, "the version block was not freed");
+    Require(checks::IsGeneration(generation),
+            "generation outside the table: " + std::to_string(generation));
+    Require(checks::CheckRegistryCalls(0, machine.header.family, 0, "", false));
+    if (faulted || !machine.driverPathFits)
+        return;
+    long expected = 12;
+    if (machine.header.fileMode == scenario::WithVersion ||
+        machine.header.fileMode == scenario::WithVersionAndSlash)
+        expected = checks::GenerationOfRelease(machine.header.versionLow / 100);
+    Require(generation == expected, "generation " + std::to_string(generation) +
+                                        " where the file says " + std::to_string(expected));
+}
+
+void CheckReads(const Machine& machine, bool faulted) {
+    size_t mark = fake::RegJournal().size();
+    LONG d3d = -7, ogl = -7, d3dQuality = -7, oglQuality = -7;
+    ReadAaSwitches(d3d, ogl);
+    Require(checks::CheckKeysClosed("ReadAaSwitches"));
+    ReadD3DQuality(d3dQuality);
+    Require(checks::CheckKeysClosed("ReadD3DQuality"));
+    ReadOglQuality(oglQuality);
+    Require(checks::CheckKeysClosed("ReadOglQuality"));
+    Require(checks::CheckRegistryCalls(mark, machine.header.family, DriverGeneration, "", false));
+    if (!faulted && DriverGeneration > 6) {
+        Require(d3d == 0 || d3d == 1, "switch read outside 0, 1");
+        Require(d3d == 0 || ogl == 1, "Direct3D on without OpenGL on");
+    }
+}
+
+void CheckSwitchWrite(const Machine& machine, bool faulted) {
+    int family = machine.header.family;
+    long generation = DriverGeneration;
+    fake::Snapshot before = fake::TakeSnapshot();
+    LONG d3d = machine.header.d3d, ogl = machine.header.ogl;
+    bool d3dOn = d3d != 0, oglOn = ogl != 0;
+    WriteAaSwitches(d3d, ogl);
+    Require(checks::CheckKeysClosed("WriteAaSwitches"));
+    LONG shownD3d = d3dOn ? (generation < 12 ? 8 : 4) : 0;
+    Require(ShownState.d3d == shownD3d && ShownState.ogl == (oglOn ? 1 : 0),
+            "ShownState is not the normalised request");
+    if (faulted)
+        return;
+    if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
+        Require(d3d == (d3dOn ? (generation > 6 ? 1 : 8) : 0),
+                "Direct3D switch read back differs from the request");
+    const char* oglPath = family == 0 ? OpenGLKeyPath : Direct3DKeyPath;
+    if (generation < 12 && ReadsWhatIsWritten(machine, oglPath))
+        Require(ogl == (oglOn ? 1 : 0), "OpenGL switch read back differs from the request");
+    if (generation >= 12 && d3dOn && ReadsWhatIsWritten(machine, Direct3DKeyPath))
+        Require(ogl == 1, "OpenGL not on with Direct3D on");
+    // Turning OpenGL on gives its quality a default, keeping one that reads.
+    if (generation < 12 && oglOn) {
+        const char* name = family == 0 ? "FSAAQuality" : "Ogl_FSAAQuality";
+        for (const std::string& key : WrittenKeys(machine, KeyKind::OpenGL)) {
+            std::string lower = "hklm\\" + checks::Lower(key);
+            auto values = before.find(lower);
+            auto old = values->second.find(checks::Lower(name));
+            if (old != values->second.end() && old->second.data.size() <= 4)
+                Require(fake::GetValue(key, name) == old->second,
+                        "a readable OpenGL quality was replaced: " + key);
+            else
+                RequireValue({key}, name, 1, family, "OpenGL quality default");
+        }
+    }
+}
+
+void CheckQualityWrites(const Machine& machine, bool faulted) {
+    int family = machine.header.family;
+    LONG quality = machine.header.quality;
+    WriteD3DQuality(quality);
+    Require(checks::CheckKeysClosed("WriteD3DQuality"));
+    WriteOglQuality(quality);
+    Require(checks::CheckKeysClosed("WriteOglQuality"));
+    if (faulted || DriverGeneration >= 12)
+        return;
+    RequireValue(WrittenKeys(machine, KeyKind::Direct3D),
+                 family == 0 ? "ANTIALIASQUALITY" : "D3d_ANTIALIASQUALITY", quality, family,
+                 "Direct3D quality");
+    RequireValue(WrittenKeys(machine, KeyKind::OpenGL),
+                 family == 0 ? "FSAAQuality" : "Ogl_FSAAQuality", quality, family,
+                 "OpenGL quality");
+}
+
+void CheckModeSequence(const Machine& machine, bool faulted) {
+    int family = machine.header.family;
+    long generation = DriverGeneration;
+    LONG mode = machine.header.mode % 4;
+    WriteOglQuality(mode);
+    Require(checks::CheckKeysClosed("WriteOglQuality"));
+    WriteD3DQuality(mode);
+    Require(checks::CheckKeysClosed("WriteD3DQuality"));
+    LONG d3d = mode, ogl = mode;
+    WriteAaSwitches(d3d, ogl);
+    Require(checks::CheckKeysClosed("WriteAaSwitches"));
+    if (generation < 12)
+        return;
+    Require(ShownState.d3d == (mode ? 4 : 0) && ShownState.ogl == (mode ? 1 : 0),
+            "ShownState after a mode is not (4, 1) or (0, 0)");
+    if (faulted)
+        return;
+    bool gen23 = generation >= 23;
+    DWORD switchNumber = gen23 ? (mode ? 0x57015990u : 0x06326293u) : (mode ? 4u : 0u);
+    DWORD enableNumber = gen23 ? 0x34826659u : generation > 12 ? 1u : 2u;
+    const DWORD d3dQuality[] = {1, 1, 3, 2};
+    const DWORD oglMode[] = {0, 3, 4, 2};
+    std::vector<std::string> d3dKeys = WrittenKeys(machine, KeyKind::Direct3D);
+    std::vector<std::string> oglKeys = WrittenKeys(machine, KeyKind::OpenGL);
+    const char* switchName = family == 0
+                                 ? (gen23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE")
+                                 : (gen23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE");
+    const char* enableName = family == 0 ? (gen23 ? "D3D_00762911" : "ANTIALIASENABLE")
+                                         : (gen23 ? "D3D_D3d_00762911" : "D3d_ANTIALIASENABLE");
+    const char* qualityName = family == 0 ? (gen23 ? "D3D_70835937" : "ANTIALIASQUALITY")
+                                          : (gen23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY");
+    RequireValue(d3dKeys, switchName, switchNumber, family, "mode switch");
+    RequireValue(d3dKeys, enableName, enableNumber, family, "mode companion");
+    RequireValue(d3dKeys, qualityName, d3dQuality[mode], family, "mode quality");
+    RequireValue(oglKeys, family == 0 ? "FSAAMode" : "Ogl_FSAAMode", oglMode[mode], family,
+                 "OpenGL mode");
+
+    // What start-up, the poll and the mode icon would read back.
+    LONG readD3d = 0, readOgl = 0, quality = 0, oglQuality = 0;
+    ReadAaSwitches(readD3d, readOgl);
+    ReadD3DQuality(quality);
+    ReadOglQuality(oglQuality);
+    Require(checks::CheckKeysClosed("reads after a mode"));
+    if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
+        Require((readD3d != 0 ? quality : 0) == mode, "mode read back differs");
+    if (ReadsWhatIsWritten(machine, OpenGLKeyPath))
+        Require(oglQuality == mode, "OpenGL mode read back differs");
+}
+
+void Run(const uint8_t* data, size_t size) {
+    Machine machine;
+    BuildMachine(data, size, &machine);
+    int family = machine.header.family;
+    OsFamily = family;
+    bool faulted = machine.header.faultAt != 0;
+    if (faulted)
+        fake::FailNthPlatformCall(fake::PlatformCallCount() + machine.header.faultAt);
+
+    // Start-up's detection; the paths begin full of garbage, which it must clear.
+    std::memset(Direct3DKeyPath, 'Z', KeyPathSize - 1);
+    Direct3DKeyPath[KeyPathSize - 1] = 0;
+    std::memset(OpenGLKeyPath, 'Z', KeyPathSize - 1);
+    OpenGLKeyPath[KeyPathSize - 1] = 0;
+    DiscoverSettingsKeys();
+    CheckDetection(machine, faulted);
+    LONG generation = DetectDriverGeneration();
+    CheckGeneration(machine, generation, faulted);
+    if (Direct3DKeyPath[0] == 0 || OpenGLKeyPath[0] == 0 || generation < 5)
+        return; // start-up refuses to run
+    DriverGeneration = generation;
+
+    CheckReads(machine, faulted);
+    CheckSwitchWrite(machine, faulted);
+    CheckQualityWrites(machine, faulted);
+    CheckModeSequence(machine, faulted);
+
+    Require(checks::CheckRegistryCalls(0, family, generation, Direct3DKeyPath, true));
+    Require(checks::CheckSnapshotChange(machine.before, fake::TakeSnapshot(), family, generation,
+                                        Direct3DKeyPath));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Run(data, size);
+    return 0;
+}

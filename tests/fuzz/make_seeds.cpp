@@ -1,0 +1,291 @@
+// Writes the seed corpus: one input per edge case of detection, reading and writing, in the
+// format of scenario.h. Usage: velkari_fuzz_seeds <directory>
+#include "scenario.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace scenario;
+
+namespace {
+struct Seed {
+    std::string name;
+    std::string bytes;
+};
+std::vector<Seed> seeds;
+
+void Add(const std::string& name, const Writer& writer) {
+    seeds.push_back({name, writer.Bytes()});
+}
+
+const uint8_t Families[] = {0, 1, 2};
+const char* const FamilyNames[] = {"win9x", "nt4", "nt5"};
+// A file version's fourth number per generation: 5, 6, 12, 21, 23.
+const uint16_t GenerationVersions[] = {512, 777, 1241, 2183, 4523};
+const char* const GenerationNames[] = {"gen5", "gen6", "gen12", "gen21", "gen23"};
+
+Header MakeHeader(uint8_t family, uint16_t version, uint8_t d3d = 1, uint8_t ogl = 1,
+                  uint8_t quality = 1, uint8_t mode = 2) {
+    Header header;
+    header.family = family;
+    header.fileMode = WithVersion;
+    header.versionLow = version;
+    header.versionHigh = 0x000E;
+    header.d3d = d3d;
+    header.ogl = ogl;
+    header.quality = quality;
+    header.mode = mode;
+    return header;
+}
+
+// A Win9x adapter at PCI with its class instance keys, holding some driver values.
+Writer& Win9xAdapter(Writer& w, const std::string& driver, uint8_t instance) {
+    w.Pci("VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2", "BUS_01&DEV_00&FUNC_00",
+          "NVIDIA GeForce2 MX/MX 400", driver);
+    w.Dword(InstanceDirect3D, "", "ANTIALIASFORCEENABLE", 0, 4, instance);
+    w.Dword(InstanceDirect3D, "", "ANTIALIASQUALITY", 1, 4, instance);
+    w.Dword(InstanceOpenGL, "", "EnableFSAA", 0, 4, instance);
+    w.Dword(InstanceOpenGL, "", "FSAAMode", 0, 4, instance);
+    return w;
+}
+
+Writer& NtVideoAdapter(Writer& w, const std::string& adapter) {
+    w.Key(Video, adapter);
+    w.Dword(Video, adapter + "\\0000", "D3d_ANTIALIASFORCEENABLE", 0, 3);
+    w.Dword(Video, adapter + "\\0000", "Ogl_EnableFSAA", 0, 3);
+    w.Dword(Video, adapter + "\\0000", "Ogl_FSAAMode", 3, 3);
+    return w;
+}
+
+void WorkingMachines() {
+    for (int g = 0; g < 5; g++) {
+        for (uint8_t mode = 0; mode < 4; mode++) {
+            for (uint8_t family : Families) {
+                Writer w(
+                    MakeHeader(family, GenerationVersions[g], mode != 0, mode & 1, mode, mode));
+                if (family == 0) {
+                    Win9xAdapter(w, "Display\\0001", 1);
+                    w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
+                    w.Dword(InstanceOpenGL, "", "FSAAQuality", 2, 4, 0);
+                } else {
+                    NtVideoAdapter(w, "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
+                }
+                Add(std::string(FamilyNames[family]) + "-" + GenerationNames[g] + "-mode" +
+                        std::to_string(mode),
+                    w);
+            }
+        }
+    }
+}
+
+void Win9xDiscovery() {
+    uint16_t v = GenerationVersions[2];
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "INST", "NVIDIA GeForce4 Ti", "DISPLAY\\000a");
+        w.Key(InstanceDirect3D, "", 10).Key(InstanceOpenGL, "", 10);
+        Add("win9x-driver-upper-case-hex", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "INST", "quadro fx", "Display\\");
+        w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
+        Add("win9x-driver-without-number", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "INST", "NVIDIA GeForce", "Monitor\\0001");
+        w.Key(InstanceDirect3D, "", 1).Key(InstanceOpenGL, "", 1);
+        w.Key(InstanceDirect3D, "", 2).Key(InstanceOpenGL, "", 0);
+        Add("win9x-driver-not-display", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Value(EnumPci, "DEV_A\\I1", "DeviceDesc", 1, std::string("NVIDIA GeForce") + '\0');
+        w.Pci("DEV_A", "I2", "GeForce 256", "Display\\0002");
+        w.Pci("DEV_B", "I1", "GeForce 3", "Display\\0003");
+        for (uint8_t n : {0, 2, 3})
+            w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
+        Add("win9x-driver-missing-then-usable", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "I1", std::string(57, 'q') + "quadro", "Display\\0001");
+        w.Pci("DEV_A", "I2", std::string(55, 'x') + "geforce", "Display\\0002");
+        for (uint8_t n : {1, 2})
+            w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
+        Add("win9x-description-63-and-62", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "I1", "GeForce", "Display\\0005");
+        w.Key(InstanceDirect3D, "", 5);
+        w.Key(InstanceDirect3D, "", 1).Key(InstanceDirect3D, "", 3).Key(InstanceOpenGL, "", 1);
+        Add("win9x-pci-keys-missing-scan-decides", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        for (uint8_t n : {1, 3})
+            w.Key(InstanceDirect3D, "", n);
+        Add("win9x-scan-no-opengl", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "I1", "GeForce", "Display\\0040");
+        w.Key(InstanceDirect3D, "", 0x40).Key(InstanceOpenGL, "", 0x40);
+        w.Key(InstanceDirect3D, "", 0x3F).Key(InstanceOpenGL, "", 0x3F);
+        Add("win9x-instance-64-and-63", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "I1", "GeForce", "Display\\FFFFFFFFF");
+        w.Pci("DEV_A", "I2", "GeForce", "Display\\12345678");
+        w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
+        Add("win9x-driver-huge-number", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        w.Pci(std::string(254, 'D'), "I1", "GeForce", "Display\\0001");
+        w.Pci(std::string(255, 'E'), "I1", "GeForce", "Display\\0002");
+        w.Pci("DEV_A", std::string(255, 'I'), "GeForce", "Display\\0003");
+        for (uint8_t n : {1, 2, 3})
+            w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
+        Add("win9x-long-subkey-names", w);
+    }
+    {
+        Writer w(MakeHeader(0, v));
+        Win9xAdapter(w, "Display\\0001", 1);
+        w.Deny(InstanceDirect3D, "", 1);
+        w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
+        Add("win9x-settings-key-denied", w);
+    }
+    {
+        Writer w(MakeHeader(0, GenerationVersions[1]));
+        Win9xAdapter(w, "Display\\0000", 0);
+        w.Key(InstanceDirect3D, "", 1).Key(InstanceOpenGL, "", 1);
+        w.Dword(InstanceOpenGL, "", "FSAAQuality", 2, 4, 1);
+        w.Value(InstanceOpenGL, "", "FSAAQuality", 3, std::string(8, '\x02'), 0);
+        w.Value(InstanceDirect3D, "", "ANTIALIASFORCEENABLE", 3, "\x02", 0);
+        Add("win9x-gen6-two-instances-odd-sizes", w);
+    }
+}
+
+void NtDiscovery() {
+    uint16_t v = GenerationVersions[4];
+    for (uint8_t family : {1, 2}) {
+        std::string f = FamilyNames[family];
+        {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A").Key(Video, "B");
+            Add(f + "-video-last-subkey-missing-key", w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            w.Key(Video, "");
+            w.Value(ServiceNv4, "Device0", "Device Description", 1, "GeForce");
+            Add(f + "-video-without-subkeys", w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            w.Value(ServiceNv4, "Device0", "Device Description", 1, std::string("RIVA TNT2\0", 10));
+            w.Value(ServiceNv, "Device0", "Device Description", 1, "GeForce");
+            Add(f + "-service-nv4-no-match", w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            w.Value(ServiceNv, "Device3", "Device Description", 1, "NVIDIA Quadro");
+            w.Value(ServiceNv, "Device10", "Device Description", 1, "NVIDIA Quadro");
+            w.Dword(ServiceNv, "Device3", "D3d_D3D_08285629", 0x57015990, 3);
+            Add(f + "-service-nv-device3", w);
+        }
+        for (size_t length : {211, 212, 255}) {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, std::string(length, 'V'));
+            Add(f + "-video-subkey-" + std::to_string(length), w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A");
+            w.Deny(Video, "");
+            w.Value(ServiceNv4, "Device1", "Device Description", 1, "geforce fx");
+            Add(f + "-video-root-denied", w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A");
+            w.Value(Video, "A\\0000", "D3d_D3D_08285629", 3, std::string(8, '\x90'));
+            w.Dword(Video, "A\\0000", "Ogl_EnableFSAA", 1, 3);
+            Add(f + "-eight-byte-switch", w);
+        }
+        {
+            Writer w(MakeHeader(family, GenerationVersions[1], 1, 1, 7, 0));
+            NtVideoAdapter(w, "A");
+            w.Value(Video, "A\\0000", "Ogl_FSAAQuality", 3, std::string(5, '\x01'));
+            Add(f + "-gen6-long-opengl-quality", w);
+        }
+    }
+}
+
+void Generations() {
+    const uint16_t boundaries[] = {0, 499, 500, 599, 600, 999, 1000, 1999, 2000, 2299, 2300, 65535};
+    for (uint16_t version : boundaries) {
+        Writer w(MakeHeader(2, version));
+        NtVideoAdapter(w, "A");
+        Add("version-" + std::to_string(version), w);
+    }
+    for (uint8_t mode : {NoFile, NoVersionResource, WithVersionAndSlash}) {
+        Header header = MakeHeader(0, GenerationVersions[0]);
+        header.fileMode = mode;
+        Writer w(header);
+        Win9xAdapter(w, "Display\\0000", 0);
+        Add("file-mode-" + std::to_string(mode), w);
+    }
+    for (uint8_t length : {230, 242, 243, 244, 250, 255}) {
+        Header header = MakeHeader(2, GenerationVersions[3]);
+        header.systemDirectoryLength = length;
+        Writer w(header);
+        NtVideoAdapter(w, "A");
+        Add("system-directory-" + std::to_string(length), w);
+    }
+}
+
+void Faults() {
+    for (uint16_t at : {1, 2, 3, 5, 8, 13, 40, 100, 200}) {
+        for (uint8_t family : Families) {
+            Header header = MakeHeader(family, GenerationVersions[at % 5]);
+            header.faultAt = at;
+            Writer w(header);
+            if (family == 0)
+                Win9xAdapter(w, "Display\\0001", 1).Key(InstanceDirect3D, "", 2);
+            else
+                NtVideoAdapter(w, "A");
+            Add(std::string("fault-") + FamilyNames[family] + "-" + std::to_string(at), w);
+        }
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
+        return 2;
+    }
+    WorkingMachines();
+    Win9xDiscovery();
+    NtDiscovery();
+    Generations();
+    Faults();
+    for (const Seed& seed : seeds) {
+        std::string path = std::string(argv[1]) + "/" + seed.name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr ||
+            std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), file) != seed.bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::fclose(file);
+    }
+    std::printf("%zu seeds\n", seeds.size());
+    return 0;
+}

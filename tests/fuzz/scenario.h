@@ -1,0 +1,293 @@
+// The fuzz input format: bytes decoded into a machine (platform family, system directory,
+// driver file, registry tree) and the arguments of the writes. Every byte string decodes to
+// some machine; ScenarioWriter builds the inputs of the seed corpus in the same format.
+//
+// Header: family, file mode, version low word (2), version high word (2), system directory
+// length, fault position (2), d3d switch, ogl switch, quality, mode.
+// Then records until the input ends; each begins with an opcode byte:
+//   0 key       anchor, relative path
+//   1 value     anchor, relative path, name, type, data
+//   2 deny      anchor, relative path (the key refuses full access)
+//   3 pci       device name, instance name, description, driver text
+// An anchor is a byte choosing a base key (Display class instance keys take one more byte,
+// the instance number). A string is a length byte L: below 0x80 L literal bytes; below 0xC0
+// a well-known name; otherwise a long literal of ((L - 0xC0) << 8 | next byte) bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+const char* const KnownNames[] = {
+    "DeviceDesc",
+    "Driver",
+    "Device Description",
+    "NVIDIA GeForce2 MX/MX 400",
+    "NVIDIA Quadro4 900 XGL",
+    "Display\\0001",
+    "DISPLAY\\000a",
+    "Display\\",
+    "Device0",
+    "Device3",
+    "0000",
+    "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}",
+    "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2",
+    "BUS_01&DEV_00&FUNC_00",
+    "ANTIALIASFORCEENABLE",
+    "ANTIALIASENABLE",
+    "ANTIALIASQUALITY",
+    "D3D_08285629",
+    "D3D_00762911",
+    "D3D_70835937",
+    "EnableFSAA",
+    "FSAAQuality",
+    "FSAAMode",
+    "D3d_ANTIALIASFORCEENABLE",
+    "D3d_ANTIALIASENABLE",
+    "D3d_ANTIALIASQUALITY",
+    "D3d_D3D_08285629",
+    "D3D_D3d_00762911",
+    "D3d_D3D_70835937",
+    "Ogl_EnableFSAA",
+    "Ogl_FSAAQuality",
+    "Ogl_FSAAMode",
+    "Velkari",
+    "Display\\003F",
+    "Display\\0040",
+    "RIVA TNT2",
+    "geforce",
+    "QUADRO",
+    "Device9",
+    "Device10",
+    "NVIDIA",
+    "Direct3D",
+    "OpenGL",
+};
+const int KnownNameCount = sizeof(KnownNames) / sizeof(KnownNames[0]);
+
+enum Anchor : uint8_t {
+    Root,
+    EnumPci,
+    Video,
+    ServiceNv4,
+    ServiceNv,
+    InstanceDirect3D,
+    InstanceOpenGL,
+    DisplayClass,
+    RunKey,
+    AnchorCount
+};
+
+inline const char* AnchorPath(int anchor) {
+    switch (anchor) {
+    case EnumPci:
+        return "Enum\\PCI";
+    case Video:
+        return "System\\CurrentControlSet\\Control\\Video";
+    case ServiceNv4:
+        return "System\\CurrentControlSet\\Services\\nv4";
+    case ServiceNv:
+        return "System\\CurrentControlSet\\Services\\nv";
+    case DisplayClass:
+        return "System\\CurrentControlSet\\Services\\Class\\Display";
+    case RunKey:
+        return "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    default:
+        return "";
+    }
+}
+
+enum FileMode : uint8_t { NoFile, NoVersionResource, WithVersion, WithVersionAndSlash };
+
+enum Opcode : uint8_t { OpKey, OpValue, OpDeny, OpPci, OpcodeCount };
+
+const size_t MaxLongString = 16383; // the platform's longest value name
+const size_t MaxKeyName = 255;      // the platform's longest key name
+
+struct Header {
+    uint8_t family = 0;
+    uint8_t fileMode = WithVersion;
+    uint16_t versionLow = 0;
+    uint16_t versionHigh = 0;
+    uint8_t systemDirectoryLength = 0; // 0: the usual directory
+    uint16_t faultAt = 0;              // 0: no fault
+    uint8_t d3d = 0, ogl = 0, quality = 0, mode = 0;
+};
+
+class Reader {
+  public:
+    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool Done() const { return at_ >= size_; }
+    uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
+    uint16_t U16() {
+        uint16_t low = U8();
+        return (uint16_t)(low | (U8() << 8));
+    }
+    std::string Bytes(size_t count) {
+        size_t available = size_ - (at_ < size_ ? at_ : size_);
+        if (count > available)
+            count = available;
+        std::string text(reinterpret_cast<const char*>(data_ + at_), count);
+        at_ += count;
+        return text;
+    }
+    std::string String() {
+        uint8_t length = U8();
+        if (length < 0x80)
+            return Bytes(length);
+        if (length < 0xC0)
+            return KnownNames[(length - 0x80) % KnownNameCount];
+        size_t longLength = ((size_t)(length - 0xC0) << 8) | U8();
+        return Bytes(longLength > MaxLongString ? MaxLongString : longLength);
+    }
+    Header ReadHeader() {
+        Header header;
+        header.family = U8() % 3;
+        header.fileMode = U8() % 4;
+        header.versionLow = U16();
+        header.versionHigh = U16();
+        header.systemDirectoryLength = U8();
+        header.faultAt = U16();
+        header.d3d = U8();
+        header.ogl = U8();
+        header.quality = U8();
+        header.mode = U8();
+        return header;
+    }
+
+  private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+// A name as the ANSI registry functions see it: up to its first zero byte.
+inline std::string CName(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
+// A key path below a base: empty components dropped, each cut to the platform's limit.
+inline std::string KeyPath(const std::string& base, const std::string& relative) {
+    std::string path = base;
+    std::string part;
+    std::string text = CName(relative) + "\\";
+    for (char c : text) {
+        if (c != '\\') {
+            part += c;
+            continue;
+        }
+        if (!part.empty()) {
+            if (part.size() > MaxKeyName)
+                part.resize(MaxKeyName);
+            path += (path.empty() ? "" : "\\") + part;
+        }
+        part.clear();
+    }
+    return path;
+}
+
+inline std::string InstancePath(unsigned instance, bool direct3d) {
+    char path[128];
+    std::snprintf(path, sizeof(path),
+                  "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\%s", instance,
+                  direct3d ? "Direct3D" : "OpenGL");
+    return path;
+}
+
+// Reads an anchor and a relative path: the key path a record names.
+inline std::string ReadKeyPath(Reader& in) {
+    int anchor = in.U8() % AnchorCount;
+    std::string base = AnchorPath(anchor);
+    if (anchor == InstanceDirect3D || anchor == InstanceOpenGL)
+        base = InstancePath(in.U8(), anchor == InstanceDirect3D);
+    return KeyPath(base, in.String());
+}
+
+// Builds inputs in the format above.
+class Writer {
+  public:
+    explicit Writer(const Header& header) {
+        U8(header.family);
+        U8(header.fileMode);
+        U16(header.versionLow);
+        U16(header.versionHigh);
+        U8(header.systemDirectoryLength);
+        U16(header.faultAt);
+        U8(header.d3d);
+        U8(header.ogl);
+        U8(header.quality);
+        U8(header.mode);
+    }
+    Writer& Key(Anchor anchor, const std::string& relative, uint8_t instance = 0) {
+        U8(OpKey);
+        Anchored(anchor, instance);
+        String(relative);
+        return *this;
+    }
+    Writer& Value(Anchor anchor, const std::string& relative, const std::string& name, uint8_t type,
+                  const std::string& data, uint8_t instance = 0) {
+        U8(OpValue);
+        Anchored(anchor, instance);
+        String(relative);
+        String(name);
+        U8(type);
+        if (data.size() < 0xFF) {
+            U8((uint8_t)data.size());
+        } else {
+            U8(0xFF);
+            U16((uint16_t)data.size());
+        }
+        bytes_ += data;
+        return *this;
+    }
+    Writer& Dword(Anchor anchor, const std::string& relative, const std::string& name,
+                  uint32_t number, uint8_t type, uint8_t instance = 0) {
+        std::string data;
+        for (int i = 0; i < 4; i++)
+            data += (char)((number >> (8 * i)) & 0xFF);
+        return Value(anchor, relative, name, type, data, instance);
+    }
+    Writer& Deny(Anchor anchor, const std::string& relative, uint8_t instance = 0) {
+        U8(OpDeny);
+        Anchored(anchor, instance);
+        String(relative);
+        return *this;
+    }
+    Writer& Pci(const std::string& device, const std::string& instance,
+                const std::string& description, const std::string& driver) {
+        U8(OpPci);
+        String(device);
+        String(instance);
+        String(description);
+        String(driver);
+        return *this;
+    }
+    const std::string& Bytes() const { return bytes_; }
+
+  private:
+    void U8(uint8_t byte) { bytes_ += (char)byte; }
+    void U16(uint16_t word) {
+        U8((uint8_t)(word & 0xFF));
+        U8((uint8_t)(word >> 8));
+    }
+    void Anchored(Anchor anchor, uint8_t instance) {
+        U8(anchor);
+        if (anchor == InstanceDirect3D || anchor == InstanceOpenGL)
+            U8(instance);
+    }
+    void String(const std::string& text) {
+        if (text.size() < 0x80) {
+            U8((uint8_t)text.size());
+        } else {
+            U8((uint8_t)(0xC0 + (text.size() >> 8)));
+            U8((uint8_t)(text.size() & 0xFF));
+        }
+        bytes_ += text;
+    }
+    std::string bytes_;
+};
+
+} // namespace scenario

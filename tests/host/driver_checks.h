@@ -1,0 +1,246 @@
+// Checks shared by the fuzz target and the fault-injection tests: what must hold after any
+// detection, read or write, whatever the registry held and whichever platform call failed.
+// Each check returns an empty string when it holds, else a description of the violation.
+#pragma once
+#include "fake.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace checks {
+
+inline std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c + 32);
+    return text;
+}
+
+const char ClassRoot[] = "System\\CurrentControlSet\\Services\\Class\\Display\\";
+const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+
+enum class KeyKind { Direct3D, OpenGL, Nt, Other };
+
+// The driver's values that may be written into a key of this kind, for this family and
+// generation: the value catalogue, by name (compared without regard to letter case).
+inline std::set<std::string> WritableNames(int family, long generation, KeyKind kind) {
+    std::set<std::string> names;
+    auto add = [&](std::initializer_list<const char*> list) {
+        for (const char* name : list)
+            names.insert(Lower(name));
+    };
+    bool gen23 = generation >= 23;
+    bool modeBand = generation >= 12;
+    if (family == 0) {
+        if (kind == KeyKind::Direct3D) {
+            if (gen23)
+                add({"D3D_08285629", "D3D_00762911", "D3D_70835937"});
+            else
+                add({"ANTIALIASFORCEENABLE", "ANTIALIASENABLE", "ANTIALIASQUALITY"});
+        } else if (kind == KeyKind::OpenGL) {
+            if (modeBand)
+                add({"FSAAMode"});
+            else
+                add({"EnableFSAA", "FSAAQuality"});
+        }
+    } else if (kind == KeyKind::Nt) {
+        if (gen23)
+            add({"D3d_D3D_08285629", "D3D_D3d_00762911", "D3d_D3D_70835937"});
+        else
+            add({"D3d_ANTIALIASFORCEENABLE", "D3d_ANTIALIASENABLE", "D3d_ANTIALIASQUALITY"});
+        if (modeBand)
+            add({"Ogl_FSAAMode"});
+        else
+            add({"Ogl_EnableFSAA", "Ogl_FSAAQuality"});
+    }
+    return names;
+}
+
+// The Win9x settings key of one display class instance.
+inline std::string InstanceKey(unsigned instance, KeyKind kind) {
+    char path[128];
+    std::snprintf(path, sizeof(path), "%s%04X\\NVIDIA\\%s", ClassRoot, instance,
+                  kind == KeyKind::Direct3D ? "Direct3D" : "OpenGL");
+    return path;
+}
+
+// Which kind of settings key a path names (letter case ignored), given the paths in use.
+inline KeyKind KindOf(const std::string& path, int family, const std::string& ntKeyPath) {
+    std::string lower = Lower(path);
+    if (family != 0)
+        return (!ntKeyPath.empty() && lower == Lower(ntKeyPath)) ? KeyKind::Nt : KeyKind::Other;
+    for (unsigned n = 0; n < 64; n++) {
+        if (lower == Lower(InstanceKey(n, KeyKind::Direct3D)))
+            return KeyKind::Direct3D;
+        if (lower == Lower(InstanceKey(n, KeyKind::OpenGL)))
+            return KeyKind::OpenGL;
+    }
+    return KeyKind::Other;
+}
+
+inline std::string Describe(const fake::RegCall& call) {
+    return call.function + "(" + call.path + (call.name.empty() ? "" : ", " + call.name) + ")";
+}
+
+// Every key opened since the operation began has been closed.
+inline std::string CheckKeysClosed(const char* operation) {
+    if (fake::OpenKeyCount() != 0)
+        return std::string(operation) + " left " + std::to_string(fake::OpenKeyCount()) +
+               " key(s) open";
+    return "";
+}
+
+// Every registry call from journal entry `from` on: no key created, no value deleted, and
+// only catalogue values written, each 4 bytes of the family's type, into settings keys.
+inline std::string CheckRegistryCalls(size_t from, int family, long generation,
+                                      const std::string& ntKeyPath, bool writesAllowed) {
+    const std::vector<fake::RegCall>& journal = fake::RegJournal();
+    for (size_t i = from; i < journal.size(); i++) {
+        const fake::RegCall& call = journal[i];
+        if (call.function == "RegCreateKeyExA" || call.function == "RegDeleteValueA" ||
+            call.function == "RegDeleteKeyA")
+            return "forbidden call " + Describe(call);
+        if (call.function == "RegOpenKeyExA" && call.access != KEY_ALL_ACCESS)
+            return "key opened without full access: " + Describe(call);
+        if (call.function != "RegSetValueExA")
+            continue;
+        if (!writesAllowed)
+            return "write during a read-only operation: " + Describe(call);
+        KeyKind kind = KindOf(call.path, family, ntKeyPath);
+        if (WritableNames(family, generation, kind).count(Lower(call.name)) == 0)
+            return "value outside the catalogue written: " + Describe(call);
+        DWORD type = family == 0 ? REG_DWORD : REG_BINARY;
+        if (call.type != type || call.data.size() != 4)
+            return "value written with type " + std::to_string(call.type) + " and " +
+                   std::to_string(call.data.size()) + " bytes: " + Describe(call);
+    }
+    if (fake::CreatedKeyCount() != 0)
+        return "a key was created";
+    return "";
+}
+
+// Between two snapshots: the same keys, no value removed, and every value added or changed
+// a catalogue value of its key, 4 bytes of the family's type.
+inline std::string CheckSnapshotChange(const fake::Snapshot& before, const fake::Snapshot& after,
+                                       int family, long generation, const std::string& ntKeyPath) {
+    for (const auto& [key, values] : before)
+        if (after.count(key) == 0)
+            return "key removed: " + key;
+    for (const auto& [key, values] : after) {
+        auto old = before.find(key);
+        if (old == before.end())
+            return "key created: " + key;
+        for (const auto& [name, value] : old->second)
+            if (values.count(name) == 0)
+                return "value removed: " + key + " " + name;
+        for (const auto& [name, value] : values) {
+            auto was = old->second.find(name);
+            if (was != old->second.end() && was->second == value)
+                continue;
+            std::string path = key.substr(key.find('\\') + 1); // without the root
+            if (key.rfind("hklm\\", 0) != 0 ||
+                WritableNames(family, generation, KindOf(path, family, ntKeyPath)).count(name) == 0)
+                return "value outside the catalogue changed: " + key + " " + name;
+            DWORD type = family == 0 ? REG_DWORD : REG_BINARY;
+            if (value.type != type || value.data.size() != 4)
+                return "value changed to a wrong type or size: " + key + " " + name;
+        }
+    }
+    return "";
+}
+
+// A key path buffer: terminated inside its 256 bytes.
+inline bool Terminated(const char* buffer) {
+    return std::memchr(buffer, 0, 256) != nullptr;
+}
+
+// Whether `text` is a display class path of `kind` as the template prints it: the instance
+// in upper-case hexadecimal, at least four digits, zero-padded only up to four.
+inline bool IsClassPath(const std::string& text, KeyKind kind) {
+    std::string tail = kind == KeyKind::Direct3D ? "\\NVIDIA\\Direct3D" : "\\NVIDIA\\OpenGL";
+    size_t prefix = std::strlen(ClassRoot);
+    if (text.size() < prefix + 4 + tail.size() || text.compare(0, prefix, ClassRoot) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    std::string digits = text.substr(prefix, text.size() - prefix - tail.size());
+    if (digits.size() > 8 || (digits.size() > 4 && digits[0] == '0'))
+        return false;
+    for (char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+// The 20 service keys the NT search may try.
+inline std::vector<std::string> ServiceCandidates() {
+    std::vector<std::string> candidates;
+    for (int k = 0; k <= 9; k++) {
+        candidates.push_back("System\\CurrentControlSet\\Services\\nv4\\Device" +
+                             std::to_string(k));
+        candidates.push_back("System\\CurrentControlSet\\Services\\nv\\Device" + std::to_string(k));
+    }
+    return candidates;
+}
+
+// Whether the key at `path` opens with full access in the registry as `before` holds it.
+struct KeyOpener {
+    const fake::Snapshot* before;
+    std::set<std::string> denied; // lower-case paths that refuse full access
+    bool Opens(const std::string& path) const {
+        std::string lower = Lower(path);
+        return before->count("hklm\\" + lower) != 0 && denied.count(lower) == 0;
+    }
+};
+
+// The paths DiscoverSettingsKeys left: terminated, well formed, never cut short, and each
+// naming a key that opened, or on NT the untested video candidate of the last subkey.
+// `lastVideoSubkey` is the lower-case name of the video root's last subkey ("" for none).
+inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* oglPath,
+                                   const KeyOpener& keys, const std::string& lastVideoSubkey) {
+    if (!Terminated(d3dPath) || !Terminated(oglPath))
+        return "a key path is not terminated within its buffer";
+    std::string d3d = d3dPath, ogl = oglPath;
+    if (family == 0) {
+        if (!d3d.empty() && !(IsClassPath(d3d, KeyKind::Direct3D) && keys.Opens(d3d)))
+            return "Direct3D path is not a key that opened: " + d3d;
+        if (!ogl.empty() && !(IsClassPath(ogl, KeyKind::OpenGL) && keys.Opens(ogl)))
+            return "OpenGL path is not a key that opened: " + ogl;
+        return "";
+    }
+    if (d3d != ogl)
+        return "NT paths differ: " + d3d + " / " + ogl;
+    if (d3d.empty())
+        return "";
+    if (!lastVideoSubkey.empty() &&
+        Lower(d3d) == Lower(std::string(VideoRoot) + "\\" + lastVideoSubkey + "\\0000") &&
+        d3d.compare(0, std::strlen(VideoRoot), VideoRoot) == 0 &&
+        d3d.compare(d3d.size() - 5, 5, "\\0000") == 0)
+        return "";
+    for (const std::string& candidate : ServiceCandidates())
+        if (d3d == candidate && keys.Opens(candidate))
+            return "";
+    return "NT path is neither the video candidate nor a service key that opened: " + d3d;
+}
+
+// The generation table, from the fourth number of the driver file's version.
+inline long GenerationOfRelease(unsigned release) {
+    if (release >= 23)
+        return 23;
+    if (release >= 20)
+        return 21;
+    if (release >= 10)
+        return 12;
+    if (release >= 6)
+        return 6;
+    return (long)release;
+}
+
+inline bool IsGeneration(long generation) {
+    return (generation >= 0 && generation <= 6) || generation == 12 || generation == 21 ||
+           generation == 23;
+}
+
+} // namespace checks
