@@ -2,18 +2,18 @@
 # Runs a command with a private virtual X display (Xvfb), stopped afterwards however the
 # command ends.
 set -euo pipefail
-for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=:$n
-        break
-    fi
-done
-Xvfb "$display" -screen 0 "${VELKARI_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and reports it once it accepts connections, so two
+# of these started at the same moment never share one server.
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${VELKARI_SCREEN:-1024x768x24}" -nolisten tcp 3>"$ready" \
+    >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -f "$ready"' EXIT
+for _ in $(seq 200); do
+    [ -s "$ready" ] && break
+    kill -0 $xvfb 2>/dev/null || break
     sleep 0.05
 done
-export DISPLAY=$display
+[ -s "$ready" ] || { echo "with-display.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' <"$ready")
 "$@"

@@ -1,0 +1,620 @@
+// The end-to-end scripts' eyes and hands inside the Wine desktop: what only the Windows API
+// of the running session can tell (window rectangles, dialog controls, registry values) and
+// the reference pictures of a program's own icons. Clicks are left to the X server's mouse,
+// as a user makes them; this program only looks and, for the poll timer, posts a message.
+//
+// Output is one record a line, fields separated by tabs, so that shell scripts can read it.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Fail(const char* format, const char* detail = "") {
+    std::fprintf(stderr, "e2e_helper: ");
+    std::fprintf(stderr, format, detail);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+// Texts may hold line feeds and tabs; both are written as escapes to keep one record a line.
+std::string Escape(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n')
+            out += "\\n";
+        else if (*p == '\r')
+            out += "\\r";
+        else if (*p == '\t')
+            out += "\\t";
+        else if (*p == '\\')
+            out += "\\\\";
+        else
+            out += *p;
+    }
+    return out;
+}
+
+std::string WindowText(HWND window) {
+    char text[2048] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+HWND ParseWindow(const char* text) {
+    return (HWND)(UINT_PTR)std::strtoul(text, NULL, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures: a 24-bit image in top-down rows, read from a binary PPM (what ImageMagick's
+// import writes for "ppm:"), and the reference renderings of an icon resource.
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb; // 3 bytes a pixel
+};
+
+bool ReadPpm(const char* path, Image& image) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    char magic[3] = "";
+    int maxValue = 0;
+    bool ok =
+        std::fscanf(file, "%2s %d %d %d", magic, &image.width, &image.height, &maxValue) == 4 &&
+        std::strcmp(magic, "P6") == 0 && maxValue == 255 && image.width > 0 && image.height > 0;
+    if (ok) {
+        std::fgetc(file); // the single white space after the header
+        image.rgb.resize((size_t)image.width * image.height * 3);
+        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+bool WritePpm(const char* path, const Image& image) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
+    bool ok = std::fwrite(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+// An icon drawn as the notification area draws it, over black and over white: a pixel that
+// comes out the same on both is the icon's own, one that differs is see-through and is not
+// compared.
+struct Reference {
+    int id = 0;
+    const char* how = "";
+    int size = 0;
+    std::vector<unsigned char> rgb;
+    std::vector<bool> opaque;
+    int opaqueCount = 0;
+};
+
+bool Render(HICON icon, int size, COLORREF background, std::vector<unsigned char>& rgb) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = NULL;
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    ReleaseDC(NULL, screen);
+    if (!dc || !bitmap || !bits) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        if (dc)
+            DeleteDC(dc);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, size, size};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    BOOL drawn = DrawIconEx(dc, 0, 0, icon, size, size, 0, NULL, DI_NORMAL);
+    GdiFlush();
+    rgb.resize((size_t)size * size * 3);
+    const unsigned char* pixel = (const unsigned char*)bits; // B, G, R, unused
+    for (int i = 0; i < size * size; ++i) {
+        rgb[i * 3 + 0] = pixel[i * 4 + 2];
+        rgb[i * 3 + 1] = pixel[i * 4 + 1];
+        rgb[i * 3 + 2] = pixel[i * 4 + 0];
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return drawn != FALSE;
+}
+
+bool MakeReference(HICON icon, int id, const char* how, int size, Reference& reference) {
+    std::vector<unsigned char> onBlack, onWhite;
+    if (!icon || !Render(icon, size, RGB(0, 0, 0), onBlack) ||
+        !Render(icon, size, RGB(255, 255, 255), onWhite))
+        return false;
+    reference.id = id;
+    reference.how = how;
+    reference.size = size;
+    reference.rgb = onBlack;
+    reference.opaque.assign((size_t)size * size, false);
+    reference.opaqueCount = 0;
+    for (int i = 0; i < size * size; ++i) {
+        if (std::memcmp(&onBlack[i * 3], &onWhite[i * 3], 3) == 0) {
+            reference.opaque[i] = true;
+            ++reference.opaqueCount;
+        }
+    }
+    return reference.opaqueCount > 0;
+}
+
+HMODULE LoadPictures(const char* path) {
+    return LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
+}
+
+// Two renderings of each icon group at the notification area's icon size: the group's own
+// image of that size, drawn as it is, and the image of the default icon size (what LoadIcon
+// gives a program) scaled down, as a notification area that keeps the program's icon handle
+// draws it. The first that is found names how the screen shows it.
+std::vector<Reference> References(HMODULE module, int argc, char** argv, int size) {
+    std::vector<Reference> references;
+    for (int i = 0; i < argc; ++i) {
+        int id = std::atoi(argv[i]);
+        Reference small, scaled;
+        HICON smallIcon =
+            (HICON)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0);
+        if (MakeReference(smallIcon, id, "small", size, small))
+            references.push_back(small);
+        if (smallIcon)
+            DestroyIcon(smallIcon);
+        HICON defaultIcon = LoadIconA(module, MAKEINTRESOURCEA(id));
+        if (MakeReference(defaultIcon, id, "scaled", size, scaled))
+            references.push_back(scaled);
+        if (!smallIcon && !defaultIcon)
+            std::fprintf(stderr, "e2e_helper: no icon group %d\n", id);
+    }
+    return references;
+}
+
+bool MatchesAt(const Image& screen, const Reference& reference, int x, int y) {
+    for (int row = 0; row < reference.size; ++row) {
+        const unsigned char* line = &screen.rgb[((size_t)(y + row) * screen.width + x) * 3];
+        for (int column = 0; column < reference.size; ++column) {
+            int i = row * reference.size + column;
+            if (reference.opaque[i] &&
+                std::memcmp(line + column * 3, &reference.rgb[i * 3], 3) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// find-icons SCREEN.ppm MODULE ID...: every place where one of the icon groups shows.
+int FindIcons(int argc, char** argv) {
+    if (argc < 3)
+        return Fail("find-icons SCREEN.ppm MODULE ID...");
+    Image screen;
+    if (!ReadPpm(argv[0], screen))
+        return Fail("cannot read the picture %s", argv[0]);
+    HMODULE module = LoadPictures(argv[1]);
+    if (!module)
+        return Fail("cannot load %s", argv[1]);
+    int size = GetSystemMetrics(SM_CXSMICON);
+    std::vector<Reference> references = References(module, argc - 2, argv + 2, size);
+    for (int y = 0; y + size <= screen.height; ++y) {
+        for (int x = 0; x + size <= screen.width; ++x) {
+            for (const Reference& reference : references) {
+                if (MatchesAt(screen, reference, x, y)) {
+                    std::printf("icon\t%d\t%d\t%d\t%d\t%s\n", reference.id, x, y, size,
+                                reference.how);
+                    break;
+                }
+            }
+        }
+    }
+    FreeLibrary(module);
+    return 0;
+}
+
+// render-icon MODULE ID small|scaled OUT.ppm: the reference picture, for a look at it.
+int RenderIcon(int argc, char** argv) {
+    if (argc != 4)
+        return Fail("render-icon MODULE ID small|scaled OUT.ppm");
+    HMODULE module = LoadPictures(argv[0]);
+    if (!module)
+        return Fail("cannot load %s", argv[0]);
+    int size = GetSystemMetrics(SM_CXSMICON);
+    std::vector<Reference> references = References(module, 1, argv + 1, size);
+    for (const Reference& reference : references) {
+        if (std::strcmp(reference.how, argv[2]) == 0) {
+            Image image;
+            image.width = image.height = size;
+            image.rgb = reference.rgb;
+            return WritePpm(argv[3], image) ? 0 : Fail("cannot write %s", argv[3]);
+        }
+    }
+    return Fail("no such rendering of icon %s", argv[1]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Windows and dialogs.
+
+void PrintWindow(const char* kind, HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::printf("%s\t0x%lx\t%lu\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t0x%08lx\t0x%08lx\n", kind,
+                (unsigned long)(UINT_PTR)window, (unsigned long)process, ClassOf(window).c_str(),
+                Escape(WindowText(window).c_str()).c_str(), rect.left, rect.top, rect.right,
+                rect.bottom, (unsigned long)GetWindowLongA(window, GWL_STYLE),
+                (unsigned long)GetWindowLongA(window, GWL_EXSTYLE));
+}
+
+BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) {
+    if (IsWindowVisible(window))
+        PrintWindow("window", window);
+    return TRUE;
+}
+
+// windows: the visible top-level windows, topmost first:
+// window HWND PID CLASS TITLE LEFT TOP RIGHT BOTTOM STYLE EXSTYLE
+int Windows() {
+    EnumWindows(PrintTopLevel, 0);
+    return 0;
+}
+
+// find-window CLASS [TITLE]: the top-level window of that class (visible or not), or nothing.
+int FindWindowCommand(int argc, char** argv) {
+    if (argc < 1)
+        return Fail("find-window CLASS [TITLE]");
+    HWND window = FindWindowA(argv[0], argc > 1 ? argv[1] : NULL);
+    if (window)
+        PrintWindow("window", window);
+    return 0;
+}
+
+// controls HWND: the child windows in Z order (which is the dialog's tab order):
+// control ID CLASS TEXT LEFT TOP RIGHT BOTTOM STYLE EXSTYLE CHECK ENABLED
+int Controls(int argc, char** argv) {
+    if (argc != 1)
+        return Fail("controls HWND");
+    HWND dialog = ParseWindow(argv[0]);
+    if (!IsWindow(dialog))
+        return Fail("no window %s", argv[0]);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect = {};
+        GetWindowRect(child, &rect);
+        std::string className = ClassOf(child);
+        long check = -1;
+        if (lstrcmpiA(className.c_str(), "Button") == 0)
+            check = (long)SendMessageA(child, BM_GETCHECK, 0, 0);
+        std::printf("control\t%d\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t0x%08lx\t0x%08lx\t%ld\t%d\n",
+                    GetDlgCtrlID(child), className.c_str(),
+                    Escape(WindowText(child).c_str()).c_str(), rect.left, rect.top, rect.right,
+                    rect.bottom, (unsigned long)GetWindowLongA(child, GWL_STYLE),
+                    (unsigned long)GetWindowLongA(child, GWL_EXSTYLE), check,
+                    IsWindowEnabled(child) ? 1 : 0);
+    }
+    return 0;
+}
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_INITDIALOG;
+}
+
+struct Layout {
+    SIZE client = {};
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    struct Control {
+        int id;
+        std::string className;
+        std::string text;
+        RECT rect; // in the dialog's client coordinates
+        DWORD style;
+        DWORD exStyle;
+    };
+    std::vector<Control> controls;
+};
+
+Layout LayoutOf(HWND dialog) {
+    Layout layout;
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    layout.client.cx = client.right;
+    layout.client.cy = client.bottom;
+    layout.style = GetWindowLongA(dialog, GWL_STYLE);
+    layout.exStyle = GetWindowLongA(dialog, GWL_EXSTYLE);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        Layout::Control control;
+        control.id = GetDlgCtrlID(child);
+        control.className = ClassOf(child);
+        control.text = WindowText(child);
+        GetWindowRect(child, &control.rect);
+        MapWindowPoints(NULL, dialog, (POINT*)&control.rect, 2);
+        control.style = GetWindowLongA(child, GWL_STYLE);
+        control.exStyle = GetWindowLongA(child, GWL_EXSTYLE);
+        layout.controls.push_back(control);
+    }
+    return layout;
+}
+
+// match-dialog HWND MODULE TEMPLATE_ID: whether the live dialog is template TEMPLATE_ID of
+// MODULE, by building that template here, with the same fonts, and comparing the two:
+// size, frame styles, and each control's id, class, text, place, size and styles in Z
+// order. Check states and enabled states are the dialog procedure's doing and are left out,
+// and so are WS_VISIBLE and WS_TABSTOP, which the dialog manager moves about.
+// Prints "match" or every difference; exit code 0 only for a match.
+int MatchDialog(int argc, char** argv) {
+    if (argc != 3)
+        return Fail("match-dialog HWND MODULE TEMPLATE_ID");
+    HWND live = ParseWindow(argv[0]);
+    if (!IsWindow(live))
+        return Fail("no window %s", argv[0]);
+    HMODULE module = LoadPictures(argv[1]);
+    if (!module)
+        return Fail("cannot load %s", argv[1]);
+    int templateId = std::atoi(argv[2]);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(templateId), (LPCSTR)RT_DIALOG);
+    HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
+    const DLGTEMPLATE* dialogTemplate = loaded ? (const DLGTEMPLATE*)LockResource(loaded) : NULL;
+    if (!dialogTemplate)
+        return Fail("no dialog template %s", argv[2]);
+    HWND copy = CreateDialogIndirectParamA(module, dialogTemplate, NULL, QuietDialogProc, 0);
+    if (!copy)
+        return Fail("cannot build dialog template %s", argv[2]);
+    Layout want = LayoutOf(copy);
+    Layout have = LayoutOf(live);
+    DestroyWindow(copy);
+    FreeLibrary(module);
+
+    int differences = 0;
+    auto differ = [&](const std::string& what) {
+        std::printf("differs\t%s\n", what.c_str());
+        ++differences;
+    };
+    char line[512];
+    if (want.client.cx != have.client.cx || want.client.cy != have.client.cy) {
+        std::snprintf(line, sizeof line, "client size %ldx%ld, template %ldx%ld", have.client.cx,
+                      have.client.cy, want.client.cx, want.client.cy);
+        differ(line);
+    }
+    const DWORD ignoredStyle = WS_VISIBLE | WS_TABSTOP | WS_DISABLED;
+    if ((want.style & ~ignoredStyle) != (have.style & ~ignoredStyle)) {
+        std::snprintf(line, sizeof line, "dialog style 0x%08lx, template 0x%08lx",
+                      (unsigned long)have.style, (unsigned long)want.style);
+        differ(line);
+    }
+    // Being made topmost is the dialog procedure's doing, not the template's.
+    if ((want.exStyle & ~WS_EX_TOPMOST) != (have.exStyle & ~WS_EX_TOPMOST)) {
+        std::snprintf(line, sizeof line, "dialog extended style 0x%08lx, template 0x%08lx",
+                      (unsigned long)have.exStyle, (unsigned long)want.exStyle);
+        differ(line);
+    }
+    if (want.controls.size() != have.controls.size()) {
+        std::snprintf(line, sizeof line, "%u controls, template %u", (unsigned)have.controls.size(),
+                      (unsigned)want.controls.size());
+        differ(line);
+    }
+    for (size_t i = 0; i < want.controls.size() && i < have.controls.size(); ++i) {
+        const Layout::Control& w = want.controls[i];
+        const Layout::Control& h = have.controls[i];
+        std::snprintf(line, sizeof line,
+                      "control #%u: id %d class %s text \"%s\" at %ld,%ld-%ld,%ld style 0x%08lx "
+                      "ex 0x%08lx; template id %d class %s text \"%s\" at %ld,%ld-%ld,%ld style "
+                      "0x%08lx ex 0x%08lx",
+                      (unsigned)i + 1, h.id, h.className.c_str(), Escape(h.text.c_str()).c_str(),
+                      h.rect.left, h.rect.top, h.rect.right, h.rect.bottom, (unsigned long)h.style,
+                      (unsigned long)h.exStyle, w.id, w.className.c_str(),
+                      Escape(w.text.c_str()).c_str(), w.rect.left, w.rect.top, w.rect.right,
+                      w.rect.bottom, (unsigned long)w.style, (unsigned long)w.exStyle);
+        if (w.id != h.id || lstrcmpiA(w.className.c_str(), h.className.c_str()) != 0 ||
+            w.text != h.text || !EqualRect(&w.rect, &h.rect) ||
+            (w.style & ~ignoredStyle) != (h.style & ~ignoredStyle) || w.exStyle != h.exStyle)
+            differ(line);
+    }
+    if (differences == 0)
+        std::printf("match\n");
+    return differences == 0 ? 0 : 1;
+}
+
+// post CLASS MESSAGE WPARAM LPARAM: posts a message to the top-level window of that class,
+// as a timer or the shell would.
+int Post(int argc, char** argv) {
+    if (argc != 4)
+        return Fail("post CLASS MESSAGE WPARAM LPARAM");
+    HWND window = FindWindowA(argv[0], NULL);
+    if (!window)
+        return Fail("no window of class %s", argv[0]);
+    UINT message = (UINT)std::strtoul(argv[1], NULL, 0);
+    WPARAM wParam = (WPARAM)std::strtoul(argv[2], NULL, 0);
+    LPARAM lParam = (LPARAM)std::strtol(argv[3], NULL, 0);
+    return PostMessageA(window, message, wParam, lParam) ? 0 : Fail("cannot post to %s", argv[0]);
+}
+
+// metrics: what the placement of the dialog and the size of tray icons depend on.
+int Metrics() {
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    std::printf("metrics\t%d\t%d\t%d\t%d\t%ld\t%ld\n", GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXSMICON),
+                GetSystemMetrics(SM_CYSMICON), cursor.x, cursor.y);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The registry, as the program sees it (same bitness, same view).
+
+bool SplitKey(const char* path, HKEY& root, std::string& subkey) {
+    const char* slash = std::strchr(path, '\\');
+    std::string rootName = slash ? std::string(path, slash - path) : std::string(path);
+    subkey = slash ? slash + 1 : "";
+    if (lstrcmpiA(rootName.c_str(), "HKLM") == 0 ||
+        lstrcmpiA(rootName.c_str(), "HKEY_LOCAL_MACHINE") == 0)
+        root = HKEY_LOCAL_MACHINE;
+    else if (lstrcmpiA(rootName.c_str(), "HKCU") == 0 ||
+             lstrcmpiA(rootName.c_str(), "HKEY_CURRENT_USER") == 0)
+        root = HKEY_CURRENT_USER;
+    else
+        return false;
+    return true;
+}
+
+const char* TypeName(DWORD type) {
+    switch (type) {
+    case REG_SZ:
+        return "sz";
+    case REG_EXPAND_SZ:
+        return "expand_sz";
+    case REG_BINARY:
+        return "binary";
+    case REG_DWORD:
+        return "dword";
+    case REG_MULTI_SZ:
+        return "multi_sz";
+    default:
+        return "other";
+    }
+}
+
+// reg-get KEY VALUE: "value TYPE SIZE HEX [TEXT]" (TEXT for strings), "missing-key" or
+// "missing-value".
+int RegGet(int argc, char** argv) {
+    if (argc != 2)
+        return Fail("reg-get KEY VALUE");
+    HKEY root;
+    std::string subkey;
+    if (!SplitKey(argv[0], root, subkey))
+        return Fail("unknown root in %s", argv[0]);
+    HKEY key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        std::printf("missing-key\n");
+        return 0;
+    }
+    DWORD type = 0, size = 0;
+    LONG status = RegQueryValueExA(key, argv[1], NULL, &type, NULL, &size);
+    std::vector<unsigned char> data(size + 1, 0);
+    if (status == ERROR_SUCCESS)
+        status = RegQueryValueExA(key, argv[1], NULL, &type, data.data(), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        std::printf("missing-value\n");
+        return 0;
+    }
+    std::printf("value\t%s\t%lu\t", TypeName(type), (unsigned long)size);
+    for (DWORD i = 0; i < size; ++i)
+        std::printf("%02x", data[i]);
+    if (type == REG_SZ || type == REG_EXPAND_SZ)
+        std::printf("\t%s", Escape((const char*)data.data()).c_str());
+    std::printf("\n");
+    return 0;
+}
+
+// reg-set KEY VALUE dword|binary|sz DATA: DATA is a number for dword, hex bytes for binary,
+// text for sz. The key must exist: the driver's keys below the video key are volatile, and a
+// test changes values in them, never creates them.
+int RegSet(int argc, char** argv) {
+    if (argc != 4)
+        return Fail("reg-set KEY VALUE dword|binary|sz DATA");
+    HKEY root;
+    std::string subkey;
+    if (!SplitKey(argv[0], root, subkey))
+        return Fail("unknown root in %s", argv[0]);
+    std::vector<unsigned char> data;
+    DWORD type;
+    if (std::strcmp(argv[2], "dword") == 0) {
+        type = REG_DWORD;
+        DWORD number = (DWORD)std::strtoul(argv[3], NULL, 0);
+        data.assign((unsigned char*)&number, (unsigned char*)&number + 4);
+    } else if (std::strcmp(argv[2], "binary") == 0) {
+        type = REG_BINARY;
+        for (const char* p = argv[3]; p[0] && p[1]; p += 2) {
+            char pair[3] = {p[0], p[1], 0};
+            data.push_back((unsigned char)std::strtoul(pair, NULL, 16));
+        }
+    } else if (std::strcmp(argv[2], "sz") == 0) {
+        type = REG_SZ;
+        data.assign(argv[3], argv[3] + std::strlen(argv[3]) + 1);
+    } else {
+        return Fail("unknown type %s", argv[2]);
+    }
+    HKEY key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return Fail("cannot open %s", argv[0]);
+    LONG status = RegSetValueExA(key, argv[1], 0, type, data.data(), (DWORD)data.size());
+    RegFlushKey(key);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS ? 0 : Fail("cannot set %s", argv[1]);
+}
+
+// reg-delete KEY VALUE: deletes the value if it is there.
+int RegDelete(int argc, char** argv) {
+    if (argc != 2)
+        return Fail("reg-delete KEY VALUE");
+    HKEY root;
+    std::string subkey;
+    if (!SplitKey(argv[0], root, subkey))
+        return Fail("unknown root in %s", argv[0]);
+    HKEY key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return 0;
+    RegDeleteValueA(key, argv[1]);
+    RegFlushKey(key);
+    RegCloseKey(key);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return Fail("usage: e2e_helper find-icons|render-icon|windows|find-window|controls|"
+                    "match-dialog|post|metrics|reg-get|reg-set|reg-delete ...");
+    std::string command = argv[1];
+    int count = argc - 2;
+    char** rest = argv + 2;
+    int status;
+    if (command == "find-icons")
+        status = FindIcons(count, rest);
+    else if (command == "render-icon")
+        status = RenderIcon(count, rest);
+    else if (command == "windows")
+        status = Windows();
+    else if (command == "find-window")
+        status = FindWindowCommand(count, rest);
+    else if (command == "controls")
+        status = Controls(count, rest);
+    else if (command == "match-dialog")
+        status = MatchDialog(count, rest);
+    else if (command == "post")
+        status = Post(count, rest);
+    else if (command == "metrics")
+        status = Metrics();
+    else if (command == "reg-get")
+        status = RegGet(count, rest);
+    else if (command == "reg-set")
+        status = RegSet(count, rest);
+    else if (command == "reg-delete")
+        status = RegDelete(count, rest);
+    else
+        status = Fail("unknown command %s", command.c_str());
+    std::fflush(stdout);
+    return status;
+}
