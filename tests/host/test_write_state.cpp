@@ -1,0 +1,725 @@
+#include "settings/settings_store.h"
+#include "settings_support.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace settings_test;
+
+namespace {
+// The numbers the driver expects for its Direct3D switch and companion, by generation.
+struct SwitchNumbers {
+    LONG generation;
+    DWORD switchOn, switchOff, enableOn, enableOff;
+};
+const SwitchNumbers Numbers[] = {
+    {5, 8, 0, 2, 0},
+    {6, 8, 0, 2, 0},
+    {12, 4, 0, 2, 2},
+    {21, 4, 0, 1, 1},
+    {23, Gen23On, Gen23Off, Gen23Companion, Gen23Companion},
+};
+
+const SwitchNumbers& NumbersFor(LONG generation) {
+    for (const SwitchNumbers& n : Numbers)
+        if (n.generation == generation)
+            return n;
+    throw std::logic_error("no such generation");
+}
+
+using Lines = std::vector<std::string>;
+
+void Append(Lines& lines, const Lines& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+// The calls that write one key: open, the writes, flush, close.
+Lines KeyWrite(const std::string& path, const Lines& writes) {
+    Lines lines = {"open " + path};
+    Append(lines, writes);
+    lines.push_back("flush " + path);
+    lines.push_back("close " + path);
+    return lines;
+}
+
+// What ReadAaSwitches does at the end of WriteAaSwitches.
+Lines ReRead(int os, LONG generation) {
+    Names names = NamesFor(os, generation);
+    if (os == Win9x)
+        return {"open " + D3DPath(0),
+                "query " + D3DPath(0) + "|" + names.d3dSwitch,
+                "close " + D3DPath(0),
+                "open " + OglPath(0),
+                "query " + OglPath(0) + "|" + names.oglSwitch,
+                "close " + OglPath(0)};
+    return {"open " + std::string(NtKey), "query " + std::string(NtKey) + "|" + names.d3dSwitch,
+            "query " + std::string(NtKey) + "|" + names.oglSwitch, "close " + std::string(NtKey)};
+}
+
+// The writes WriteAaSwitches makes into one Direct3D key and one OpenGL key (the same key on
+// NT) when the OpenGL quality is absent.
+Lines D3DSwitchWrites(int os, const SwitchNumbers& n, const std::string& path, bool on) {
+    Names names = NamesFor(os, n.generation);
+    return {SetLine(path, names.d3dSwitch, WrittenType(os), on ? n.switchOn : n.switchOff),
+            SetLine(path, names.d3dEnable, WrittenType(os), on ? n.enableOn : n.enableOff)};
+}
+Lines OglSwitchWrites(int os, LONG generation, const std::string& path, bool on) {
+    Names names = NamesFor(os, generation);
+    if (generation >= 12)
+        return {};
+    Lines lines = {SetLine(path, names.oglSwitch, WrittenType(os), on ? 1 : 0)};
+    if (on) {
+        lines.push_back("query " + path + "|" + names.oglQuality);
+        lines.push_back(SetLine(path, names.oglQuality, WrittenType(os), 1));
+    }
+    return lines;
+}
+
+class WriteState : public testing::Test {
+  protected:
+    void TearDown() override { ExpectKeysTidy(); }
+};
+
+struct Request {
+    LONG d3d, ogl;
+    bool d3dOn, oglOn;
+};
+const Request Requests[] = {
+    {0, 0, false, false}, {1, 1, true, true},    {1, 0, true, false},
+    {0, 1, false, true},  {-7, 300, true, true}, {8, 0, true, false},
+};
+
+// The whole sequence of registry calls, for every family, generation and request: on Win9x
+// every instance's Direct3D key in turn, then every OpenGL key, each flushed and closed before
+// the next opens; on NT the one key; then the re-read.
+TEST_F(WriteState, SwitchesCallByCall) {
+    for (const SwitchNumbers& n : Numbers) {
+        for (int os : Families) {
+            for (const Request& r : Requests) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(n.generation) +
+                             ", request " + std::to_string(r.d3d) + "," + std::to_string(r.ogl));
+                UsePlatform(os, n.generation, {0, 1});
+                Lines expected;
+                if (os == Win9x) {
+                    for (int instance : {0, 1})
+                        Append(expected,
+                               KeyWrite(D3DPath(instance),
+                                        D3DSwitchWrites(os, n, D3DPath(instance), r.d3dOn)));
+                    if (n.generation < 12)
+                        for (int instance : {0, 1})
+                            Append(expected, KeyWrite(OglPath(instance),
+                                                      OglSwitchWrites(os, n.generation,
+                                                                      OglPath(instance), r.oglOn)));
+                } else {
+                    Lines writes = D3DSwitchWrites(os, n, NtKey, r.d3dOn);
+                    Append(writes, OglSwitchWrites(os, n.generation, NtKey, r.oglOn));
+                    Append(expected, KeyWrite(NtKey, writes));
+                }
+                Append(expected, ReRead(os, n.generation));
+
+                LONG d3d = r.d3d, ogl = r.ogl;
+                WriteAaSwitches(d3d, ogl);
+                EXPECT_EQ(Trace(), expected);
+
+                LONG shownD3D = r.d3dOn ? (n.generation < 12 ? 8 : 4) : 0;
+                LONG shownOgl = r.oglOn ? 1 : 0;
+                EXPECT_EQ(ShownState.d3d, shownD3D);
+                EXPECT_EQ(ShownState.ogl, shownOgl);
+                // The re-read: raw numbers below 7, both 1 when Direct3D is on above it; from
+                // 12 on the OpenGL switch is not written, so it reads as it was (absent: 0).
+                if (n.generation <= 6) {
+                    EXPECT_EQ(d3d, shownD3D);
+                    EXPECT_EQ(ogl, shownOgl);
+                } else {
+                    EXPECT_EQ(d3d, r.d3dOn ? 1 : 0);
+                    EXPECT_EQ(ogl, r.d3dOn ? 1 : 0);
+                }
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+// Written values are 4 bytes of the platform's type, wherever they land.
+TEST_F(WriteState, EveryWriteIsFourBytesOfThePlatformsType) {
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            UsePlatform(os, generation, {0, 7});
+            LONG d3d = 1, ogl = 1;
+            WriteAaSwitches(d3d, ogl);
+            WriteD3DQuality(2);
+            WriteOglQuality(2);
+            std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
+            ASSERT_FALSE(sets.empty());
+            for (const fake::RegCall& call : sets) {
+                EXPECT_EQ(call.type, WrittenType(os)) << call.name;
+                EXPECT_EQ(call.data.size(), 4u) << call.name;
+                std::optional<fake::Value> stored = fake::GetValue(call.path, call.name);
+                ASSERT_TRUE(stored);
+                EXPECT_EQ(stored->type, WrittenType(os));
+                EXPECT_EQ(stored->data.size(), 4u);
+            }
+        }
+    }
+}
+
+TEST_F(WriteState, Win9xTriesEveryInstanceInAscendingOrder) {
+    for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
+        UsePlatform(Win9x, generation, {0, 10, 63});
+        LONG d3d = 1, ogl = 1;
+        WriteAaSwitches(d3d, ogl);
+        std::vector<std::string> opened;
+        for (const fake::RegCall& call : fake::RegCalls("RegOpenKeyExA"))
+            opened.push_back(call.path);
+        std::vector<std::string> expected;
+        for (int instance = 0; instance < 64; instance++)
+            expected.push_back(D3DPath(instance));
+        if (generation < 12)
+            for (int instance = 0; instance < 64; instance++)
+                expected.push_back(OglPath(instance));
+        expected.push_back(D3DPath(0)); // the re-read
+        expected.push_back(OglPath(0));
+        EXPECT_EQ(opened, expected);
+        // Instance numbers are four upper-case hexadecimal digits.
+        EXPECT_NE(std::find(opened.begin(), opened.end(),
+                            "System\\CurrentControlSet\\Services\\Class\\Display\\000A\\NVIDIA"
+                            "\\Direct3D"),
+                  opened.end());
+        for (int instance : {0, 10, 63}) {
+            EXPECT_EQ(fake::GetDword(D3DPath(instance), NamesFor(Win9x, generation).d3dSwitch),
+                      NumbersFor(generation).switchOn);
+            EXPECT_EQ(fake::GetDword(D3DPath(instance), NamesFor(Win9x, generation).d3dEnable),
+                      NumbersFor(generation).enableOn);
+        }
+    }
+}
+
+// Everything but the catalogue's values stays: other values in the driver's keys, the keys
+// around them, and other display class instances' other keys.
+TEST_F(WriteState, NothingOutsideTheCatalogueChanges) {
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
+            UsePlatform(os, generation, {0, 2});
+            for (const std::string& key : {D3DKey(os, 0), OglKey(os, 0), D3DKey(os, 2)}) {
+                fake::SetDword(key, "TEXTUREFILTER", 3);
+                fake::SetString(key, "Comment", "left alone");
+                fake::SetValue(key, "Blob", REG_BINARY, {1, 2, 3, 4, 5, 6, 7, 8});
+            }
+            fake::SetDword("System\\CurrentControlSet\\Services\\Class\\Display\\0000",
+                           "DriverDate", 7);
+            fake::SetDword("System\\CurrentControlSet\\Services\\Class\\Display\\0001\\NVIDIA",
+                           "Present", 1);
+            fake::SetDword("", "RootValue", 5);
+            Names names = NamesFor(os, generation);
+            fake::Snapshot before = fake::TakeSnapshot();
+
+            LONG d3d = 1, ogl = 1;
+            WriteAaSwitches(d3d, ogl);
+            WriteD3DQuality(2);
+            WriteOglQuality(2);
+
+            std::set<std::string> expected;
+            for (int instance : os == Win9x ? std::vector<int>{0, 2} : std::vector<int>{0}) {
+                std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
+                expected.insert(SnapshotEntry(d3dKey, names.d3dSwitch));
+                expected.insert(SnapshotEntry(d3dKey, names.d3dEnable));
+                expected.insert(SnapshotEntry(d3dKey, names.d3dQuality));
+                if (generation < 12) {
+                    // The OpenGL switch sits in the Direct3D key on NT.
+                    expected.insert(SnapshotEntry(os == Win9x ? oglKey : d3dKey, names.oglSwitch));
+                    expected.insert(SnapshotEntry(oglKey, names.oglQuality));
+                } else {
+                    expected.insert(SnapshotEntry(oglKey, names.oglMode));
+                }
+            }
+            EXPECT_EQ(Changed(before, fake::TakeSnapshot()), expected);
+            ExpectKeysTidy();
+        }
+    }
+}
+
+// The OpenGL quality gets its default when the switch turns on and the quality cannot be
+// read from that key; a quality that reads, whatever its type or length up to four, stays.
+struct DefaultCase {
+    const char* what;
+    std::optional<fake::Value> before;
+    bool failQuery;
+    bool written; // as 1, four bytes of the platform's type
+};
+const DefaultCase DefaultCases[] = {
+    {"absent", std::nullopt, false, true},
+    {"2 stays", fake::Value{REG_DWORD, {2, 0, 0, 0}}, false, false},
+    {"0 stays", fake::Value{REG_BINARY, {0, 0, 0, 0}}, false, false},
+    {"one byte stays", fake::Value{REG_BINARY, {2}}, false, false},
+    {"empty stays", fake::Value{REG_BINARY, {}}, false, false},
+    {"a string of four bytes stays", fake::Value{REG_SZ, {'2', 0, 0, 0}}, false, false},
+    {"eight bytes are replaced", fake::Value{REG_BINARY, {2, 0, 0, 0, 0, 0, 0, 0}}, false, true},
+    {"five bytes are replaced", fake::Value{REG_DWORD, {2, 0, 0, 0, 0}}, false, true},
+    {"an unreadable value is replaced", fake::Value{REG_DWORD, {2, 0, 0, 0}}, true, true},
+};
+
+TEST_F(WriteState, OpenGLQualityDefault) {
+    for (const DefaultCase& c : DefaultCases) {
+        for (LONG generation : {5, 6}) {
+            for (int os : Families) {
+                SCOPED_TRACE(std::string(c.what) + ", " + FamilyName(os) + ", generation " +
+                             std::to_string(generation));
+                UsePlatform(os, generation);
+                Names names = NamesFor(os, generation);
+                if (c.before)
+                    fake::SetValue(OglKey(os), names.oglQuality, c.before->type, c.before->data);
+                if (c.failQuery)
+                    fake::FailCall("RegQueryValueExA", ERROR_ACCESS_DENIED, 1);
+                LONG d3d = 0, ogl = 1;
+                WriteAaSwitches(d3d, ogl);
+                std::optional<fake::Value> after = fake::GetValue(OglKey(os), names.oglQuality);
+                if (c.written) {
+                    ASSERT_TRUE(after);
+                    EXPECT_EQ(after->type, WrittenType(os));
+                    EXPECT_EQ(after->data, Bytes(1));
+                } else {
+                    EXPECT_EQ(after, c.before);
+                }
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+TEST_F(WriteState, OpenGLQualityIsNotLookedAtWhenTheSwitchTurnsOff) {
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            UsePlatform(os, generation);
+            LONG d3d = 1, ogl = 0;
+            WriteAaSwitches(d3d, ogl);
+            for (const fake::RegCall& call : fake::RegJournal())
+                EXPECT_NE(call.name, NamesFor(os, generation).oglQuality);
+            EXPECT_FALSE(fake::GetValue(OglKey(os), NamesFor(os, generation).oglQuality));
+        }
+    }
+}
+
+// Generation 6 on Win9x, two instances, one of which has a quality already.
+TEST_F(WriteState, Win9xDefaultIsPerInstance) {
+    UsePlatform(Win9x, 6, {0, 1});
+    fake::SetDword(OglPath(0), "FSAAQuality", 2);
+    LONG d3d = 1, ogl = 1;
+    WriteAaSwitches(d3d, ogl);
+    EXPECT_EQ(fake::GetDword(OglPath(0), "FSAAQuality"), 2u);
+    EXPECT_EQ(fake::GetDword(OglPath(1), "FSAAQuality"), 1u);
+    for (int instance : {0, 1}) {
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), "ANTIALIASFORCEENABLE"), 8u);
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), "ANTIALIASENABLE"), 2u);
+        EXPECT_EQ(fake::GetDword(OglPath(instance), "EnableFSAA"), 1u);
+    }
+    EXPECT_EQ(ShownState.d3d, 8);
+    EXPECT_EQ(ShownState.ogl, 1);
+    EXPECT_EQ(d3d, 8);
+    EXPECT_EQ(ogl, 1);
+}
+
+// On NT the default lands beside the OpenGL switch, in the Direct3D key's path.
+TEST_F(WriteState, NtDefaultGoesWithTheSwitch) {
+    UsePlatform(Nt5, 6);
+    std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
+    fake::AddKey("SYSTEM\\OpenGLSide");
+    fake::SetDword("SYSTEM\\OpenGLSide", "Ogl_FSAAQuality", 2);
+    LONG d3d = 0, ogl = 1;
+    WriteAaSwitches(d3d, ogl);
+    EXPECT_EQ(fake::GetValue(NtKey, "Ogl_FSAAQuality"), (fake::Value{REG_BINARY, Bytes(1)}));
+    EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", "Ogl_FSAAQuality"), 2u);
+    EXPECT_FALSE(fake::GetValue("SYSTEM\\OpenGLSide", "Ogl_EnableFSAA"));
+}
+
+// ShownState holds the normalised request from before the first registry call, whatever the
+// registry then does.
+TEST_F(WriteState, ShownStateIsRecordedBeforeAnyRegistryAccess) {
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            for (bool registryFails : {false, true}) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
+                UsePlatform(os, generation);
+                std::optional<AaSwitches> atFirstCall;
+                fake::OnPlatformCall([&](const std::string&) {
+                    if (!atFirstCall)
+                        atFirstCall = ShownState;
+                });
+                if (registryFails)
+                    fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
+                LONG d3d = -3, ogl = 2;
+                WriteAaSwitches(d3d, ogl);
+                LONG expected = generation < 12 ? 8 : 4;
+                ASSERT_TRUE(atFirstCall);
+                EXPECT_EQ(atFirstCall->d3d, expected);
+                EXPECT_EQ(atFirstCall->ogl, 1);
+                EXPECT_EQ(ShownState.d3d, expected);
+                EXPECT_EQ(ShownState.ogl, 1);
+                if (registryFails) {
+                    EXPECT_EQ(d3d, 0);
+                    EXPECT_EQ(ogl, 0);
+                    EXPECT_TRUE(fake::RegCalls("RegSetValueExA").empty());
+                }
+            }
+        }
+    }
+}
+
+// A key that does not open: on Win9x that instance is skipped and the others are written; on
+// NT nothing is written and the re-read says 0, 0 while ShownState keeps the request.
+TEST_F(WriteState, KeyThatDoesNotOpen) {
+    for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
+        UsePlatform(Win9x, generation, {0, 1, 2});
+        fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 2);      // instance 1's Direct3D key
+        fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 64 + 1); // instance 0's OpenGL key
+        LONG d3d = 1, ogl = 1;
+        WriteAaSwitches(d3d, ogl);
+        Names names = NamesFor(Win9x, generation);
+        const SwitchNumbers& n = NumbersFor(generation);
+        EXPECT_EQ(fake::GetDword(D3DPath(0), names.d3dSwitch), n.switchOn);
+        EXPECT_FALSE(fake::GetValue(D3DPath(1), names.d3dSwitch));
+        EXPECT_FALSE(fake::GetValue(D3DPath(1), names.d3dEnable));
+        EXPECT_EQ(fake::GetDword(D3DPath(2), names.d3dEnable), n.enableOn);
+        if (generation < 12) {
+            EXPECT_FALSE(fake::GetValue(OglPath(0), names.oglSwitch));
+            EXPECT_EQ(fake::GetDword(OglPath(1), names.oglSwitch), 1u);
+            EXPECT_EQ(fake::GetDword(OglPath(2), names.oglQuality), 1u);
+        }
+        ExpectKeysTidy();
+    }
+    for (LONG generation : Generations) {
+        for (int os : {Nt4, Nt5}) {
+            for (int way = 0; way < 3; way++) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", way " + std::to_string(way));
+                UsePlatform(os, generation);
+                fake::SetDword(NtKey, NamesFor(os, generation).oglSwitch, 1);
+                if (way == 0)
+                    fake::RemoveKey(NtKey);
+                else if (way == 1)
+                    fake::DenyWriteAccess(NtKey);
+                else
+                    fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
+                fake::Snapshot before = fake::TakeSnapshot();
+                LONG d3d = 1, ogl = 1;
+                WriteAaSwitches(d3d, ogl);
+                WriteD3DQuality(3);
+                WriteOglQuality(1);
+                EXPECT_EQ(fake::TakeSnapshot(), before);
+                EXPECT_TRUE(fake::RegCalls("RegSetValueExA").empty());
+                EXPECT_EQ(ShownState.d3d, generation < 12 ? 8 : 4);
+                EXPECT_EQ(ShownState.ogl, 1);
+                d3d = 1, ogl = 1;
+                WriteAaSwitches(d3d, ogl);
+                EXPECT_EQ(d3d, 0);
+                EXPECT_EQ(ogl, 0);
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+// A failed write, flush or close is ignored: the rest is still written and every key closed.
+TEST_F(WriteState, FailedWritesAreIgnored) {
+    for (const char* function : {"RegSetValueExA", "RegFlushKey", "RegCloseKey"}) {
+        for (int os : Families) {
+            SCOPED_TRACE(std::string(function) + ", " + FamilyName(os));
+            UsePlatform(os, 6, {0, 1});
+            fake::FailCall(function, ERROR_ACCESS_DENIED, 1);
+            LONG d3d = 1, ogl = 1;
+            WriteAaSwitches(d3d, ogl);
+            Names names = NamesFor(os, 6);
+            bool firstSetFailed = std::string(function) == "RegSetValueExA";
+            EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dSwitch).has_value(), !firstSetFailed);
+            EXPECT_EQ(fake::GetDword(D3DKey(os), names.d3dEnable), 2u);
+            EXPECT_EQ(fake::GetDword(OglKey(os), names.oglSwitch), 1u);
+            if (os == Win9x) {
+                EXPECT_EQ(fake::GetDword(D3DPath(1), names.d3dSwitch), 8u);
+                EXPECT_EQ(fake::GetDword(OglPath(1), names.oglSwitch), 1u);
+            }
+            size_t opened = 0;
+            for (const fake::RegCall& call : fake::RegCalls("RegOpenKeyExA"))
+                opened += call.result == ERROR_SUCCESS;
+            EXPECT_EQ(opened, fake::RegCalls("RegCloseKey").size());
+            ExpectKeysTidy();
+        }
+    }
+}
+
+// The re-read looks only at the instance of the two key paths; the others are written all the
+// same.
+TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
+    UsePlatform(Win9x, 6, {0, 1, 2});
+    std::strcpy(Direct3DKeyPath, D3DPath(1).c_str());
+    std::strcpy(OpenGLKeyPath, OglPath(1).c_str());
+    fake::SetDword(OglPath(1), "EnableFSAA", 0);
+    fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 2);      // instance 1, Direct3D pass
+    fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 64 + 2); // instance 1, OpenGL pass
+    LONG d3d = 1, ogl = 1;
+    WriteAaSwitches(d3d, ogl);
+    EXPECT_EQ(d3d, 0);
+    EXPECT_EQ(ogl, 0);
+    EXPECT_EQ(ShownState.d3d, 8);
+    EXPECT_EQ(ShownState.ogl, 1);
+    for (int instance : {0, 2}) {
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), "ANTIALIASFORCEENABLE"), 8u);
+        EXPECT_EQ(fake::GetDword(OglPath(instance), "EnableFSAA"), 1u);
+    }
+}
+
+// The switch number is worked out once: every instance receives the same.
+TEST_F(WriteState, Gen23Win9xSwitchingOffTwoInstances) {
+    UsePlatform(Win9x, 23, {0, 1});
+    fake::SetDword(D3DPath(1), "D3D_08285629", Gen23On);
+    LONG d3d = 0, ogl = 0;
+    WriteAaSwitches(d3d, ogl);
+    for (int instance : {0, 1}) {
+        EXPECT_EQ(fake::GetValue(D3DPath(instance), "D3D_08285629"),
+                  (fake::Value{REG_DWORD, Bytes(Gen23Off)}));
+        EXPECT_EQ(fake::GetValue(D3DPath(instance), "D3D_00762911"),
+                  (fake::Value{REG_DWORD, Bytes(Gen23Companion)}));
+    }
+    EXPECT_TRUE(fake::RegCalls("RegSetValueExA").size() == 4u);
+}
+
+TEST_F(WriteState, Gen23NtCompanionName) {
+    UsePlatform(Nt4, 23);
+    LONG d3d = 1, ogl = 1;
+    WriteAaSwitches(d3d, ogl);
+    std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].name, "D3d_D3D_08285629");
+    EXPECT_EQ(sets[1].name, "D3D_D3d_00762911");
+    EXPECT_EQ(sets[1].data, Bytes(Gen23Companion));
+    EXPECT_EQ(d3d, 1);
+    EXPECT_EQ(ogl, 1);
+}
+
+// With no key found the path is empty; it must not turn into writes at the registry's root.
+TEST_F(WriteState, EmptyKeyPathIsNoKey) {
+    for (LONG generation : Generations) {
+        UsePlatform(Nt5, generation);
+        Direct3DKeyPath[0] = 0;
+        OpenGLKeyPath[0] = 0;
+        fake::Snapshot before = fake::TakeSnapshot();
+        LONG d3d = 1, ogl = 1;
+        WriteAaSwitches(d3d, ogl);
+        WriteD3DQuality(1);
+        WriteOglQuality(1);
+        EXPECT_EQ(fake::TakeSnapshot(), before);
+        EXPECT_TRUE(fake::RegCalls("RegOpenKeyExA").empty());
+    }
+}
+
+// ---- The quality writes ----
+
+// Below generation 12 a quality is written unchanged into its own keys; the switches stay.
+TEST_F(WriteState, PlainQualitiesAreWrittenUnchanged) {
+    for (LONG generation : {5, 6}) {
+        for (int os : Families) {
+            for (LONG quality : {0, 1, 2, 3, 6, 7, 100}) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", quality " + std::to_string(quality));
+                UsePlatform(os, generation, {0, 4});
+                Names names = NamesFor(os, generation);
+                WriteD3DQuality(quality);
+                WriteOglQuality(quality);
+                Lines expected;
+                for (int instance : os == Win9x ? std::vector<int>{0, 4} : std::vector<int>{0})
+                    Append(expected, KeyWrite(D3DKey(os, instance),
+                                              {SetLine(D3DKey(os, instance), names.d3dQuality,
+                                                       WrittenType(os), quality)}));
+                for (int instance : os == Win9x ? std::vector<int>{0, 4} : std::vector<int>{0})
+                    Append(expected, KeyWrite(OglKey(os, instance),
+                                              {SetLine(OglKey(os, instance), names.oglQuality,
+                                                       WrittenType(os), quality)}));
+                EXPECT_EQ(Trace(), expected);
+                EXPECT_EQ(ShownState.d3d, -7); // untouched
+            }
+        }
+    }
+}
+
+TEST_F(WriteState, NtOglQualityUsesTheOpenGLPath) {
+    for (LONG generation : Generations) {
+        UsePlatform(Nt5, generation);
+        std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
+        fake::AddKey("SYSTEM\\OpenGLSide");
+        WriteOglQuality(2);
+        WriteD3DQuality(2);
+        Names names = NamesFor(Nt5, generation);
+        if (generation < 12) {
+            EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", names.oglQuality), 2u);
+            EXPECT_FALSE(fake::GetValue(NtKey, names.oglQuality));
+        } else {
+            EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", names.oglMode), 4u);
+            EXPECT_FALSE(fake::GetValue(NtKey, names.oglMode));
+        }
+        EXPECT_FALSE(fake::GetValue("SYSTEM\\OpenGLSide", names.d3dQuality));
+        EXPECT_TRUE(fake::GetValue(NtKey, names.d3dQuality));
+    }
+}
+
+// From generation 12 on a quality is a mode: first the switches are written with both set to
+// it, then the encoded number. Numbers outside the modes pass unchanged.
+TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
+    const LONG d3dEncoded[] = {1, 1, 3, 2};
+    const LONG oglEncoded[] = {0, 3, 4, 2};
+    for (LONG generation : {12, 21, 23}) {
+        for (int os : Families) {
+            for (LONG mode : {0, 1, 2, 3, 5, -1}) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", mode " + std::to_string(mode));
+                const SwitchNumbers& n = NumbersFor(generation);
+                Names names = NamesFor(os, generation);
+                bool on = mode != 0;
+                std::vector<int> instances =
+                    os == Win9x ? std::vector<int>{0, 1} : std::vector<int>{0};
+                for (int which = 0; which < 2; which++) {
+                    UsePlatform(os, generation, {0, 1});
+                    if (which == 0)
+                        WriteD3DQuality(mode);
+                    else
+                        WriteOglQuality(mode);
+                    Lines expected;
+                    for (int instance : instances)
+                        Append(expected,
+                               KeyWrite(D3DKey(os, instance),
+                                        D3DSwitchWrites(os, n, D3DKey(os, instance), on)));
+                    Append(expected, ReRead(os, generation));
+                    LONG encoded = mode >= 0 && mode <= 3
+                                       ? (which == 0 ? d3dEncoded : oglEncoded)[mode]
+                                       : mode;
+                    for (int instance : instances) {
+                        std::string key = which == 0 ? D3DKey(os, instance) : OglKey(os, instance);
+                        Append(expected,
+                               KeyWrite(key,
+                                        {SetLine(key, which == 0 ? names.d3dQuality : names.oglMode,
+                                                 WrittenType(os), (DWORD)encoded)}));
+                    }
+                    EXPECT_EQ(Trace(), expected) << (which == 0 ? "Direct3D" : "OpenGL");
+                    EXPECT_EQ(ShownState.d3d, on ? 4 : 0);
+                    EXPECT_EQ(ShownState.ogl, on ? 1 : 0);
+                    ExpectKeysTidy();
+                }
+            }
+        }
+    }
+}
+
+// "Setting a mode": the OpenGL quality, the Direct3D quality, then the switches, all with the
+// mode. What the driver's values then hold, and that the mode reads back.
+TEST_F(WriteState, SettingAMode) {
+    struct Row {
+        LONG mode;
+        DWORD d3dSwitch12and21, d3dSwitch23, d3dQuality, oglMode;
+    };
+    const Row rows[] = {
+        {0, 0, Gen23Off, 1, 0},
+        {1, 4, Gen23On, 1, 3},
+        {2, 4, Gen23On, 3, 4},
+        {3, 4, Gen23On, 2, 2},
+    };
+    const DWORD companion[] = {2, 1, Gen23Companion}; // generations 12, 21, 23
+    const LONG generations[] = {12, 21, 23};
+    for (int g = 0; g < 3; g++) {
+        LONG generation = generations[g];
+        for (int os : Families) {
+            for (const Row& row : rows) {
+                for (LONG previous : {0, 1, 2, 3}) {
+                    SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                                 ", mode " + std::to_string(row.mode) + " after " +
+                                 std::to_string(previous));
+                    UsePlatform(os, generation, {0, 3});
+                    Names names = NamesFor(os, generation);
+                    std::vector<int> instances =
+                        os == Win9x ? std::vector<int>{0, 3} : std::vector<int>{0};
+                    // The OpenGL switch and quality of an earlier driver, which must stay.
+                    for (int instance : instances) {
+                        fake::SetDword(OglKey(os, instance), names.oglSwitch, 1);
+                        fake::SetDword(OglKey(os, instance), names.oglQuality, 2);
+                    }
+                    auto setMode = [](LONG mode) {
+                        WriteOglQuality(mode);
+                        WriteD3DQuality(mode);
+                        LONG d3d = mode, ogl = mode;
+                        WriteAaSwitches(d3d, ogl);
+                    };
+                    setMode(previous);
+                    fake::Snapshot before = fake::TakeSnapshot();
+                    size_t journalStart = fake::RegJournal().size();
+                    setMode(row.mode);
+
+                    DWORD type = WrittenType(os);
+                    DWORD d3dSwitch = generation == 23 ? row.d3dSwitch23 : row.d3dSwitch12and21;
+                    for (int instance : instances) {
+                        std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
+                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dSwitch),
+                                  (fake::Value{type, Bytes(d3dSwitch)}));
+                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dEnable),
+                                  (fake::Value{type, Bytes(companion[g])}));
+                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dQuality),
+                                  (fake::Value{type, Bytes(row.d3dQuality)}));
+                        EXPECT_EQ(fake::GetValue(oglKey, names.oglMode),
+                                  (fake::Value{type, Bytes(row.oglMode)}));
+                        EXPECT_EQ(fake::GetDword(oglKey, names.oglSwitch), 1u);
+                        EXPECT_EQ(fake::GetDword(oglKey, names.oglQuality), 2u);
+                    }
+                    // Only the four values change.
+                    std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
+                    for (const std::string& entry : changed) {
+                        bool allowed = false;
+                        for (int instance : instances)
+                            for (const std::string& name :
+                                 {names.d3dSwitch, names.d3dEnable, names.d3dQuality})
+                                allowed |= entry == SnapshotEntry(D3DKey(os, instance), name);
+                        for (int instance : instances)
+                            allowed |= entry == SnapshotEntry(OglKey(os, instance), names.oglMode);
+                        EXPECT_TRUE(allowed) << entry;
+                    }
+                    // The order of the writes into one key (NT, or instance 0 on Win9x).
+                    std::vector<std::string> written;
+                    for (size_t i = journalStart; i < fake::RegJournal().size(); i++) {
+                        const fake::RegCall& call = fake::RegJournal()[i];
+                        if (call.function == "RegSetValueExA" &&
+                            (call.path == D3DKey(os, 0) || call.path == OglKey(os, 0)))
+                            written.push_back(call.name);
+                    }
+                    EXPECT_EQ(written, (std::vector<std::string>{
+                                           names.d3dSwitch, names.d3dEnable, names.oglMode,
+                                           names.d3dSwitch, names.d3dEnable, names.d3dQuality,
+                                           names.d3dSwitch, names.d3dEnable}));
+                    EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
+                    EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
+
+                    // Read back as the callers do: the Direct3D quality counts only when on.
+                    LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
+                    ReadAaSwitches(d3d, ogl);
+                    ReadD3DQuality(d3dQuality);
+                    ReadOglQuality(oglQuality);
+                    EXPECT_EQ(d3d != 0 ? d3dQuality : 0, row.mode);
+                    EXPECT_EQ(oglQuality, row.mode);
+                    EXPECT_EQ(d3d, row.mode ? 1 : 0);
+                    ExpectKeysTidy();
+                }
+            }
+        }
+    }
+}
+
+// Generation 12: the examples of a Direct3D quality of 0 and an OpenGL quality of 2.
+TEST_F(WriteState, Gen12QualityExamples) {
+    UsePlatform(Win9x, 12);
+    WriteD3DQuality(0);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASFORCEENABLE"), 0u);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASENABLE"), 2u);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASQUALITY"), 1u);
+    UsePlatform(Win9x, 12);
+    WriteOglQuality(2);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASFORCEENABLE"), 4u);
+    EXPECT_EQ(fake::GetDword(OglPath(0), "FSAAMode"), 4u);
+    EXPECT_FALSE(fake::GetValue(OglPath(0), "EnableFSAA"));
+}
+} // namespace
