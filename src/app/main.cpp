@@ -43,6 +43,8 @@ int RunVelkari(HINSTANCE instance) {
     DriverGeneration = DetectDriverGeneration();
     if (DriverGeneration < OldestSupportedGeneration)
         return RefuseToRun(WrongDriverText);
+    // Only now may a new notification area bring the icons back: before, there are none to show.
+    ListenForTaskbarCreated();
     InitTrayIcons();
     SetTimer(hiddenWindow, POLL_TIMER_ID, POLL_INTERVAL_MS, NULL);
     int exitCode = RunMessageLoop();

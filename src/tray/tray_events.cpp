@@ -1,8 +1,138 @@
 #include "tray/tray_events.h"
 #include "app/state.h"
+#include "dialog/settings_dialog.h"
+#include "settings/settings_store.h"
+#include "tray/tray_icons.h"
+
+#include <shellapi.h>
+
+UINT taskbarCreatedMessage;
+
+namespace {
+const LONG FirstEventGenerationWithModes = 12;
+const LONG ModeCount = 4;
+
+bool InModeBand() {
+    return DriverGeneration >= FirstEventGenerationWithModes;
+}
+
+bool IsTrayMessage(UINT message) {
+    return message >= TRAYMSG_D3D_OFF && message <= TRAYMSG_MODE_QUINCUNX;
+}
+
+void ArmPollTimer() {
+    SetTimer(hiddenWindow, POLL_TIMER_ID, POLL_INTERVAL_MS, NULL);
+}
+
+// Follows changes made elsewhere; raw values are compared, so 1 -> 8 refreshes too.
+void PollSettings() {
+    if (InModeBand()) {
+        LONG mode = ReadCurrentMode();
+        if (mode != ShownState.d3d || mode != ShownState.ogl) {
+            ShownState.d3d = mode;
+            ShownState.ogl = mode;
+            UpdateTrayIcons(mode, mode, NIM_MODIFY);
+        }
+    } else {
+        LONG d3d;
+        LONG ogl;
+        ReadAaSwitches(d3d, ogl);
+        if (d3d != ShownState.d3d || ogl != ShownState.ogl) {
+            ShownState.d3d = d3d;
+            ShownState.ogl = ogl;
+            UpdateTrayIcons(d3d, ogl, NIM_MODIFY);
+        }
+    }
+    // Replaces the running timer: the next poll comes a full interval after this one.
+    ArmPollTimer();
+}
+
+// Sets one switch and writes the other back as the registry holds it now; the icons then show
+// what the registry holds after the write.
+void SetSwitch(bool direct3D, LONG value) {
+    LONG d3d;
+    LONG ogl;
+    ReadAaSwitches(d3d, ogl);
+    if (direct3D)
+        d3d = value;
+    else
+        ogl = value;
+    WriteAaSwitches(d3d, ogl);
+    UpdateTrayIcons(d3d, ogl, NIM_MODIFY);
+}
+
+// The mode after the registry's present one. A quality the driver holds that is none of the
+// four modes still steps forward (7 gives 0); a negative one starts the cycle again at no
+// anti-aliasing, so that only modes 0 to 3 are ever written. mode % 4 first keeps mode + 1
+// from overflowing.
+LONG NextMode(LONG mode) {
+    if (mode < 0)
+        return 0;
+    return (mode % ModeCount + 1) % ModeCount;
+}
+
+void StepMode() {
+    LONG next = NextMode(ReadCurrentMode());
+    WriteOglQuality(next);
+    WriteD3DQuality(next);
+    UpdateTrayIcons(next, next, NIM_MODIFY);
+    LONG d3d = next;
+    LONG ogl = next;
+    WriteAaSwitches(d3d, ogl);
+}
+
+void OnLeftClick(UINT message) {
+    switch (message) {
+    case TRAYMSG_D3D_OFF:
+        SetSwitch(true, 1);
+        break;
+    case TRAYMSG_D3D_ON:
+        SetSwitch(true, 0);
+        break;
+    case TRAYMSG_OGL_OFF:
+        SetSwitch(false, 1);
+        break;
+    case TRAYMSG_OGL_ON:
+        SetSwitch(false, 0);
+        break;
+    default:
+        StepMode();
+        break;
+    }
+}
+
+void OnTrayMessage(UINT message, LPARAM mouseMessage) {
+    if (mouseMessage == WM_LBUTTONDOWN)
+        OnLeftClick(message);
+    else if (mouseMessage == WM_RBUTTONDOWN)
+        ShowSettingsDialog();
+}
+
+void OnTimer(WPARAM timerId) {
+    if (timerId == POLL_TIMER_ID)
+        PollSettings();
+}
+
+// The notification area was made anew (the shell restarted, or it did not exist yet when the
+// program started): our icons are gone from it, so put them back as start-up does.
+void OnTaskbarCreated() {
+    InitTrayIcons();
+}
+} // namespace
+
+void ListenForTaskbarCreated() {
+    taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+}
 
 LONG ReadCurrentMode() {
-    return 0;
+    LONG d3d;
+    LONG ogl;
+    ReadAaSwitches(d3d, ogl);
+    if (d3d == 0)
+        return 0;
+    LONG quality;
+    ReadD3DQuality(quality);
+    return quality;
 }
 
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -10,6 +140,11 @@ LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         PostQuitMessage(0);
         return 0;
     }
-    // The poll and the tray callbacks come here.
+    if (message == WM_TIMER)
+        OnTimer(wParam);
+    else if (IsTrayMessage(message))
+        OnTrayMessage(message, lParam);
+    else if (taskbarCreatedMessage != 0 && message == taskbarCreatedMessage)
+        OnTaskbarCreated();
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }

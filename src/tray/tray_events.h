@@ -7,3 +7,8 @@ const UINT POLL_INTERVAL_MS = 60000;
 
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LONG ReadCurrentMode();
+
+// The shell's "TaskbarCreated" message, 0 until registered (or when registering failed). On
+// it the icons are added again, as at start-up.
+extern UINT taskbarCreatedMessage;
+void ListenForTaskbarCreated();

@@ -1,7 +1,132 @@
 #include "tray/tray_icons.h"
 #include "app/state.h"
+#include "common/text.h"
+#include "resources/resource_ids.h"
+#include "settings/settings_store.h"
 
-// Placeholders until the tray icon set lands.
-void UpdateTrayIcons(LONG, LONG, DWORD) {}
-void RemoveTrayIcons() {}
-void InitTrayIcons() {}
+#include <shellapi.h>
+#include <stddef.h>
+#include <string.h>
+
+namespace {
+// The tooltip field of the first record layout, terminator included.
+const size_t TooltipSize = 64;
+
+#if defined(_WIN32) && !defined(_WIN64)
+// The shell reads only the first layout's bytes: the tooltip must end inside them.
+static_assert(offsetof(NOTIFYICONDATAA, szTip) + TooltipSize == NotifyIconRecordSize,
+              "the first NOTIFYICONDATAA layout is 88 bytes");
+#endif
+
+const LONG FirstTrayGenerationWithModes = 12;
+const LONG LastGenerationWithoutQuality = 6;
+const UINT ShownFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+
+struct IconRow {
+    int iconResource;
+    const char* tooltip;
+    UINT callbackMessage;
+};
+
+// Switch band, by switch: [0] off, [1] on.
+const IconRow Direct3DRows[] = {
+    {IDI_D3D_OFF, "Turn Direct3D Anti-aliasing On", TRAYMSG_D3D_OFF},
+    {IDI_D3D_ON, "Turn Direct3D Anti-aliasing Off", TRAYMSG_D3D_ON},
+};
+const IconRow OpenGLRows[] = {
+    {IDI_OGL_OFF, "Turn OpenGL Anti-aliasing On", TRAYMSG_OGL_OFF},
+    {IDI_OGL_ON, "Turn OpenGL Anti-aliasing Off", TRAYMSG_OGL_ON},
+};
+
+// Mode band: the base text, then one suffix per AaMode.
+const char ModeTooltip[] = "Toggle Anti-aliasing Mode";
+const IconRow ModeRows[] = {
+    {IDI_MODE_NONE, " (No AA)", TRAYMSG_MODE_NONE},
+    {IDI_MODE_2X, " (2x AA)", TRAYMSG_MODE_2X},
+    {IDI_MODE_4X, " (4x AA)", TRAYMSG_MODE_4X},
+    {IDI_MODE_QUINCUNX, " (Quincunx AA)", TRAYMSG_MODE_QUINCUNX},
+};
+const LONG ModeCount = sizeof(ModeRows) / sizeof(ModeRows[0]);
+// A quality the driver holds that is none of the four modes: claim none of their pictures.
+// Every mode message acts alike, so a click still steps to the next mode.
+const IconRow UnknownModeRow = {IDI_APP, " (Unknown AA)", TRAYMSG_MODE_NONE};
+
+bool InModeBand() {
+    return DriverGeneration >= FirstTrayGenerationWithModes;
+}
+
+const IconRow& ModeRow(LONG mode) {
+    if (mode < 0 || mode >= ModeCount)
+        return UnknownModeRow;
+    return ModeRows[mode];
+}
+
+// A record for one icon; a delete carries only the ids.
+void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char* baseText) {
+    memset(&record, 0, sizeof(record));
+    record.cbSize = NotifyIconRecordSize;
+    record.hWnd = hiddenWindow;
+    record.uID = id;
+    if (row == NULL)
+        return;
+    record.uFlags = ShownFlags;
+    record.uCallbackMessage = row->callbackMessage;
+    record.hIcon = LoadIconA(moduleInstance, MAKEINTRESOURCEA(row->iconResource));
+    char tip[TooltipSize];
+    // Every text of the tables fits; one that did not would be left out, not cut.
+    if (CopyText(tip, sizeof(tip), baseText) && AppendText(tip, sizeof(tip), row->tooltip))
+        memcpy(record.szTip, tip, strlen(tip) + 1);
+    record.szTip[TooltipSize - 1] = 0;
+}
+
+void UpdateModeIcon(LONG mode, DWORD action) {
+    NOTIFYICONDATAA record;
+    FillRecord(record, TRAYID_MODE, action == NIM_DELETE ? NULL : &ModeRow(mode), ModeTooltip);
+    Shell_NotifyIconA(action, &record);
+}
+
+void UpdateSwitchIcons(LONG d3d, LONG ogl, DWORD action) {
+    bool deleting = action == NIM_DELETE;
+    // Windows NT 4 shows the OpenGL switch alone.
+    bool withDirect3D = OsFamily != Nt4;
+    NOTIFYICONDATAA direct3D;
+    if (withDirect3D)
+        FillRecord(direct3D, TRAYID_D3D, deleting ? NULL : &Direct3DRows[d3d != 0], "");
+    NOTIFYICONDATAA openGL;
+    FillRecord(openGL, TRAYID_OGL, deleting ? NULL : &OpenGLRows[ogl != 0], "");
+    Shell_NotifyIconA(action, &openGL);
+    if (withDirect3D)
+        Shell_NotifyIconA(action, &direct3D);
+}
+} // namespace
+
+void UpdateTrayIcons(LONG d3d, LONG ogl, DWORD action) {
+    if (InModeBand())
+        UpdateModeIcon(d3d, action);
+    else
+        UpdateSwitchIcons(d3d, ogl, action);
+}
+
+void RemoveTrayIcons() {
+    // A delete names only the current band's ids, so the first call removes them all and the
+    // others find nothing; those failures are expected.
+    UpdateTrayIcons(0, 0, NIM_DELETE);
+    UpdateTrayIcons(1, 1, NIM_DELETE);
+    if (DriverGeneration > LastGenerationWithoutQuality)
+        UpdateTrayIcons(2, 2, NIM_DELETE);
+    UpdateTrayIcons(3, 3, NIM_DELETE);
+}
+
+void InitTrayIcons() {
+    RemoveTrayIcons();
+    LONG d3d;
+    LONG ogl;
+    ReadAaSwitches(d3d, ogl);
+    if (DriverGeneration > LastGenerationWithoutQuality && d3d != 0) {
+        ReadD3DQuality(d3d);
+        ogl = d3d;
+    }
+    UpdateTrayIcons(d3d, ogl, NIM_ADD);
+    ShownState.d3d = d3d;
+    ShownState.ogl = ogl;
+}
