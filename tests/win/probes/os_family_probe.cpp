@@ -1,0 +1,8 @@
+// Reports the platform family the program would work out, as its exit code.
+#include "app/app.h"
+#include "app/state.h"
+
+int main() {
+    DetectOsFamily();
+    return OsFamily;
+}

@@ -1,0 +1,128 @@
+// The simulated driver kit itself: what it lays out is what the real platform reports.
+#include "simdriver.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The file version as the platform's version functions read it back.
+bool ReadFileVersion(const std::string& path, DWORD* ms, DWORD* ls) {
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    if (size == 0)
+        return false;
+    std::vector<char> block(size);
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data()) ||
+        !VerQueryValueA(block.data(), "\\", (void**)&info, &length) || info == nullptr)
+        return false;
+    *ms = info->dwFileVersionMS;
+    *ls = info->dwFileVersionLS;
+    return true;
+}
+
+class SimDriver : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(simdriver::Remove()); }
+    void TearDown() override { EXPECT_TRUE(simdriver::Remove()); }
+};
+
+TEST_F(SimDriver, DriverFileCarriesTheChosenVersion) {
+    for (simdriver::Family family : {simdriver::Family::Win9x, simdriver::Family::Nt}) {
+        std::string path = simdriver::DriverFilePath(family);
+        for (DWORD ls : {0x000A0000u | 2300, 0x000A0000u | 499, 0xFFFFFFFFu, 0u}) {
+            ASSERT_TRUE(simdriver::WriteVersionedFile(path, 0x0006000E, ls));
+            DWORD readMS = 0, readLS = 0;
+            ASSERT_TRUE(ReadFileVersion(path, &readMS, &readLS)) << path;
+            EXPECT_EQ(readMS, 0x0006000Eu);
+            EXPECT_EQ(readLS, ls);
+        }
+    }
+}
+
+TEST_F(SimDriver, Win9xLayoutAndItsRemoval) {
+    simdriver::Layout layout;
+    ASSERT_TRUE(simdriver::LayoutFor("win98", 600, &layout));
+    layout.instance = 10;
+    ASSERT_TRUE(simdriver::Install(layout));
+    EXPECT_EQ(simdriver::Direct3DKeyPath(layout),
+              "System\\CurrentControlSet\\Services\\Class\\Display\\000A\\NVIDIA\\Direct3D");
+    EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+    EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(layout)));
+    support::RegistryValue driver;
+    ASSERT_TRUE(support::ReadValue(HKEY_LOCAL_MACHINE,
+                                   "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2\\000800",
+                                   "Driver", &driver));
+    EXPECT_EQ(std::string((const char*)driver.data.data()), "Display\\000A");
+    DWORD ms, ls;
+    ASSERT_TRUE(ReadFileVersion(simdriver::DriverFilePath(simdriver::Family::Win9x), &ms, &ls));
+    EXPECT_EQ(ls & 0xFFFF, 600u);
+
+    ASSERT_TRUE(simdriver::Remove());
+    EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, "Enum\\PCI"));
+    EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE,
+                                      "System\\CurrentControlSet\\Services\\Class\\Display"));
+    EXPECT_EQ(GetFileAttributesA(simdriver::DriverFilePath(simdriver::Family::Win9x).c_str()),
+              INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SimDriver, NtVideoKeyIsVolatileAndListedLast) {
+    simdriver::Layout layout;
+    ASSERT_TRUE(simdriver::LayoutFor("winxp", 2300, &layout));
+    ASSERT_TRUE(simdriver::Install(layout));
+    const char videoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, videoRoot, 0, KEY_READ, &key), ERROR_SUCCESS);
+    std::string last;
+    for (DWORD index = 0;; index++) {
+        char name[256];
+        DWORD size = sizeof(name);
+        if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        last = name;
+    }
+    RegCloseKey(key);
+    EXPECT_EQ(last, "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
+    EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+    // Below a volatile key, a key that would outlive the server cannot be made.
+    EXPECT_FALSE(
+        simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout) + "\\Lasting"));
+    ASSERT_TRUE(simdriver::Remove());
+    EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+}
+
+TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
+    simdriver::Layout layout;
+    ASSERT_TRUE(simdriver::LayoutFor("win2k", 1200, &layout));
+    layout.ntKey = simdriver::NtKey::Service;
+    layout.service = "nv";
+    layout.device = 3;
+    ASSERT_TRUE(simdriver::Install(layout));
+    EXPECT_EQ(simdriver::Direct3DKeyPath(layout),
+              "System\\CurrentControlSet\\Services\\nv\\Device3");
+    support::RegistryValue description;
+    ASSERT_TRUE(support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout),
+                                   "Device Description", &description));
+    EXPECT_EQ(std::string((const char*)description.data.data()), layout.description);
+    ASSERT_TRUE(simdriver::Remove());
+    EXPECT_FALSE(
+        simdriver::KeyExists(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\nv"));
+}
+
+// The Windows version Wine reports follows the AppDefaults entry of the program's name.
+TEST(WindowsVersions, EachGivesItsPlatformFamily) {
+    for (const simdriver::WindowsVersion* version = simdriver::WindowsVersions();
+         version->name != nullptr; version++) {
+        support::Process probe;
+        ASSERT_TRUE(probe.Start(support::BesideTests("os_family_probe.exe"), version->name));
+        DWORD exitCode = 0xDEAD;
+        ASSERT_TRUE(probe.WaitForExit(&exitCode)) << version->name;
+        EXPECT_EQ(exitCode, (DWORD)version->osFamily) << version->name;
+    }
+    simdriver::ClearAppVersion("os_family_probe.exe");
+}
+
+} // namespace

@@ -1,0 +1,361 @@
+#include "simdriver.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+extern "C" const unsigned char DriverTemplateBytes[];
+extern "C" const unsigned long DriverTemplateBytesSize;
+
+namespace simdriver {
+namespace {
+
+const WindowsVersion Versions[] = {
+    {"win95", Family::Win9x, 0}, {"win98", Family::Win9x, 0}, {"winme", Family::Win9x, 0},
+    {"nt351", Family::Nt, 1},    {"nt40", Family::Nt, 1},     {"win2k", Family::Nt, 2},
+    {"winxp", Family::Nt, 2},    {"win2003", Family::Nt, 2},  {"vista", Family::Nt, 2},
+    {"win7", Family::Nt, 2},     {"win10", Family::Nt, 2},    {nullptr, Family::Nt, 0},
+};
+
+const char ClassDisplayRoot[] = "System\\CurrentControlSet\\Services\\Class\\Display";
+const char PciRoot[] = "Enum\\PCI";
+// A bridge listed before the adapter, so that the search passes over a device that is not it.
+const char OtherDevice[] = "VEN_1039&DEV_0008&SUBSYS_00000000&REV_01";
+const char OtherDescription[] = "PCI standard ISA bridge";
+const char AdapterDevice[] = "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
+const char PciInstance[] = "000800";
+const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+// Subkeys of the video root enumerate in name order; this one comes last.
+const char VideoAdapter[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}";
+const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
+const char* const Services[] = {"nv4", "nv"};
+const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
+const DWORD FixedInfoSignature = 0xFEEF04BD;
+const int InstanceCount = 64;
+
+void Fail(std::string* error, const std::string& what) {
+    if (error != nullptr && error->empty())
+        *error = what;
+}
+
+std::string Hex4(unsigned number) {
+    char text[16];
+    snprintf(text, sizeof(text), "%04X", number);
+    return text;
+}
+
+std::string ClassInstancePath(unsigned instance) {
+    return std::string(ClassDisplayRoot) + "\\" + Hex4(instance);
+}
+
+std::string ServiceDevicePath(const std::string& service, unsigned device) {
+    return std::string(ServicesRoot) + "\\" + service + "\\Device" + std::to_string(device);
+}
+
+std::string VideoKeyPath() {
+    return std::string(VideoRoot) + "\\" + VideoAdapter + "\\0000";
+}
+
+bool SetValueBytes(HKEY root, const std::string& path, const std::string& name, DWORD type,
+                   const void* data, DWORD size, bool isVolatile) {
+    HKEY key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
+                        isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+bool WriteFileBytes(const std::string& path, const void* data, DWORD size, std::string* error) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Fail(error, "cannot create " + path);
+        return false;
+    }
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, data, size, &written, nullptr) && written == size;
+    CloseHandle(file);
+    if (!ok)
+        Fail(error, "cannot write " + path);
+    return ok;
+}
+
+bool InstallWin9x(const Layout& layout, std::string* error) {
+    if (layout.instance >= (unsigned)InstanceCount) {
+        Fail(error, "the display class instance must be 0 to 63");
+        return false;
+    }
+    std::string other = std::string(PciRoot) + "\\" + OtherDevice + "\\" + PciInstance;
+    std::string adapter = std::string(PciRoot) + "\\" + AdapterDevice + "\\" + PciInstance;
+    std::string instance = ClassInstancePath(layout.instance);
+    bool ok =
+        SetString(HKEY_LOCAL_MACHINE, other, "DeviceDesc", OtherDescription) &&
+        SetString(HKEY_LOCAL_MACHINE, adapter, "DeviceDesc", layout.description) &&
+        SetString(HKEY_LOCAL_MACHINE, adapter, "Driver", "Display\\" + Hex4(layout.instance)) &&
+        SetString(HKEY_LOCAL_MACHINE, instance, "DriverDesc", layout.description) &&
+        CreateKey(HKEY_LOCAL_MACHINE, instance + "\\NVIDIA\\Direct3D") &&
+        CreateKey(HKEY_LOCAL_MACHINE, instance + "\\NVIDIA\\OpenGL");
+    if (!ok)
+        Fail(error, "cannot create the PCI and display class keys");
+    return ok;
+}
+
+bool InstallNt(const Layout& layout, std::string* error) {
+    if (layout.ntKey == NtKey::Video) {
+        // Below the volatile video root only volatile keys can be made.
+        if (!SetString(HKEY_LOCAL_MACHINE, VideoKeyPath(), "DriverDesc", layout.description,
+                       true)) {
+            Fail(error, "cannot create the volatile video key " + VideoKeyPath());
+            return false;
+        }
+        return true;
+    }
+    if (layout.device > 9 || (layout.service != "nv4" && layout.service != "nv")) {
+        Fail(error, "the service must be nv4 or nv and the device 0 to 9");
+        return false;
+    }
+    std::string path = ServiceDevicePath(layout.service, layout.device);
+    if (!SetString(HKEY_LOCAL_MACHINE, path, "Device Description", layout.description)) {
+        Fail(error, "cannot create " + path);
+        return false;
+    }
+    return true;
+}
+
+bool InstallFile(const Layout& layout, std::string* error) {
+    std::string path = DriverFilePath(layout.family);
+    switch (layout.file) {
+    case DriverFile::Versioned:
+        return WriteVersionedFile(path, layout.fileVersionMS, layout.fileVersionLS, error);
+    case DriverFile::NoVersion: {
+        static const char text[] = "A driver file without a version resource.\r\n";
+        return WriteFileBytes(path, text, sizeof(text) - 1, error);
+    }
+    case DriverFile::Missing:
+        return true;
+    }
+    return false;
+}
+
+bool HasContent(HKEY root, const std::string& path, bool* exists) {
+    HKEY key;
+    *exists = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (!*exists)
+        return false;
+    DWORD subkeys = 0, values = 0;
+    LONG result = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                   &values, nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return result != ERROR_SUCCESS || subkeys != 0 || values != 0;
+}
+} // namespace
+
+const WindowsVersion* WindowsVersions() {
+    return Versions;
+}
+
+const WindowsVersion* FindWindowsVersion(const std::string& name) {
+    for (const WindowsVersion* version = Versions; version->name != nullptr; version++)
+        if (_stricmp(version->name, name.c_str()) == 0)
+            return version;
+    return nullptr;
+}
+
+bool LayoutFor(const std::string& windowsVersion, WORD release, Layout* layout) {
+    const WindowsVersion* version = FindWindowsVersion(windowsVersion);
+    if (version == nullptr)
+        return false;
+    *layout = Layout();
+    layout->family = version->family;
+    if (version->family == Family::Win9x)
+        layout->description = "NVIDIA GeForce2 MX/MX 400";
+    layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | release;
+    return true;
+}
+
+std::string Direct3DKeyPath(const Layout& layout) {
+    if (layout.family == Family::Win9x)
+        return ClassInstancePath(layout.instance) + "\\NVIDIA\\Direct3D";
+    return layout.ntKey == NtKey::Video ? VideoKeyPath()
+                                        : ServiceDevicePath(layout.service, layout.device);
+}
+
+std::string OpenGLKeyPath(const Layout& layout) {
+    if (layout.family == Family::Win9x)
+        return ClassInstancePath(layout.instance) + "\\NVIDIA\\OpenGL";
+    return Direct3DKeyPath(layout);
+}
+
+std::string DriverFilePath(Family family) {
+    char directory[MAX_PATH];
+    UINT length = GetSystemDirectoryA(directory, sizeof(directory));
+    if (length == 0 || length >= sizeof(directory))
+        return std::string();
+    std::string path = directory;
+    if (path.back() != '\\')
+        path += '\\';
+    return path + (family == Family::Win9x ? "nvcore.vxd" : "nv4_disp.dll");
+}
+
+bool WriteVersionedFile(const std::string& path, DWORD fileVersionMS, DWORD fileVersionLS,
+                        std::string* error) {
+    std::vector<unsigned char> bytes(DriverTemplateBytes,
+                                     DriverTemplateBytes + DriverTemplateBytesSize);
+    size_t at = 0;
+    for (; at + 16 <= bytes.size(); at += 4) {
+        DWORD word;
+        memcpy(&word, &bytes[at], 4);
+        if (word == FixedInfoSignature)
+            break;
+    }
+    if (at + 16 > bytes.size()) {
+        Fail(error, "the template has no VS_FIXEDFILEINFO");
+        return false;
+    }
+    // dwSignature, dwStrucVersion, dwFileVersionMS, dwFileVersionLS.
+    memcpy(&bytes[at + 8], &fileVersionMS, 4);
+    memcpy(&bytes[at + 12], &fileVersionLS, 4);
+    return WriteFileBytes(path, bytes.data(), (DWORD)bytes.size(), error);
+}
+
+bool Install(const Layout& layout, std::string* error) {
+    if (error != nullptr)
+        error->clear();
+    if (!Remove(error))
+        return false;
+    bool keys =
+        layout.family == Family::Win9x ? InstallWin9x(layout, error) : InstallNt(layout, error);
+    return keys && InstallFile(layout, error);
+}
+
+bool Remove(std::string* error) {
+    bool ok = true;
+    auto tree = [&](const std::string& path) {
+        if (!DeleteTree(HKEY_LOCAL_MACHINE, path)) {
+            Fail(error, "cannot delete " + path);
+            ok = false;
+        }
+    };
+    tree(std::string(PciRoot) + "\\" + OtherDevice);
+    tree(std::string(PciRoot) + "\\" + AdapterDevice);
+    DeleteIfEmpty(HKEY_LOCAL_MACHINE, PciRoot);
+    DeleteIfEmpty(HKEY_LOCAL_MACHINE, "Enum");
+    for (int n = 0; n < InstanceCount; n++) {
+        std::string instance = ClassInstancePath(n);
+        if (!KeyExists(HKEY_LOCAL_MACHINE, instance))
+            continue;
+        tree(instance + "\\NVIDIA");
+        // The kit's own description value; other values mean the key is not only ours.
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, instance.c_str(), 0, KEY_ALL_ACCESS, &key) ==
+            ERROR_SUCCESS) {
+            RegDeleteValueA(key, "DriverDesc");
+            RegCloseKey(key);
+        }
+        DeleteIfEmpty(HKEY_LOCAL_MACHINE, instance);
+    }
+    DeleteIfEmpty(HKEY_LOCAL_MACHINE, ClassDisplayRoot);
+    DeleteIfEmpty(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\Class");
+    tree(std::string(VideoRoot) + "\\" + VideoAdapter);
+    for (const char* service : Services) {
+        for (unsigned device = 0; device <= 9; device++)
+            tree(ServiceDevicePath(service, device));
+        DeleteIfEmpty(HKEY_LOCAL_MACHINE, std::string(ServicesRoot) + "\\" + service);
+    }
+    for (Family family : {Family::Win9x, Family::Nt}) {
+        std::string path = DriverFilePath(family);
+        if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            Fail(error, "cannot delete " + path);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool SetAppVersion(const std::string& exeName, const std::string& windowsVersion,
+                   std::string* error) {
+    const WindowsVersion* version = FindWindowsVersion(windowsVersion);
+    if (version == nullptr) {
+        Fail(error, "unknown Windows version " + windowsVersion);
+        return false;
+    }
+    std::string path = std::string(AppDefaultsRoot) + "\\" + exeName;
+    if (!SetValueBytes(HKEY_CURRENT_USER, path, "Version", REG_SZ, version->name,
+                       (DWORD)strlen(version->name) + 1, false)) {
+        Fail(error, "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+bool ClearAppVersion(const std::string& exeName) {
+    std::string path = std::string(AppDefaultsRoot) + "\\" + exeName;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return true;
+    LONG result = RegDeleteValueA(key, "Version");
+    RegCloseKey(key);
+    DeleteIfEmpty(HKEY_CURRENT_USER, path);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+bool CreateKey(HKEY root, const std::string& path, bool isVolatile) {
+    HKEY key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
+                        isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool SetString(HKEY root, const std::string& path, const std::string& name, const std::string& text,
+               bool isVolatile) {
+    return SetValueBytes(root, path, name, REG_SZ, text.c_str(), (DWORD)text.size() + 1,
+                         isVolatile);
+}
+
+bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,
+              DWORD type) {
+    return SetValueBytes(root, path, name, type, &number, 4, false);
+}
+
+bool KeyExists(HKEY root, const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool DeleteTree(HKEY root, const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return !KeyExists(root, path);
+    std::vector<std::string> children;
+    for (DWORD index = 0;; index++) {
+        char name[256];
+        DWORD size = sizeof(name);
+        if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        children.push_back(name);
+    }
+    RegCloseKey(key);
+    for (const std::string& child : children)
+        DeleteTree(root, path + "\\" + child);
+    RegDeleteKeyA(root, path.c_str());
+    return !KeyExists(root, path);
+}
+
+void DeleteIfEmpty(HKEY root, const std::string& path) {
+    bool exists;
+    if (!HasContent(root, path, &exists) && exists)
+        RegDeleteKeyA(root, path.c_str());
+}
+
+} // namespace simdriver

@@ -1,0 +1,96 @@
+// Simulated NVIDIA display driver for running Velkari under Wine: the registry keys and
+// identifying values the driver leaves behind, and its main file with a chosen file version,
+// laid out in the real registry and system directory of the running Wine prefix.
+//
+// Keys below System\CurrentControlSet\Control\Video are volatile in Wine: they vanish when the
+// prefix's wineserver stops, so install within one running wineserver session.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace simdriver {
+
+// The platform families the driver lays out differently.
+enum class Family { Win9x, Nt };
+
+// The Windows versions Wine can be told to report, by their AppDefaults names.
+struct WindowsVersion {
+    const char* name; // "win98", "nt40", "win2k", "winxp", ...
+    Family family;
+    int osFamily; // what the program's platform family becomes: 0 Win9x, 1 Nt4, 2 Nt5
+};
+// nullptr for a name Wine does not know (compared without regard to letter case).
+const WindowsVersion* FindWindowsVersion(const std::string& name);
+// All known versions, terminated by an entry whose name is nullptr.
+const WindowsVersion* WindowsVersions();
+
+// Where the NT driver keeps its settings.
+enum class NtKey {
+    Video,   // System\CurrentControlSet\Control\Video\{FFFFFFFF-...}\0000, created volatile
+    Service, // System\CurrentControlSet\Services\<service>\Device<device>
+};
+
+enum class DriverFile {
+    Versioned, // the template DLL with the chosen file version
+    NoVersion, // a file without a version resource
+    Missing,   // no driver file at all
+};
+
+struct Layout {
+    Family family = Family::Nt;
+    // Win9x: the display class instance (0..63) the PCI instance's "Driver" value names and
+    // below which the Direct3D and OpenGL keys are created.
+    unsigned instance = 0;
+    // The adapter's name: "DeviceDesc" on Win9x, "Device Description" on NT.
+    std::string description = "NVIDIA GeForce4 Ti 4600";
+    NtKey ntKey = NtKey::Video;
+    std::string service = "nv4"; // "nv4" or "nv"
+    unsigned device = 0;         // 0..9
+    DriverFile file = DriverFile::Versioned;
+    // The file version a.b.c.d is (MS >> 16).(MS & 0xFFFF).(LS >> 16).(LS & 0xFFFF); the
+    // program's release is the fourth number divided by 100.
+    DWORD fileVersionMS = 0x0006000E;        // 6.14
+    DWORD fileVersionLS = 0x000A0000 | 2300; // 10.2300
+};
+
+// A layout for a Windows version name with the fourth version number `release` (e.g. 2300
+// for generation 23). False for an unknown name.
+bool LayoutFor(const std::string& windowsVersion, WORD release, Layout* layout);
+
+// Removes any earlier simulation, then lays out the keys, values and file. False with a
+// reason in *error when something could not be made.
+bool Install(const Layout& layout, std::string* error = nullptr);
+// Removes every key, value and file any Install can make; what is not there is skipped.
+bool Remove(std::string* error = nullptr);
+
+// The settings key paths under HKEY_LOCAL_MACHINE that the program finds for this layout.
+std::string Direct3DKeyPath(const Layout& layout);
+std::string OpenGLKeyPath(const Layout& layout);
+
+// The full path of the driver file in this process's system directory.
+std::string DriverFilePath(Family family);
+// Writes the template DLL to `path` with the given version numbers in its VS_FIXEDFILEINFO.
+bool WriteVersionedFile(const std::string& path, DWORD fileVersionMS, DWORD fileVersionLS,
+                        std::string* error = nullptr);
+
+// HKCU\Software\Wine\AppDefaults\<exeName>\Version: the Windows version Wine reports to a
+// program of that file name from its next start. Clearing removes the value.
+bool SetAppVersion(const std::string& exeName, const std::string& windowsVersion,
+                   std::string* error = nullptr);
+bool ClearAppVersion(const std::string& exeName);
+
+// Small registry tools the kit uses, for tests that shape unusual layouts. Paths are relative
+// to `root`; created keys are volatile when asked (required below a volatile parent).
+bool CreateKey(HKEY root, const std::string& path, bool isVolatile = false);
+bool SetString(HKEY root, const std::string& path, const std::string& name, const std::string& text,
+               bool isVolatile = false);
+bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,
+              DWORD type = REG_DWORD);
+bool KeyExists(HKEY root, const std::string& path);
+// Deletes the key with everything below it; true when it is gone afterwards.
+bool DeleteTree(HKEY root, const std::string& path);
+// Deletes the key if it has neither subkeys nor values.
+void DeleteIfEmpty(HKEY root, const std::string& path);
+
+} // namespace simdriver

@@ -1,0 +1,187 @@
+// simdriver: lays out or removes the simulated display driver in the running Wine prefix.
+#include "simdriver.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+const char Usage[] =
+    "usage:\n"
+    "  simdriver install --os NAME [--release N] [--file-version A.B.C.D] [--instance N]\n"
+    "                    [--description TEXT] [--service nv4|nv] [--device N]\n"
+    "                    [--no-version | --no-file] [--for EXE]\n"
+    "      Removes any earlier simulation, then lays out the driver's keys, identifying\n"
+    "      values and driver file for the platform family of NAME (win95, win98, winme:\n"
+    "      PCI device tree and display class instance N, default 0; nt351, nt40, win2k,\n"
+    "      winxp and later: a volatile video adapter key, or with --service the\n"
+    "      Services\\<service>\\Device<N> key). --release gives the fourth number of the\n"
+    "      driver file's version (default 2300: generation 23); --file-version all four.\n"
+    "      --no-version writes a file without version resource, --no-file none.\n"
+    "      --for EXE also makes Wine report NAME to programs called EXE.\n"
+    "  simdriver remove\n"
+    "      Removes every key, value and file the kit can make.\n"
+    "  simdriver set-version EXE NAME\n"
+    "      Makes Wine report Windows version NAME to programs called EXE.\n"
+    "  simdriver clear-version EXE\n"
+    "      Removes that setting again.\n";
+
+int UsageError(const char* problem) {
+    fprintf(stderr, "simdriver: %s\n%s", problem, Usage);
+    return 2;
+}
+
+bool ParseNumber(const char* text, unsigned long maximum, unsigned long* number) {
+    char* end = nullptr;
+    unsigned long parsed = strtoul(text, &end, 10);
+    if (end == text || *end != 0 || parsed > maximum)
+        return false;
+    *number = parsed;
+    return true;
+}
+
+bool ParseFileVersion(const char* text, DWORD* ms, DWORD* ls) {
+    unsigned a, b, c, d;
+    char extra;
+    if (sscanf(text, "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra) != 4 || a > 0xFFFF || b > 0xFFFF ||
+        c > 0xFFFF || d > 0xFFFF)
+        return false;
+    *ms = (a << 16) | b;
+    *ls = (c << 16) | d;
+    return true;
+}
+
+void PrintLayout(const simdriver::Layout& layout) {
+    printf("Direct3D key: HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
+    printf("OpenGL key:   HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
+    std::string file = simdriver::DriverFilePath(layout.family);
+    switch (layout.file) {
+    case simdriver::DriverFile::Versioned:
+        printf("driver file:  %s, version %lu.%lu.%lu.%lu\n", file.c_str(),
+               layout.fileVersionMS >> 16, layout.fileVersionMS & 0xFFFF,
+               layout.fileVersionLS >> 16, layout.fileVersionLS & 0xFFFF);
+        break;
+    case simdriver::DriverFile::NoVersion:
+        printf("driver file:  %s, without version resource\n", file.c_str());
+        break;
+    case simdriver::DriverFile::Missing:
+        printf("driver file:  none\n");
+        break;
+    }
+}
+
+int Install(int argc, char** argv) {
+    const char* os = nullptr;
+    const char* forExe = nullptr;
+    unsigned long release = 2300;
+    bool haveFileVersion = false;
+    DWORD ms = 0, ls = 0;
+    simdriver::Layout options;
+    bool haveDescription = false;
+    for (int i = 0; i < argc; i++) {
+        const char* option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        unsigned long number;
+        if (strcmp(option, "--no-version") == 0) {
+            options.file = simdriver::DriverFile::NoVersion;
+            continue;
+        }
+        if (strcmp(option, "--no-file") == 0) {
+            options.file = simdriver::DriverFile::Missing;
+            continue;
+        }
+        if (value == nullptr)
+            return UsageError("an option lacks its value");
+        i++;
+        if (strcmp(option, "--os") == 0) {
+            os = value;
+        } else if (strcmp(option, "--release") == 0) {
+            if (!ParseNumber(value, 0xFFFF, &release))
+                return UsageError("--release takes a number from 0 to 65535");
+        } else if (strcmp(option, "--file-version") == 0) {
+            if (!ParseFileVersion(value, &ms, &ls))
+                return UsageError("--file-version takes four numbers A.B.C.D up to 65535");
+            haveFileVersion = true;
+        } else if (strcmp(option, "--instance") == 0) {
+            if (!ParseNumber(value, 63, &number))
+                return UsageError("--instance takes a number from 0 to 63");
+            options.instance = (unsigned)number;
+        } else if (strcmp(option, "--description") == 0) {
+            options.description = value;
+            haveDescription = true;
+        } else if (strcmp(option, "--service") == 0) {
+            if (strcmp(value, "nv4") != 0 && strcmp(value, "nv") != 0)
+                return UsageError("--service takes nv4 or nv");
+            options.ntKey = simdriver::NtKey::Service;
+            options.service = value;
+        } else if (strcmp(option, "--device") == 0) {
+            if (!ParseNumber(value, 9, &number))
+                return UsageError("--device takes a number from 0 to 9");
+            options.device = (unsigned)number;
+        } else if (strcmp(option, "--for") == 0) {
+            forExe = value;
+        } else {
+            return UsageError("unknown option");
+        }
+    }
+    if (os == nullptr)
+        return UsageError("install needs --os");
+    simdriver::Layout layout;
+    if (!simdriver::LayoutFor(os, (WORD)release, &layout))
+        return UsageError("unknown Windows version for --os");
+    layout.instance = options.instance;
+    if (haveDescription)
+        layout.description = options.description;
+    layout.ntKey = options.ntKey;
+    layout.service = options.service;
+    layout.device = options.device;
+    layout.file = options.file;
+    if (haveFileVersion) {
+        layout.fileVersionMS = ms;
+        layout.fileVersionLS = ls;
+    }
+    std::string error;
+    if (!simdriver::Install(layout, &error)) {
+        fprintf(stderr, "simdriver: %s\n", error.c_str());
+        return 1;
+    }
+    if (forExe != nullptr && !simdriver::SetAppVersion(forExe, os, &error)) {
+        fprintf(stderr, "simdriver: %s\n", error.c_str());
+        return 1;
+    }
+    PrintLayout(layout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return UsageError("no command");
+    std::string command = argv[1];
+    std::string error;
+    if (command == "install")
+        return Install(argc - 2, argv + 2);
+    if (command == "remove" && argc == 2) {
+        if (simdriver::Remove(&error))
+            return 0;
+        fprintf(stderr, "simdriver: %s\n", error.c_str());
+        return 1;
+    }
+    if (command == "set-version" && argc == 4) {
+        if (simdriver::SetAppVersion(argv[2], argv[3], &error))
+            return 0;
+        fprintf(stderr, "simdriver: %s\n", error.c_str());
+        return 1;
+    }
+    if (command == "clear-version" && argc == 3)
+        return simdriver::ClearAppVersion(argv[2]) ? 0 : 1;
+    if (command == "--help" || command == "help") {
+        fputs(Usage, stdout);
+        return 0;
+    }
+    return UsageError("unknown command or wrong number of arguments");
+}
