@@ -199,16 +199,21 @@ e2e_save_png() {
     printf '%s\n' "$out"
 }
 
-# e2e_icons MODULE ID...: takes a screenshot and lists the icons of MODULE that show in the
-# task bar, left to right, as "ID X Y" in X screen coordinates of their top-left pixel.
+# e2e_icons MODULE ID...: takes a screenshot and lists, in E2E_LISTING, the icons of MODULE
+# that show in the task bar, left to right, as "ID X Y" lines in X screen coordinates of
+# their top-left pixel. Fails the test when the icons cannot be looked for at all.
+E2E_LISTING=
 e2e_icons() {
     local module=$1
     shift
     e2e_screenshot
-    local top=$((E2E_TASKBAR[6] + E2E_Y0))
-    e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" "$@" |
-        awk -F'\t' -v top="$top" '$1 == "icon" && $4 >= top {print $3, $2, $4}' |
-        sort -n | awk '{print $2, $1, $3}'
+    local top=$((E2E_TASKBAR[6] + E2E_Y0)) raw status=0
+    raw=$(e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" "$@") ||
+        status=$?
+    [ "$status" -eq 0 ] || e2e_fail "cannot look for icons (e2e_helper status $status):" \
+        "$(tail -n 3 "$E2E_OUT/helper.log")"
+    E2E_LISTING=$(awk -F'\t' -v top="$top" '$1 == "icon" && $4 >= top {print $3, $2, $4}' \
+        <<<"$raw" | sort -n | awk '{print $2, $1, $3}')
 }
 
 # e2e_wait_icons MODULE "WANTED" ID...: polls until the task bar shows exactly the icons
@@ -219,9 +224,9 @@ E2E_LAST_ICONS=
 e2e_icons_are() {
     local module=$1 wanted=$2
     shift 2
-    local listing ids
-    listing=$(e2e_icons "$module" "$@")
-    ids=$(awk '{printf "%s%s", sep, $1; sep=" "}' <<<"$listing")
+    e2e_icons "$module" "$@"
+    local ids
+    ids=$(awk '{printf "%s%s", sep, $1; sep=" "}' <<<"$E2E_LISTING")
     E2E_LAST_ICONS=$ids
     [ "$ids" = "$wanted" ] || return 1
     E2E_ICON_X=()
@@ -231,7 +236,7 @@ e2e_icons_are() {
         [ -n "$id" ] || continue
         E2E_ICON_X[$id]=$x
         E2E_ICON_Y[$id]=$y
-    done <<<"$listing"
+    done <<<"$E2E_LISTING"
 }
 e2e_wait_icons() {
     local module=$1 wanted=$2
@@ -371,4 +376,48 @@ e2e_expect_reg_missing() {
     local have
     have=$(e2e_reg "$1" "$2")
     [ "$have" = missing ] || e2e_fail "$1\\$2 is \"$have\", expected no value"
+}
+
+# --- the settings dialog's kind of window ----------------------------------------------------
+
+# e2e_cursor: the mouse position in Windows screen coordinates, in E2E_CURSOR_X/Y, and the
+# screen width in E2E_SCREEN_W.
+e2e_cursor() {
+    local record
+    record=$(e2e_helper metrics)
+    local fields
+    e2e_split fields "$record"
+    E2E_SCREEN_W=${fields[1]}
+    E2E_CURSOR_X=${fields[5]}
+    E2E_CURSOR_Y=${fields[6]}
+}
+
+# e2e_expect_above_cursor: the window in E2E_WINDOW is centred on the cursor with its bottom
+# edge 5 pixels above it, its top no higher than 20 pixels, kept within the screen's width,
+# and topmost.
+e2e_expect_above_cursor() {
+    e2e_cursor
+    local left=${E2E_WINDOW[5]} top=${E2E_WINDOW[6]} right=${E2E_WINDOW[7]} bottom=${E2E_WINDOW[8]}
+    local width=$((right - left)) height=$((bottom - top))
+    local y=$((E2E_CURSOR_Y - height - 5)) x=$((E2E_CURSOR_X - width / 2))
+    ((y >= 20)) || y=20
+    ((x < E2E_SCREEN_W - width)) || x=$((E2E_SCREEN_W - width))
+    ((x >= 0)) || x=0
+    [ "$left,$top" = "$x,$y" ] ||
+        e2e_fail "dialog at $left,$top (${width}x$height), expected $x,$y for the cursor at" \
+            "$E2E_CURSOR_X,$E2E_CURSOR_Y"
+    ((E2E_WINDOW[10] & 0x8)) || e2e_fail "dialog is not topmost (extended style ${E2E_WINDOW[10]})"
+}
+
+# e2e_expect_template HWND MODULE ID: the window is dialog template ID of MODULE.
+e2e_expect_template() {
+    local out status=0
+    out=$(e2e_helper match-dialog "$1" "$(e2e_winpath "$2")" "$3") || status=$?
+    [ "$status" -eq 0 ] || e2e_fail "dialog $1 is not template $3 of $(basename "$2"):" \
+        "$out $(tail -n 2 "$E2E_OUT/helper.log")"
+}
+
+# e2e_wait_check HWND ID STATE: polls until the button's check state is STATE.
+e2e_wait_check() {
+    e2e_poll "$E2E_POLL_SECONDS" "control $2 to have check state $3" e2e_check_is "$@"
 }

@@ -217,6 +217,18 @@ int FindIcons(int argc, char** argv) {
         return Fail("cannot load %s", argv[1]);
     int size = GetSystemMetrics(SM_CXSMICON);
     std::vector<Reference> references = References(module, argc - 2, argv + 2, size);
+    // Two icon groups that draw alike at this size could not be told apart on the screen.
+    for (size_t a = 0; a < references.size(); ++a) {
+        for (size_t b = a + 1; b < references.size(); ++b) {
+            if (references[a].id != references[b].id && references[a].rgb == references[b].rgb &&
+                references[a].opaque == references[b].opaque) {
+                std::fprintf(stderr, "e2e_helper: icons %d and %d look the same (%s, %s)\n",
+                             references[a].id, references[b].id, references[a].how,
+                             references[b].how);
+                return 3;
+            }
+        }
+    }
     for (int y = 0; y + size <= screen.height; ++y) {
         for (int x = 0; x + size <= screen.width; ++x) {
             for (const Reference& reference : references) {

@@ -1,6 +1,8 @@
 // The end-to-end bench's own check, independent of the product: one tray icon owned by a
 // hidden window of its own class. A left click or a WM_TIMER with wParam 1 swaps its
-// picture; a right click asks a question in a message box, and a Yes ends it with exit code 0.
+// picture; a right click opens a dialog above the cursor, whose Stop button asks a question
+// in a message box; a Yes ends the probe with exit code 0. The dialog closes when it loses
+// activation.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -24,6 +26,41 @@ static void ShowIcon(DWORD action) {
     Shell_NotifyIconA(action, &data);
 }
 
+// Centred on the cursor, its bottom edge 5 pixels above it, kept on the screen.
+static void PlaceAboveCursor(HWND dialog) {
+    POINT cursor;
+    RECT rect;
+    GetCursorPos(&cursor);
+    GetWindowRect(dialog, &rect);
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int x = cursor.x - width / 2, y = cursor.y - height - 5;
+    if (y < 20)
+        y = 20;
+    if (x >= GetSystemMetrics(SM_CXSCREEN) - width)
+        x = GetSystemMetrics(SM_CXSCREEN) - width;
+    if (x < 0)
+        x = 0;
+    SetWindowPos(dialog, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+}
+
+static INT_PTR CALLBACK ProbeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        PlaceAboveCursor(dialog);
+        return TRUE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            EndDialog(dialog, 0);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == 204 && MessageBoxA(dialog, "Stop the probe?", "Tray probe",
+                                                 MB_YESNO | MB_ICONQUESTION) == IDYES)
+            PostQuitMessage(0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 static LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
@@ -34,10 +71,8 @@ static LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         swapped = !swapped;
         ShowIcon(NIM_MODIFY);
     }
-    if (message == ProbeCallback && lParam == WM_RBUTTONDOWN) {
-        if (MessageBoxA(NULL, "Stop the probe?", "Tray probe", MB_YESNO | MB_ICONQUESTION) == IDYES)
-            PostQuitMessage(0);
-    }
+    if (message == ProbeCallback && lParam == WM_RBUTTONDOWN)
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(100), NULL, ProbeDialogProc, 0);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
