@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,13 +73,16 @@ inline KeyKind KindOf(const std::string& path, int family, const std::string& nt
     std::string lower = Lower(path);
     if (family != 0)
         return (!ntKeyPath.empty() && lower == Lower(ntKeyPath)) ? KeyKind::Nt : KeyKind::Other;
-    for (unsigned n = 0; n < 64; n++) {
-        if (lower == Lower(InstanceKey(n, KeyKind::Direct3D)))
-            return KeyKind::Direct3D;
-        if (lower == Lower(InstanceKey(n, KeyKind::OpenGL)))
-            return KeyKind::OpenGL;
-    }
-    return KeyKind::Other;
+    static const std::map<std::string, KeyKind> instanceKeys = [] {
+        std::map<std::string, KeyKind> keys;
+        for (unsigned n = 0; n < 64; n++) {
+            keys[Lower(InstanceKey(n, KeyKind::Direct3D))] = KeyKind::Direct3D;
+            keys[Lower(InstanceKey(n, KeyKind::OpenGL))] = KeyKind::OpenGL;
+        }
+        return keys;
+    }();
+    auto it = instanceKeys.find(lower);
+    return it == instanceKeys.end() ? KeyKind::Other : it->second;
 }
 
 inline std::string Describe(const fake::RegCall& call) {
