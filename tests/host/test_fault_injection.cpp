@@ -548,6 +548,10 @@ void CheckOperation(const Machine& machine, const Operation& operation) {
     }
 }
 
+void PrintTo(const Machine& machine, std::ostream* out) {
+    *out << machine.name;
+}
+
 class FaultInjection : public testing::TestWithParam<Machine> {
   protected:
     void CheckAll(bool detection) {
