@@ -1,0 +1,603 @@
+#include "app/app.h"
+#include "dialog/dialog_parts.h"
+#include "dialog/settings_dialog.h"
+#include "resources/resource_ids.h"
+#include "settings/settings_store.h"
+#include "settings_support.h"
+#include "tray/tray_icons.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace settings_test;
+
+namespace {
+const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char ProgramPath[] = "C:\\Velkari\\Velkari.exe";
+const char QuitQuestion[] = "Are you sure you want to stop using Velkari?";
+const char KeepQuestion[] = "Do you want Velkari to load in the Tray when Windows starts?";
+
+// The controls with ids that each template creates.
+std::vector<int> TemplateControls(int templateId) {
+    std::vector<int> ids = {IDC_QUALITY_0, IDC_QUALITY_1, IDC_QUALITY_2};
+    if (templateId == IDD_SETTINGS_MODES)
+        ids.push_back(IDC_QUALITY_3);
+    int d3dCount = templateId == IDD_SETTINGS_GEN6 ? 8 : templateId == IDD_SETTINGS_GEN5 ? 7 : 0;
+    for (int q = 0; q < d3dCount; q++)
+        ids.push_back(IDC_D3D_QUALITY_0 + q);
+    ids.insert(ids.end(), {IDC_AUTOSTART, IDC_ABOUT, IDC_REMOVE});
+    return ids;
+}
+
+int TemplateFor(LONG generation) {
+    return generation == 5   ? IDD_SETTINGS_GEN5
+           : generation == 6 ? IDD_SETTINGS_GEN6
+                             : IDD_SETTINGS_MODES;
+}
+
+const RECT DialogFrame = {0, 0, 221, 176};
+
+class SettingsDialog : public testing::Test {
+  protected:
+    HWND dialog = nullptr;
+
+    // The platform, the Run key (empty) and a dialog made from the generation's template.
+    void Open(int os, LONG generation) {
+        UsePlatform(os, generation);
+        fake::AddKey(RunKey);
+        fake::SetModuleFileName(ProgramPath);
+        dialog = fake::MakeDialog(TemplateControls(TemplateFor(generation)), DialogFrame);
+    }
+    void TearDown() override { ExpectKeysTidy(); }
+
+    INT_PTR Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SettingsDialogProc(dialog, message, wParam, lParam);
+    }
+    // A click as the control reports it: BN_CLICKED (0) in the high word.
+    INT_PTR Click(int id) {
+        if (id == IDC_AUTOSTART) {
+            int& check = fake::DialogControls(dialog)[IDC_AUTOSTART].check;
+            check = check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        }
+        return Send(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    }
+    std::set<int> Checked() {
+        std::set<int> ids;
+        for (const auto& [id, control] : fake::DialogControls(dialog))
+            if (control.check == BST_CHECKED)
+                ids.insert(id);
+        return ids;
+    }
+    std::set<int> Disabled() {
+        std::set<int> ids;
+        for (const auto& [id, control] : fake::DialogControls(dialog))
+            if (!control.enabled)
+                ids.insert(id);
+        return ids;
+    }
+    bool AutostartEntry() { return fake::GetValue(RunKey, "Velkari").has_value(); }
+    void CreateAutostartEntry() { fake::SetString(RunKey, "Velkari", ProgramPath); }
+};
+
+// ---- Placement ----
+
+struct PlacementCase {
+    int cursorX, cursorY, width, height, screenWidth;
+    int x, y;
+};
+
+TEST(SettingsDialogPlacement, CentresAboveTheCursorWithinTheClamps) {
+    const PlacementCase cases[] = {
+        // The odd width halves down: 500 - 110.
+        {500, 600, 221, 176, 1024, 390, 419},
+        // Right edge pulled back onto the screen's right edge.
+        {1000, 600, 221, 176, 1024, 803, 419},
+        {1023, 600, 221, 176, 1024, 803, 419},
+        // Exactly at the right edge already counts as reaching it.
+        {913, 600, 221, 176, 1024, 803, 419},
+        {912, 600, 221, 176, 1024, 802, 419},
+        // Left edge.
+        {50, 600, 221, 176, 1024, 0, 419},
+        {110, 600, 221, 176, 1024, 0, 419},
+        {111, 600, 221, 176, 1024, 1, 419},
+        // A dialog wider than the screen keeps its left edge on the screen.
+        {300, 600, 900, 176, 640, 0, 419},
+        // Top clamp: a cursor less than H + 25 below the top puts the top edge at 20.
+        {500, 201, 221, 176, 1024, 390, 20},
+        {500, 200, 221, 176, 1024, 390, 20},
+        {500, 0, 221, 176, 1024, 390, 20},
+        {500, 202, 221, 176, 1024, 390, 21},
+        // The bottom edge is never pulled back: a cursor below the screen keeps its offset.
+        {500, 2000, 221, 176, 1024, 390, 1819},
+    };
+    for (const PlacementCase& c : cases) {
+        int x = -1, y = -1;
+        PlaceSettingsDialog(c.cursorX, c.cursorY, c.width, c.height, c.screenWidth, x, y);
+        EXPECT_EQ(x, c.x) << "cursor " << c.cursorX << "," << c.cursorY << " width " << c.width;
+        EXPECT_EQ(y, c.y) << "cursor " << c.cursorX << "," << c.cursorY << " height " << c.height;
+    }
+}
+
+TEST_F(SettingsDialog, InitDialogMovesItBesideTheCursorAndMakesItTopmost) {
+    Open(Nt5, 6);
+    fake::SetScreenSize(1024, 768);
+    fake::SetCursorPos(1000, 700);
+    EXPECT_EQ(Send(WM_INITDIALOG), TRUE);
+    std::vector<fake::UserCall> moves = fake::UserCalls("SetWindowPos");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].hwnd, dialog);
+    EXPECT_EQ((HWND)moves[0].lParam, HWND_TOPMOST);
+    EXPECT_EQ(moves[0].x, 803);
+    EXPECT_EQ(moves[0].y, 700 - 176 - 5);
+    EXPECT_EQ(moves[0].cx, 0);
+    EXPECT_EQ(moves[0].cy, 0);
+    EXPECT_EQ(moves[0].style, (UINT)SWP_NOSIZE);
+    // ...and fills the controls.
+    EXPECT_EQ(Checked(), (std::set<int>{IDC_QUALITY_0, IDC_D3D_QUALITY_0}));
+}
+
+TEST_F(SettingsDialog, InitDialogPlacesFromTheOriginWhenTheQueriesFail) {
+    Open(Nt5, 12);
+    fake::SetCursorPos(500, 500);
+    fake::FailCall("GetCursorPos", ERROR_ACCESS_DENIED);
+    fake::FailCall("GetWindowRect", ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Send(WM_INITDIALOG), TRUE);
+    std::vector<fake::UserCall> moves = fake::UserCalls("SetWindowPos");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].x, 0);
+    EXPECT_EQ(moves[0].y, DialogTopMargin);
+}
+
+// ---- Opening ----
+
+TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
+    const struct {
+        LONG generation;
+        int templateId;
+    } cases[] = {{5, 105}, {6, 104}, {7, 106}, {12, 106}, {21, 106}, {23, 106}, {4, 106}};
+    for (const auto& c : cases) {
+        Open(Win9x, c.generation);
+        moduleInstance = (HINSTANCE)0x400000;
+        DLGPROC ranProc = nullptr;
+        fake::OnDialogBox([&](LPCSTR, DLGPROC proc) -> INT_PTR {
+            ranProc = proc;
+            return 0;
+        });
+        EXPECT_EQ(ShowSettingsDialog(), 0);
+        std::vector<fake::UserCall> runs = fake::UserCalls("DialogBoxParamA");
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].wParam, (WPARAM)c.templateId) << "generation " << c.generation;
+        EXPECT_EQ(runs[0].hwnd, nullptr);
+        EXPECT_EQ(runs[0].lParam, 0);
+        EXPECT_EQ(ranProc, &SettingsDialogProc);
+    }
+}
+
+TEST_F(SettingsDialog, ShowPassesTheDialogResultOn) {
+    Open(Win9x, 5);
+    fake::OnDialogBox([](LPCSTR, DLGPROC) -> INT_PTR { return 0; });
+    EXPECT_EQ(ShowSettingsDialog(), 0);
+    fake::FailCall("DialogBoxParamA", ERROR_RESOURCE_TYPE_NOT_FOUND);
+    EXPECT_EQ(ShowSettingsDialog(), -1);
+}
+
+// ---- Setting the controls ----
+
+struct InitCase {
+    int os;
+    LONG generation;
+    LONG d3d; // stored Direct3D quality (ignored from generation 12 on)
+    LONG ogl; // stored OpenGL quality, or the mode from generation 12 on
+    std::set<int> checked;
+    std::set<int> disabled;
+};
+
+std::string Describe(const InitCase& c) {
+    return FamilyName(c.os) + " generation " + std::to_string(c.generation) + " d3d " +
+           std::to_string(c.d3d) + " ogl " + std::to_string(c.ogl);
+}
+
+std::set<int> Range(int first, int last) {
+    std::set<int> ids;
+    for (int id = first; id <= last; id++)
+        ids.insert(id);
+    return ids;
+}
+
+TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
+    const std::set<int> gen6D3D = Range(1004, 1011);
+    const std::set<int> gen5D3D = Range(1004, 1010);
+    const InitCase cases[] = {
+        // Generation 5, dialog 105: Direct3D 0..6 exist, 7 (control 1011) does not.
+        {Win9x, 5, 2, 1, {1001, 1006}, {}},
+        {Nt5, 5, 0, 0, {1000, 1004}, {}},
+        {Nt5, 5, 6, 2, {1002, 1010}, {}},
+        {Win9x, 5, 7, 2, {1002}, {}},
+        // OpenGL quality 3 names control 1003, which dialogs 104 and 105 lack.
+        {Win9x, 5, 1, 3, {1005}, {}},
+        // Generation 6, dialog 104: all eight Direct3D qualities.
+        {Win9x, 6, 7, 0, {1000, 1011}, {}},
+        {Nt5, 6, 3, 1, {1001, 1007}, {}},
+        {Nt5, 6, 3, 3, {1007}, {}},
+        // Values outside the groups check none.
+        {Win9x, 6, 8, 4, {}, {}},
+        {Nt5, 6, -1, -1, {}, {}},
+        // NT 4: the Direct3D radios disabled and none checked; OpenGL as usual.
+        {Nt4, 6, 2, 2, {1002}, gen6D3D},
+        {Nt4, 5, 7, 0, {1000}, gen5D3D},
+        // Dialog 106: the mode, at every family (NT 4 disables nothing there).
+        {Win9x, 12, 0, 0, {1000}, {}},
+        {Nt4, 12, 0, 3, {1003}, {}},
+        {Nt5, 21, 0, 1, {1001}, {}},
+        {Win9x, 23, 0, 2, {1002}, {}},
+        {Nt4, 23, 0, 3, {1003}, {}},
+        {Nt5, 23, 0, 5, {}, {}},
+    };
+    for (const InitCase& c : cases) {
+        Open(c.os, c.generation);
+        if (c.generation < 12)
+            WriteD3DQuality(c.d3d);
+        WriteOglQuality(c.ogl);
+        LONG d3d = -99, ogl = -99;
+        ReadD3DQuality(d3d);
+        ReadOglQuality(ogl);
+        if (c.generation < 12) {
+            ASSERT_EQ(d3d, c.d3d) << Describe(c);
+        }
+        ASSERT_EQ(ogl, c.ogl) << Describe(c);
+        // The Quincunx radio starts disabled here to show that it is always enabled.
+        if (fake::DialogControls(dialog).count(IDC_QUALITY_3))
+            fake::DialogControls(dialog)[IDC_QUALITY_3].enabled = false;
+        fake::ClearUserCalls();
+
+        InitSettingsDialog(dialog);
+
+        EXPECT_EQ(Checked(), c.checked) << Describe(c);
+        EXPECT_EQ(Disabled(), c.disabled) << Describe(c);
+        // Nothing is created or unchecked: radio buttons are only ever checked.
+        for (const fake::UserCall& call : fake::UserCalls("SendDlgItemMessageA"))
+            if (call.message == BM_SETCHECK && call.x != IDC_AUTOSTART) {
+                EXPECT_EQ(call.wParam, (WPARAM)BST_CHECKED) << Describe(c);
+            }
+        ExpectKeysTidy();
+    }
+}
+
+TEST_F(SettingsDialog, InitTicksTheAutostartBoxWhenTheEntryExists) {
+    for (LONG generation : Generations) {
+        for (bool entry : {false, true}) {
+            Open(Win9x, generation);
+            if (entry)
+                CreateAutostartEntry();
+            fake::DialogControls(dialog)[IDC_AUTOSTART].check = entry ? BST_UNCHECKED : 1234;
+            InitSettingsDialog(dialog);
+            EXPECT_EQ(fake::DialogControls(dialog)[IDC_AUTOSTART].check,
+                      entry ? BST_CHECKED : BST_UNCHECKED)
+                << "generation " << generation;
+        }
+    }
+}
+
+TEST_F(SettingsDialog, InitReadsNothingButItsValuesAndWritesNothing) {
+    for (int os : Families) {
+        for (LONG generation : Generations) {
+            Open(os, generation);
+            WriteOglQuality(1);
+            fake::Snapshot before = fake::TakeSnapshot();
+            size_t setsBefore = fake::RegCalls("RegSetValueExA").size();
+            InitSettingsDialog(dialog);
+            EXPECT_EQ(fake::RegCalls("RegSetValueExA").size(), setsBefore);
+            EXPECT_TRUE(Changed(before, fake::TakeSnapshot()).empty());
+            EXPECT_TRUE(fake::TrayCalls().empty());
+        }
+    }
+}
+
+TEST_F(SettingsDialog, UnreadableValuesShowAsTheFirstChoice) {
+    Open(Win9x, 6);
+    fake::RemoveKey(D3DPath(0));
+    fake::RemoveKey(OglPath(0));
+    InitSettingsDialog(dialog);
+    EXPECT_EQ(Checked(), (std::set<int>{IDC_QUALITY_0, IDC_D3D_QUALITY_0}));
+}
+
+// ---- Commands ----
+
+// Registry entries a command changed, as the snapshot names them.
+std::set<std::string> Entries(int os, const std::vector<std::pair<bool, std::string>>& values) {
+    std::set<std::string> entries;
+    for (const auto& [d3dKey, name] : values)
+        entries.insert(SnapshotEntry(d3dKey ? D3DKey(os) : OglKey(os), name));
+    return entries;
+}
+
+TEST_F(SettingsDialog, QualityChoicesBelowGeneration12WriteOnlyTheirQuality) {
+    for (int os : Families) {
+        for (LONG generation : {5, 6}) {
+            Names names = NamesFor(os, generation);
+            // OpenGL qualities 0..2.
+            for (int k = 0; k < 3; k++) {
+                Open(os, generation);
+                WriteD3DQuality(4);
+                LONG d3dOn = 1, oglOn = 0;
+                WriteAaSwitches(d3dOn, oglOn);
+                fake::ClearTrayCalls();
+                fake::Snapshot before = fake::TakeSnapshot();
+                EXPECT_EQ(Click(IDC_QUALITY_0 + k), TRUE);
+                LONG ogl = -1, d3d = -1;
+                ReadOglQuality(ogl);
+                ReadD3DQuality(d3d);
+                EXPECT_EQ(ogl, k);
+                EXPECT_EQ(d3d, 4);
+                std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
+                EXPECT_EQ(changed, Entries(os, {{false, names.oglQuality}}))
+                    << FamilyName(os) << " " << generation << " ogl " << k;
+                EXPECT_TRUE(fake::TrayCalls().empty());
+                ExpectKeysTidy();
+            }
+            // Direct3D qualities: 0..6 at generation 5, 0..7 at generation 6.
+            for (int q = 0; q < (generation == 5 ? 7 : 8); q++) {
+                Open(os, generation);
+                WriteOglQuality(2);
+                WriteD3DQuality(q == 5 ? 6 : 5);
+                fake::ClearTrayCalls();
+                fake::Snapshot before = fake::TakeSnapshot();
+                EXPECT_EQ(Click(IDC_D3D_QUALITY_0 + q), TRUE);
+                LONG ogl = -1, d3d = -1;
+                ReadOglQuality(ogl);
+                ReadD3DQuality(d3d);
+                EXPECT_EQ(d3d, q);
+                EXPECT_EQ(ogl, 2);
+                EXPECT_EQ(Changed(before, fake::TakeSnapshot()),
+                          Entries(os, {{true, names.d3dQuality}}))
+                    << FamilyName(os) << " " << generation << " d3d " << q;
+                EXPECT_TRUE(fake::TrayCalls().empty());
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
+    for (int os : Families) {
+        for (LONG generation : {12, 21, 23}) {
+            for (int mode = 0; mode < 4; mode++) {
+                Open(os, generation);
+                // Start from the opposite state, so that every write shows.
+                int start = mode == 0 ? 2 : 0;
+                WriteOglQuality(start);
+                WriteD3DQuality(start);
+                fake::ClearTrayCalls();
+                EXPECT_EQ(Click(IDC_QUALITY_0 + mode), TRUE);
+                std::string what = FamilyName(os) + " " + std::to_string(generation) + " mode " +
+                                   std::to_string(mode);
+                LONG d3dMode = -1, oglMode = -1, d3d = -1, ogl = -1;
+                ReadD3DQuality(d3dMode);
+                ReadOglQuality(oglMode);
+                ReadAaSwitches(d3d, ogl);
+                // No anti-aliasing lives in the switch alone; its quality number reads as 2x.
+                EXPECT_EQ(d3dMode, mode == 0 ? 1 : mode) << what;
+                EXPECT_EQ(oglMode, mode) << what;
+                EXPECT_EQ(d3d != 0, mode != 0) << what;
+                ExpectKeysTidy();
+            }
+        }
+    }
+}
+
+TEST_F(SettingsDialog, CommandsOfControlsTheTemplateLacksDoNothing) {
+    const struct {
+        LONG generation;
+        std::vector<int> ids;
+    } cases[] = {
+        {5, {IDC_QUALITY_3, IDC_D3D_QUALITY_7}},
+        {6, {IDC_QUALITY_3}},
+        {12, {1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}},
+        {23, {1004, 1011}},
+    };
+    for (const auto& c : cases) {
+        for (int id : c.ids) {
+            Open(Nt5, c.generation);
+            fake::Snapshot before = fake::TakeSnapshot();
+            EXPECT_EQ(Send(WM_COMMAND, MAKEWPARAM(id, 0)), TRUE);
+            EXPECT_TRUE(Changed(before, fake::TakeSnapshot()).empty())
+                << "generation " << c.generation << " control " << id;
+            EXPECT_TRUE(fake::TrayCalls().empty());
+        }
+    }
+}
+
+TEST_F(SettingsDialog, EnterEscAndUnknownCommandsAreHandledAndIgnored) {
+    for (LONG generation : Generations) {
+        Open(Win9x, generation);
+        fake::Snapshot before = fake::TakeSnapshot();
+        for (int id : {IDOK, IDCANCEL, 0, 999, 1015, 0xFFFF})
+            EXPECT_EQ(Send(WM_COMMAND, MAKEWPARAM(id, 0)), TRUE) << id;
+        EXPECT_TRUE(Changed(before, fake::TakeSnapshot()).empty());
+        EXPECT_TRUE(fake::UserCalls("EndDialog").empty());
+        EXPECT_TRUE(fake::UserCalls("MessageBoxA").empty());
+        EXPECT_TRUE(fake::UserCalls("PostQuitMessage").empty());
+    }
+}
+
+TEST_F(SettingsDialog, TheNotificationCodeIsNotExamined) {
+    Open(Nt5, 6);
+    EXPECT_EQ(Send(WM_COMMAND, MAKEWPARAM(IDC_D3D_QUALITY_0 + 3, 5)), TRUE);
+    LONG d3d = -1;
+    ReadD3DQuality(d3d);
+    EXPECT_EQ(d3d, 3);
+}
+
+TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntryAtOnce) {
+    for (LONG generation : Generations) {
+        Open(Nt5, generation);
+        EXPECT_EQ(Click(IDC_AUTOSTART), TRUE); // ticked
+        std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->type, (DWORD)REG_SZ);
+        EXPECT_EQ(std::string(value->data.begin(), value->data.end()),
+                  std::string(ProgramPath, sizeof(ProgramPath)));
+        EXPECT_EQ(Click(IDC_AUTOSTART), TRUE); // cleared
+        EXPECT_FALSE(AutostartEntry());
+        EXPECT_TRUE(fake::TrayCalls().empty());
+    }
+}
+
+TEST_F(SettingsDialog, AutostartBoxInAnyOtherStateDeletesTheEntry) {
+    Open(Win9x, 5);
+    CreateAutostartEntry();
+    fake::DialogControls(dialog)[IDC_AUTOSTART].check = 2; // BST_INDETERMINATE
+    Send(WM_COMMAND, MAKEWPARAM(IDC_AUTOSTART, 0));
+    EXPECT_FALSE(AutostartEntry());
+}
+
+// ---- About ----
+
+const char ExpectedAbout[] = "Velkari: Quick Antialias control for GeForce1/2/3 based cards.\n"
+                             "Written by the Velkari developers.\n"
+                             "E-mail: velkari@example.org\n"
+                             "Bug reports: bugs@example.net\n"
+                             "Please visit\n"
+                             "http://www.example.org/velkari/\n"
+                             "http://velkari.example.net/\n"
+                             "for updates and more stuff.";
+
+TEST_F(SettingsDialog, AboutShowsTheWholeTextInAnInformationBox) {
+    Open(Win9x, 12);
+    EXPECT_EQ(Click(IDC_ABOUT), TRUE);
+    std::vector<fake::UserCall> boxes = fake::UserCalls("MessageBoxA");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].hwnd, dialog);
+    EXPECT_EQ(boxes[0].caption, "Velkari");
+    EXPECT_EQ(boxes[0].style, (UINT)MB_ICONINFORMATION);
+    EXPECT_EQ(boxes[0].text, ExpectedAbout);
+    EXPECT_EQ(std::count(boxes[0].text.begin(), boxes[0].text.end(), '\n'), 7);
+    EXPECT_TRUE(fake::UserCalls("PostQuitMessage").empty());
+}
+
+TEST(SettingsDialogAbout, TextFitsItsBufferAndIsRefusedWhenItWouldNot) {
+    const size_t needed = sizeof(ExpectedAbout); // with its terminating zero
+    ASSERT_LE(needed, AboutTextSize);
+    std::vector<char> buffer(needed + 8, 'x');
+    EXPECT_TRUE(BuildAboutText(buffer.data(), needed));
+    EXPECT_STREQ(buffer.data(), ExpectedAbout);
+    for (size_t size : {needed - 1, needed / 2, (size_t)10, (size_t)1}) {
+        std::fill(buffer.begin(), buffer.end(), 'x');
+        EXPECT_FALSE(BuildAboutText(buffer.data(), size)) << size;
+        EXPECT_EQ(buffer[0], 0) << size;      // refused, not cut
+        EXPECT_EQ(buffer[size], 'x') << size; // and nothing written past the end
+    }
+}
+
+// ---- Quit sequence ----
+
+struct QuitCase {
+    bool entry;
+    std::vector<int> answers;
+    int questions; // how many boxes open
+    bool entryAfter;
+    bool quits;
+};
+
+TEST_F(SettingsDialog, QuitSequenceAsksAndActsOnTheAnswers) {
+    const QuitCase cases[] = {
+        {false, {IDYES}, 1, false, true},      {false, {IDNO}, 1, false, false},
+        {false, {IDCANCEL}, 1, false, false},  {true, {IDNO}, 1, true, false},
+        {true, {IDOK}, 1, true, false},        {true, {IDYES, IDYES}, 2, true, true},
+        {true, {IDYES, IDNO}, 2, false, true}, {true, {IDYES, IDCANCEL}, 2, false, true},
+        {true, {IDYES, 0}, 2, false, true}, // a box that failed to open
+    };
+    for (const QuitCase& c : cases) {
+        for (LONG generation : {5, 12}) {
+            Open(Win9x, generation);
+            if (c.entry)
+                CreateAutostartEntry();
+            for (int answer : c.answers)
+                fake::QueueMessageBoxAnswer(answer);
+            std::string what = std::string(c.entry ? "entry" : "no entry") + ", first answer " +
+                               std::to_string(c.answers[0]);
+
+            EXPECT_EQ(Click(IDC_REMOVE), TRUE);
+
+            std::vector<fake::UserCall> boxes = fake::UserCalls("MessageBoxA");
+            ASSERT_EQ((int)boxes.size(), c.questions) << what;
+            const char* texts[] = {QuitQuestion, KeepQuestion};
+            for (int i = 0; i < c.questions; i++) {
+                EXPECT_EQ(boxes[i].hwnd, dialog);
+                EXPECT_EQ(boxes[i].text, texts[i]);
+                EXPECT_EQ(boxes[i].caption, "Velkari");
+                EXPECT_EQ(boxes[i].style, (UINT)(MB_YESNO | MB_ICONQUESTION));
+            }
+            EXPECT_EQ(AutostartEntry(), c.entryAfter) << what;
+            std::vector<fake::UserCall> quits = fake::UserCalls("PostQuitMessage");
+            EXPECT_EQ(quits.size(), c.quits ? 1u : 0u) << what;
+            if (!quits.empty()) {
+                EXPECT_EQ(quits[0].wParam, 0u);
+            }
+            EXPECT_TRUE(fake::TrayCalls().empty());
+        }
+    }
+}
+
+// The first box deactivates the dialog and so ends it; the answers still count.
+TEST_F(SettingsDialog, QuitCarriesOnAfterTheDialogHasEnded) {
+    Open(Nt5, 6);
+    CreateAutostartEntry();
+    int deactivations = 0;
+    fake::OnMessageBox([&] {
+        if (deactivations++ == 0) {
+            EXPECT_EQ(Send(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0)), TRUE);
+        }
+    });
+    fake::QueueMessageBoxAnswer(IDYES);
+    fake::QueueMessageBoxAnswer(IDNO);
+    Click(IDC_REMOVE);
+    EXPECT_EQ(fake::UserCalls("EndDialog").size(), 1u);
+    EXPECT_EQ(fake::UserCalls("MessageBoxA").size(), 2u);
+    EXPECT_FALSE(AutostartEntry());
+    EXPECT_EQ(fake::UserCalls("PostQuitMessage").size(), 1u);
+}
+
+// ---- Activation and other messages ----
+
+TEST_F(SettingsDialog, LosingActivationEndsTheDialog) {
+    const struct {
+        WPARAM wParam;
+        bool ends;
+    } cases[] = {
+        {MAKEWPARAM(WA_INACTIVE, 0), true},
+        {MAKEWPARAM(WA_INACTIVE, 1), true}, // minimised: the high word is not looked at
+        {MAKEWPARAM(WA_ACTIVE, 0), false},
+        {MAKEWPARAM(WA_CLICKACTIVE, 0), false},
+    };
+    for (const auto& c : cases) {
+        Open(Win9x, 6);
+        fake::Snapshot before = fake::TakeSnapshot();
+        EXPECT_EQ(Send(WM_ACTIVATE, c.wParam, 0), TRUE);
+        std::vector<fake::UserCall> ends = fake::UserCalls("EndDialog");
+        ASSERT_EQ(ends.size(), c.ends ? 1u : 0u) << c.wParam;
+        if (c.ends) {
+            EXPECT_EQ(ends[0].hwnd, dialog);
+            EXPECT_EQ(ends[0].wParam, 0u);
+        }
+        // Ending writes and restores nothing.
+        EXPECT_TRUE(Changed(before, fake::TakeSnapshot()).empty());
+        EXPECT_TRUE(fake::RegJournal().empty());
+    }
+}
+
+TEST_F(SettingsDialog, OtherMessagesAreLeftToTheDialogManager) {
+    Open(Win9x, 12);
+    for (UINT message : {(UINT)WM_DESTROY, (UINT)WM_CLOSE, (UINT)WM_TIMER, (UINT)WM_MOUSEMOVE,
+                         (UINT)WM_USER, (UINT)0})
+        EXPECT_EQ(Send(message, 0, 0), FALSE) << message;
+    EXPECT_TRUE(fake::UserCalls("EndDialog").empty());
+    EXPECT_TRUE(fake::RegJournal().empty());
+}
+
+} // namespace
