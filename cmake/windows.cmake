@@ -1,9 +1,30 @@
-# The product: a 32-bit Windows GUI program that loads on Windows 95, and its tests under Wine.
+# The product: a Windows GUI program (the 32-bit one loads on Windows 95), and its tests
+# under Wine.
 enable_language(RC)
 
-set(VELKARI_PLATFORM_DEFINES WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400)
-set(VELKARI_PRODUCT_FLAGS ${VELKARI_WARNINGS} -fno-exceptions -fno-rtti -fno-threadsafe-statics
-    -fno-asynchronous-unwind-tables)
+# One source tree, two packages: the 32-bit exe for every Windows from 95 on, built for the
+# Pentium (no cmov, MMX or SSE, which many machines of the period lack), and a 64-bit exe for
+# 64-bit Windows, where a 32-bit program sees a redirected system directory.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(VELKARI_PACKAGE_ARCH win32)
+    set(VELKARI_CPU_FLAGS -march=i586 -mtune=generic)
+    set(VELKARI_ENTRY_SYMBOL _VelkariEntry)
+    set(VELKARI_OS_VERSION 4 0)
+else()
+    set(VELKARI_PACKAGE_ARCH win64)
+    set(VELKARI_CPU_FLAGS)
+    set(VELKARI_ENTRY_SYMBOL VelkariEntry)
+    # The first Windows for x64 (XP x64 / Server 2003).
+    set(VELKARI_OS_VERSION 5 2)
+endif()
+list(GET VELKARI_OS_VERSION 0 VELKARI_OS_MAJOR)
+list(GET VELKARI_OS_VERSION 1 VELKARI_OS_MINOR)
+
+# msvcrt's own printf and scanf, not the run-time library's static replacements.
+set(VELKARI_PLATFORM_DEFINES WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400
+    __USE_MINGW_ANSI_STDIO=0)
+set(VELKARI_PRODUCT_FLAGS ${VELKARI_WARNINGS} ${VELKARI_CPU_FLAGS} -fno-exceptions -fno-rtti
+    -fno-threadsafe-statics -fno-asynchronous-unwind-tables)
 set(VELKARI_SYSTEM_LIBS advapi32 user32 shell32 version)
 
 add_library(velkari_core STATIC ${VELKARI_CORE_SOURCES})
@@ -12,12 +33,20 @@ target_compile_definitions(velkari_core PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(velkari_core PRIVATE ${VELKARI_PRODUCT_FLAGS})
 target_link_libraries(velkari_core PUBLIC ${VELKARI_SYSTEM_LIBS})
 
-add_executable(Velkari WIN32 src/app/winmain.cpp src/resources/velkari.rc)
+# The product has its own entry point (src/app/entry.cpp) and links no start-up code and no
+# static run-time library: only the system DLLs' import libraries, and libgcc for any helper
+# the compiler calls (the disassembly check proves whatever it brings clean). The map file
+# lets the build checks see that no static constructor is waiting to be run.
+add_executable(Velkari WIN32 src/app/winmain.cpp src/app/entry.cpp src/resources/velkari.rc)
 target_compile_definitions(Velkari PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(Velkari PRIVATE ${VELKARI_PRODUCT_FLAGS})
-target_link_libraries(Velkari PRIVATE velkari_core)
-target_link_options(Velkari PRIVATE -static -s -Wl,--major-os-version,4 -Wl,--minor-os-version,0
-    -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0)
+target_link_libraries(Velkari PRIVATE velkari_core msvcrt kernel32 gcc)
+target_link_options(Velkari PRIVATE -nostdlib -s -Wl,-e,${VELKARI_ENTRY_SYMBOL}
+    -Wl,--no-insert-timestamp -Wl,--disable-runtime-pseudo-reloc
+    -Wl,-Map,${CMAKE_BINARY_DIR}/Velkari.map
+    -Wl,--major-os-version,${VELKARI_OS_MAJOR} -Wl,--minor-os-version,${VELKARI_OS_MINOR}
+    -Wl,--major-subsystem-version,${VELKARI_OS_MAJOR}
+    -Wl,--minor-subsystem-version,${VELKARI_OS_MINOR})
 set_target_properties(Velkari PROPERTIES OUTPUT_NAME Velkari RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Everything that runs under Wine shares one private prefix inside the build tree.
@@ -29,7 +58,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
 target_compile_options(gtest PUBLIC -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
 
-foreach(dir tools/simdriver tests/win tests/e2e)
+foreach(dir tools/simdriver tests/win tests/e2e tests/release)
     if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${dir})
     endif()

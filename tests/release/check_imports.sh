@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Checks that a built exe will load where it is meant to:
+#   check_imports.sh OBJDUMP EXE OS_VERSION [EXPORTS_DIR]
+# It may import only from kernel32, user32, advapi32, shell32, version and msvcrt, and only
+# by name; with EXPORTS_DIR (the 32-bit exe) every name must be in that DLL's Windows 95
+# export list there. Its PE header must say GUI subsystem, and OS_VERSION (like 4.0) as both
+# the subsystem and the operating system version.
+set -euo pipefail
+objdump=$1 exe=$2 os_version=$3 exports=${4:-}
+allowed=" kernel32.dll user32.dll advapi32.dll shell32.dll version.dll msvcrt.dll "
+dump=$("$objdump" -p "$exe")
+failures=0
+fail() {
+    echo "$exe: $*" >&2
+    failures=$((failures + 1))
+}
+
+header_value() { awk -v key="$1" '$1 == key { print $2; exit }' <<<"$dump"; }
+want_major=${os_version%.*} want_minor=${os_version#*.}
+for field in OSystemVersion SubsystemVersion; do
+    got="$(header_value "Major$field").$(header_value "Minor$field")"
+    [ "$got" = "$want_major.$want_minor" ] || fail "$field is $got, not $os_version"
+done
+[ "$(header_value Subsystem)" = 00000002 ] || fail "not a Windows GUI program"
+
+# The import tables: a "DLL Name:" line, a column header, then one line per imported name
+# (address, hint, name); an import by ordinal has no name.
+imports=$(awk '
+    /^\tDLL Name: / { dll = tolower($3); print "DLL " dll; next }
+    dll != "" && /^\tvma:/ { next }
+    dll != "" && /^\t[0-9a-f]+\t/ { print (NF >= 3 ? "NAME " dll " " $3 : "ORDINAL " dll " " $2); next }
+    dll != "" && !/^\t/ { dll = "" }
+' <<<"$dump")
+[ -n "$imports" ] || fail "no import table found"
+
+while read -r kind dll name; do
+    case $kind in
+    DLL)
+        [[ $allowed == *" $dll "* ]] || fail "imports from $dll"
+        ;;
+    ORDINAL)
+        fail "imports ordinal $name from $dll"
+        ;;
+    NAME)
+        if [ -n "$exports" ] && [[ $allowed == *" $dll "* ]] &&
+            ! grep -qxF "$name" "$exports/$dll.txt"; then
+            fail "imports $dll!$name, which Windows 95 lacks"
+        fi
+        ;;
+    esac
+done <<<"$imports"
+
+if [ "$failures" -ne 0 ]; then
+    exit 1
+fi
+echo "$exe: $(grep -c '^NAME' <<<"$imports") imports, all allowed; OS and subsystem $os_version"
