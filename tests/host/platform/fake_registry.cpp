@@ -435,7 +435,41 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE*
         return Record(call, ERROR_INVALID_HANDLE);
     if (data == nullptr && dataSize != 0)
         return Record(call, ERROR_INVALID_PARAMETER);
-    node->values[Lower(call.name)] = {call.name, {type, call.data}};
+    // Overwriting keeps the spelling the value was created with, as the platform does.
+    auto existing = node->values.find(Lower(call.name));
+    std::string stored = existing == node->values.end() ? call.name : existing->second.name;
+    node->values[Lower(call.name)] = {stored, {type, call.data}};
+    return Record(call, ERROR_SUCCESS);
+}
+
+LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD,
+                          LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    RegCall call;
+    call.function = "RegEnumValueA";
+    call.name = std::to_string(index);
+    Handle handle;
+    Key* node = KeyOf(key, &handle);
+    call.path = node ? PathOf(handle) : "?";
+    LONG error;
+    if (detail::ShouldFail("RegEnumValueA", &error))
+        return Record(call, error);
+    if (node == nullptr)
+        return Record(call, ERROR_INVALID_HANDLE);
+    if (name == nullptr || nameLength == nullptr || data != nullptr)
+        return Record(call, ERROR_INVALID_PARAMETER);
+    if (index >= node->values.size())
+        return Record(call, ERROR_NO_MORE_ITEMS);
+    auto it = node->values.begin();
+    std::advance(it, index);
+    const std::string& valueName = it->second.name;
+    if (valueName.size() + 1 > *nameLength)
+        return Record(call, ERROR_MORE_DATA);
+    std::memcpy(name, valueName.c_str(), valueName.size() + 1);
+    *nameLength = (DWORD)valueName.size();
+    if (type)
+        *type = it->second.value.type;
+    if (dataSize)
+        *dataSize = (DWORD)it->second.value.data.size();
     return Record(call, ERROR_SUCCESS);
 }
 

@@ -1,0 +1,15 @@
+#include "fake.h"
+#include "registry_facts.h"
+
+// The stand-in's registry against the facts the Wine tests pin on the real one.
+TEST(RegistryFacts, StandInAgreesWithThePlatform) {
+    fake::Reset();
+    fake::AddKey("Software\\Scratch");
+    HKEY key = NULL;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Scratch", 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    registry_facts::CheckRegistryFacts(key);
+    RegCloseKey(key);
+    EXPECT_EQ(fake::OpenKeyCount(), 0);
+    EXPECT_FALSE(fake::KeyExists("Software\\Scratch\\Missing"));
+}

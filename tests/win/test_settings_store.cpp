@@ -1,0 +1,455 @@
+// The settings store against the real registry: the types and sizes it stores, what it reads
+// back from oversized and short values, and the mode sequence, for both platform families.
+// The driver's keys are made here and removed afterwards.
+#include "../host/registry_facts.h"
+#include "app/state.h"
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+const int Families[] = {Win9x, Nt4, Nt5};
+const LONG Generations[] = {5, 6, 12, 21, 23};
+const DWORD Gen23On = 0x57015990;
+const DWORD Gen23Off = 0x06326293;
+const DWORD Gen23Companion = 0x34826659;
+
+const char ClassKey[] = "System\\CurrentControlSet\\Services\\Class";
+const char DisplayKey[] = "System\\CurrentControlSet\\Services\\Class\\Display";
+const char ScratchRoot[] = "Software\\VelkariStoreTest";
+const char NtKey[] = "Software\\VelkariStoreTest\\Services\\nv\\Device0";
+const int Instances[] = {0, 1, 10}; // 10 checks the upper-case hexadecimal "000A"
+
+std::string FamilyName(int os) {
+    return os == Win9x ? "Win9x" : os == Nt4 ? "Nt4" : "Nt5";
+}
+
+std::string InstanceKey(int instance) {
+    char path[96];
+    std::snprintf(path, sizeof(path), "%s\\%04X", DisplayKey, instance);
+    return path;
+}
+std::string D3DPath(int instance) {
+    return InstanceKey(instance) + "\\NVIDIA\\Direct3D";
+}
+std::string OglPath(int instance) {
+    return InstanceKey(instance) + "\\NVIDIA\\OpenGL";
+}
+
+bool KeyExists(const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void CreateKey(const std::string& path) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                              &key, NULL),
+              ERROR_SUCCESS)
+        << path;
+    RegCloseKey(key);
+}
+
+void DeleteTree(HKEY parent, const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return;
+    char name[256];
+    for (;;) {
+        DWORD length = sizeof(name);
+        if (RegEnumKeyExA(key, 0, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        DeleteTree(key, name);
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(parent, path.c_str());
+}
+
+struct Stored {
+    DWORD type;
+    std::vector<BYTE> data;
+    bool operator==(const Stored& other) const { return type == other.type && data == other.data; }
+};
+
+std::optional<Stored> GetValue(const std::string& path, const std::string& name) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    Stored stored;
+    DWORD size = 0;
+    LONG result = RegQueryValueExA(key, name.c_str(), NULL, &stored.type, NULL, &size);
+    if (result == ERROR_SUCCESS) {
+        stored.data.resize(size + 1);
+        result = RegQueryValueExA(key, name.c_str(), NULL, &stored.type, stored.data.data(), &size);
+        stored.data.resize(size);
+    }
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS)
+        return std::nullopt;
+    return stored;
+}
+
+std::vector<BYTE> Bytes(DWORD number) {
+    return {(BYTE)number, (BYTE)(number >> 8), (BYTE)(number >> 16), (BYTE)(number >> 24)};
+}
+
+void SetValue(const std::string& path, const std::string& name, DWORD type,
+              const std::vector<BYTE>& data) {
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(registry_facts::Set(key, name.c_str(), type, data), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// The value names as the driver spells them.
+struct Names {
+    std::string d3dSwitch, d3dEnable, d3dQuality, oglSwitch, oglQuality, oglMode;
+};
+Names NamesFor(int os, LONG generation) {
+    bool g23 = generation >= 23;
+    if (os == Win9x)
+        return {g23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE",
+                g23 ? "D3D_00762911" : "ANTIALIASENABLE",
+                g23 ? "D3D_70835937" : "ANTIALIASQUALITY",
+                "EnableFSAA",
+                "FSAAQuality",
+                "FSAAMode"};
+    return {g23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE",
+            g23 ? "D3D_D3d_00762911" : "D3d_ANTIALIASENABLE",
+            g23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY",
+            "Ogl_EnableFSAA",
+            "Ogl_FSAAQuality",
+            "Ogl_FSAAMode"};
+}
+
+// The names the registry holds in a key, with their letter case.
+std::vector<std::string> ValueNames(const std::string& path) {
+    std::vector<std::string> names;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
+    char name[256];
+    for (DWORD index = 0;; index++) {
+        DWORD length = sizeof(name);
+        if (RegEnumValueA(key, index, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+class SettingsStore : public testing::Test {
+  protected:
+    void SetUp() override {
+        classExisted = KeyExists(ClassKey);
+        displayExisted = KeyExists(DisplayKey);
+        for (int instance = 0; instance < 64; instance++)
+            ASSERT_FALSE(KeyExists(InstanceKey(instance)))
+                << "a display class instance is there already; not touching it";
+        ASSERT_FALSE(KeyExists(ScratchRoot));
+    }
+    void TearDown() override {
+        if (!classExisted)
+            DeleteTree(HKEY_LOCAL_MACHINE, ClassKey);
+        else if (!displayExisted)
+            DeleteTree(HKEY_LOCAL_MACHINE, DisplayKey);
+        else
+            for (int instance : Instances)
+                DeleteTree(HKEY_LOCAL_MACHINE, InstanceKey(instance));
+        DeleteTree(HKEY_LOCAL_MACHINE, ScratchRoot);
+        EXPECT_FALSE(KeyExists(ScratchRoot));
+        EXPECT_FALSE(KeyExists(InstanceKey(0)));
+    }
+
+    // Fresh driver keys for a platform family and generation, and the globals start-up sets.
+    void UsePlatform(int os, LONG generation) {
+        for (int instance : Instances)
+            DeleteTree(HKEY_LOCAL_MACHINE, InstanceKey(instance));
+        DeleteTree(HKEY_LOCAL_MACHINE, ScratchRoot);
+        OsFamily = os;
+        DriverGeneration = generation;
+        if (os == Win9x) {
+            for (int instance : Instances) {
+                CreateKey(D3DPath(instance));
+                CreateKey(OglPath(instance));
+            }
+            std::strcpy(Direct3DKeyPath, D3DPath(0).c_str());
+            std::strcpy(OpenGLKeyPath, OglPath(0).c_str());
+        } else {
+            CreateKey(NtKey);
+            std::strcpy(Direct3DKeyPath, NtKey);
+            std::strcpy(OpenGLKeyPath, NtKey);
+        }
+    }
+    std::vector<std::string> D3DKeys() const {
+        std::vector<std::string> keys;
+        if (OsFamily != Win9x)
+            return {NtKey};
+        for (int instance : Instances)
+            keys.push_back(D3DPath(instance));
+        return keys;
+    }
+    std::vector<std::string> OglKeys() const {
+        std::vector<std::string> keys;
+        if (OsFamily != Win9x)
+            return {NtKey};
+        for (int instance : Instances)
+            keys.push_back(OglPath(instance));
+        return keys;
+    }
+    DWORD Type() const { return OsFamily == Win9x ? REG_DWORD : REG_BINARY; }
+
+    bool classExisted = false;
+    bool displayExisted = false;
+};
+
+TEST_F(SettingsStore, RegistryFacts) {
+    CreateKey(std::string(ScratchRoot) + "\\Facts");
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(ScratchRoot) + "\\Facts").c_str(), 0,
+                            KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    registry_facts::CheckRegistryFacts(key);
+    RegCloseKey(key);
+    EXPECT_FALSE(KeyExists(std::string(ScratchRoot) + "\\Facts\\Missing"));
+}
+
+// Overwriting a value under another letter case: which spelling the registry keeps.
+TEST_F(SettingsStore, OverwriteKeepsTheFirstSpelling) {
+    CreateKey(NtKey);
+    SetValue(NtKey, "D3d_D3D_00762911", REG_BINARY, Bytes(1));
+    SetValue(NtKey, "D3D_D3d_00762911", REG_BINARY, Bytes(2));
+    EXPECT_EQ(ValueNames(NtKey), (std::vector<std::string>{"D3d_D3D_00762911"}));
+    EXPECT_EQ(GetValue(NtKey, "d3d_d3d_00762911"), (Stored{REG_BINARY, Bytes(2)}));
+}
+
+// Every value of the catalogue, written for on and for off, lands with the platform's type,
+// four bytes and the driver's number, in every key that holds it; and reads back.
+TEST_F(SettingsStore, SwitchesOnTheRealRegistry) {
+    struct Numbers {
+        LONG generation;
+        DWORD switchOn, switchOff, enableOn, enableOff;
+    };
+    const Numbers numbers[] = {{5, 8, 0, 2, 0},
+                               {6, 8, 0, 2, 0},
+                               {12, 4, 0, 2, 2},
+                               {21, 4, 0, 1, 1},
+                               {23, Gen23On, Gen23Off, Gen23Companion, Gen23Companion}};
+    for (const Numbers& n : numbers) {
+        for (int os : Families) {
+            for (bool on : {true, false}) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(n.generation) +
+                             (on ? ", on" : ", off"));
+                UsePlatform(os, n.generation);
+                Names names = NamesFor(os, n.generation);
+                LONG d3d = on, ogl = on;
+                WriteAaSwitches(d3d, ogl);
+                for (const std::string& key : D3DKeys()) {
+                    EXPECT_EQ(GetValue(key, names.d3dSwitch),
+                              (Stored{Type(), Bytes(on ? n.switchOn : n.switchOff)}));
+                    EXPECT_EQ(GetValue(key, names.d3dEnable),
+                              (Stored{Type(), Bytes(on ? n.enableOn : n.enableOff)}));
+                }
+                for (const std::string& key : OglKeys()) {
+                    std::string switchKey = os == Win9x ? key : NtKey;
+                    if (n.generation < 12) {
+                        EXPECT_EQ(GetValue(switchKey, names.oglSwitch),
+                                  (Stored{Type(), Bytes(on ? 1 : 0)}));
+                        if (on)
+                            EXPECT_EQ(GetValue(key, names.oglQuality), (Stored{Type(), Bytes(1)}));
+                        else
+                            EXPECT_FALSE(GetValue(key, names.oglQuality));
+                    } else {
+                        EXPECT_FALSE(GetValue(switchKey, names.oglSwitch));
+                        EXPECT_FALSE(GetValue(key, names.oglQuality));
+                    }
+                }
+                // The names are stored letter for letter (the key held none before).
+                if (os != Win9x && n.generation == 23) {
+                    std::vector<std::string> stored = ValueNames(NtKey);
+                    std::sort(stored.begin(), stored.end());
+                    EXPECT_EQ(stored,
+                              (std::vector<std::string>{"D3D_D3d_00762911", "D3d_D3D_08285629"}));
+                }
+                LONG expectD3D = on ? (n.generation <= 6 ? 8 : 1) : 0;
+                LONG expectOgl = on ? 1 : 0;
+                EXPECT_EQ(d3d, expectD3D);
+                EXPECT_EQ(ogl, expectOgl);
+                EXPECT_EQ(ShownState.d3d, on ? (n.generation < 12 ? 8 : 4) : 0);
+                EXPECT_EQ(ShownState.ogl, expectOgl);
+                // No instance key was made by the writes.
+                EXPECT_FALSE(KeyExists(InstanceKey(2)));
+                EXPECT_FALSE(KeyExists(InstanceKey(63)));
+            }
+        }
+    }
+}
+
+TEST_F(SettingsStore, PlainQualitiesOnTheRealRegistry) {
+    for (LONG generation : {5, 6}) {
+        for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
+            UsePlatform(os, generation);
+            Names names = NamesFor(os, generation);
+            WriteD3DQuality(6);
+            WriteOglQuality(2);
+            for (const std::string& key : D3DKeys()) {
+                EXPECT_EQ(GetValue(key, names.d3dQuality), (Stored{Type(), Bytes(6)}));
+                EXPECT_FALSE(GetValue(key, names.d3dSwitch));
+            }
+            for (const std::string& key : OglKeys())
+                EXPECT_EQ(GetValue(key, names.oglQuality), (Stored{Type(), Bytes(2)}));
+            LONG d3dQuality = -1, oglQuality = -1;
+            ReadD3DQuality(d3dQuality);
+            ReadOglQuality(oglQuality);
+            EXPECT_EQ(d3dQuality, 6);
+            EXPECT_EQ(oglQuality, 2);
+        }
+    }
+}
+
+// What the reads make of values the store did not write: more than four bytes is 0, shorter
+// data fill the low-order bytes, the type does not matter.
+TEST_F(SettingsStore, OversizedAndShortValuesOnTheRealRegistry) {
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::vector<BYTE> data;
+        LONG switchOut;  // generation 6, Direct3D switch as read
+        LONG qualityOut; // generation 12, OpenGL mode as read
+    };
+    const Case cases[] = {
+        {"eight bytes", REG_BINARY, {8, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
+        {"eight bytes of DWORD type", REG_DWORD, {4, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
+        {"five bytes", REG_BINARY, {4, 0, 0, 0, 1}, 0, 0},
+        {"one byte", REG_BINARY, {2}, 2, 3},
+        {"two bytes", REG_BINARY, {4, 1}, 0x104, 0x104},
+        {"no bytes", REG_BINARY, {}, 0, 0},
+        {"four bytes of string type", REG_SZ, {4, 0, 0, 0}, 4, 2},
+    };
+    for (const Case& c : cases) {
+        for (int os : Families) {
+            SCOPED_TRACE(std::string(c.what) + ", " + FamilyName(os));
+            UsePlatform(os, 6);
+            Names names = NamesFor(os, 6);
+            SetValue(D3DKeys()[0], names.d3dSwitch, c.type, c.data);
+            SetValue(os == Win9x ? OglPath(0) : NtKey, names.oglSwitch, REG_BINARY, Bytes(1));
+            LONG d3d = 99, ogl = 99;
+            ReadAaSwitches(d3d, ogl);
+            EXPECT_EQ(d3d, c.switchOut);
+            EXPECT_EQ(ogl, 1); // read from the same key on NT, undisturbed
+
+            UsePlatform(os, 12);
+            SetValue(OglKeys()[0], NamesFor(os, 12).oglMode, c.type, c.data);
+            LONG mode = 99;
+            ReadOglQuality(mode);
+            EXPECT_EQ(mode, c.qualityOut);
+        }
+    }
+}
+
+// The OpenGL quality's default replaces a value that cannot be read, and leaves one that can.
+TEST_F(SettingsStore, OpenGLQualityDefaultOnTheRealRegistry) {
+    for (int os : Families) {
+        SCOPED_TRACE(FamilyName(os));
+        UsePlatform(os, 6);
+        Names names = NamesFor(os, 6);
+        std::vector<std::string> keys = OglKeys();
+        SetValue(keys[0], names.oglQuality, REG_BINARY, {2, 0, 0, 0, 0, 0, 0, 0});
+        if (os == Win9x) {
+            SetValue(keys[1], names.oglQuality, REG_BINARY, {2});
+            SetValue(keys[2], names.oglQuality, REG_DWORD, Bytes(0));
+        }
+        LONG d3d = 0, ogl = 1;
+        WriteAaSwitches(d3d, ogl);
+        EXPECT_EQ(GetValue(keys[0], names.oglQuality), (Stored{Type(), Bytes(1)}));
+        if (os == Win9x) {
+            EXPECT_EQ(GetValue(keys[1], names.oglQuality), (Stored{REG_BINARY, {2}}));
+            EXPECT_EQ(GetValue(keys[2], names.oglQuality), (Stored{REG_DWORD, Bytes(0)}));
+        }
+    }
+}
+
+// "Setting a mode" on the real registry: the OpenGL quality, the Direct3D quality, then the
+// switches, with the mode; the driver's values then hold the table's numbers and read back as
+// the mode.
+TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
+    struct Row {
+        LONG mode;
+        DWORD d3dSwitch12and21, d3dSwitch23, d3dQuality, oglMode;
+    };
+    const Row rows[] = {
+        {0, 0, Gen23Off, 1, 0},
+        {1, 4, Gen23On, 1, 3},
+        {2, 4, Gen23On, 3, 4},
+        {3, 4, Gen23On, 2, 2},
+    };
+    const LONG generations[] = {12, 21, 23};
+    const DWORD companion[] = {2, 1, Gen23Companion};
+    for (int g = 0; g < 3; g++) {
+        for (int os : Families) {
+            UsePlatform(os, generations[g]);
+            Names names = NamesFor(os, generations[g]);
+            for (const std::string& key : OglKeys()) {
+                SetValue(key, names.oglSwitch, REG_DWORD, Bytes(1));
+                SetValue(key, names.oglQuality, REG_DWORD, Bytes(2));
+            }
+            for (const Row& row : rows) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generations[g]) +
+                             ", mode " + std::to_string(row.mode));
+                WriteOglQuality(row.mode);
+                WriteD3DQuality(row.mode);
+                LONG d3d = row.mode, ogl = row.mode;
+                WriteAaSwitches(d3d, ogl);
+                DWORD d3dSwitch = generations[g] == 23 ? row.d3dSwitch23 : row.d3dSwitch12and21;
+                for (const std::string& key : D3DKeys()) {
+                    EXPECT_EQ(GetValue(key, names.d3dSwitch), (Stored{Type(), Bytes(d3dSwitch)}));
+                    EXPECT_EQ(GetValue(key, names.d3dEnable),
+                              (Stored{Type(), Bytes(companion[g])}));
+                    EXPECT_EQ(GetValue(key, names.d3dQuality),
+                              (Stored{Type(), Bytes(row.d3dQuality)}));
+                }
+                for (const std::string& key : OglKeys()) {
+                    EXPECT_EQ(GetValue(key, names.oglMode), (Stored{Type(), Bytes(row.oglMode)}));
+                    EXPECT_EQ(GetValue(key, names.oglSwitch), (Stored{REG_DWORD, Bytes(1)}));
+                    EXPECT_EQ(GetValue(key, names.oglQuality), (Stored{REG_DWORD, Bytes(2)}));
+                }
+                EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
+                EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
+                LONG d3dQuality = -1, oglQuality = -1;
+                ReadAaSwitches(d3d, ogl);
+                ReadD3DQuality(d3dQuality);
+                ReadOglQuality(oglQuality);
+                EXPECT_EQ(d3d, row.mode ? 1 : 0);
+                EXPECT_EQ(d3d ? d3dQuality : 0, row.mode);
+                EXPECT_EQ(oglQuality, row.mode);
+            }
+        }
+    }
+}
+
+// On NT a driver key that does not open means nothing is written and both switches read 0.
+TEST_F(SettingsStore, NtMissingKeyOnTheRealRegistry) {
+    UsePlatform(Nt5, 21);
+    DeleteTree(HKEY_LOCAL_MACHINE, NtKey);
+    LONG d3d = 1, ogl = 1;
+    WriteAaSwitches(d3d, ogl);
+    WriteD3DQuality(2);
+    WriteOglQuality(2);
+    EXPECT_EQ(d3d, 0);
+    EXPECT_EQ(ogl, 0);
+    EXPECT_FALSE(KeyExists(NtKey));
+}
+} // namespace
