@@ -164,6 +164,7 @@ BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT*
 
 // Windows and messages
 #define WM_USER 0x0400
+#define WM_NULL 0x0000
 #define WM_DESTROY 0x0002
 #define WM_ACTIVATE 0x0006
 #define WM_CLOSE 0x0010
@@ -180,6 +181,7 @@ BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT*
 #define WM_RBUTTONDBLCLK 0x0206
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2

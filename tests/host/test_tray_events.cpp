@@ -1,0 +1,534 @@
+#include "tray/tray_events.h"
+#include "app/app.h"
+#include "tray/tray_icons.h"
+#include "tray_support.h"
+
+#include <algorithm>
+
+using namespace tray_test;
+using settings_test::D3DKey;
+using settings_test::ExpectKeysTidy;
+using settings_test::FamilyName;
+using settings_test::Gen23Off;
+using settings_test::Gen23On;
+using settings_test::NamesFor;
+using settings_test::OglKey;
+
+namespace {
+
+const LPARAM MouseMessages[] = {
+    WM_MOUSEMOVE, WM_LBUTTONDOWN,   WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+    WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP,     WM_MBUTTONDBLCLK,
+};
+
+// The band's platform, the driver's values, icons shown for them and nothing recorded yet.
+void Start(int os, LONG generation, DWORD d3dSwitch, DWORD oglSwitch, DWORD d3dQuality = 1) {
+    UseTray(os, generation);
+    taskbarCreatedMessage = 0;
+    SetDriverSwitches(os, generation, d3dSwitch, oglSwitch);
+    SetDriverD3DQuality(os, generation, d3dQuality);
+    InitTrayIcons();
+    fake::Reset();
+    SetDriverSwitches(os, generation, d3dSwitch, oglSwitch);
+    SetDriverD3DQuality(os, generation, d3dQuality);
+    // Reset forgot the icons: put them back without recording it.
+    UpdateTrayIcons(ShownState.d3d, ShownState.ogl, NIM_ADD);
+    fake::ClearTrayCalls();
+    fake::ClearUserCalls();
+}
+
+// Sends one message the way the platform delivers it and checks that it was passed on to
+// DefWindowProcA unchanged, with its result returned.
+void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    size_t before = fake::UserCalls("DefWindowProcA").size();
+    LRESULT result = HiddenWindowProc(fake::HiddenWindowHandle(), message, wParam, lParam);
+    EXPECT_EQ(result, fake::DefWindowProcResult);
+    std::vector<fake::UserCall> passed = fake::UserCalls("DefWindowProcA");
+    ASSERT_EQ(passed.size(), before + 1);
+    EXPECT_EQ(passed.back().hwnd, fake::HiddenWindowHandle());
+    EXPECT_EQ(passed.back().message, message);
+    EXPECT_EQ(passed.back().wParam, wParam);
+    EXPECT_EQ(passed.back().lParam, lParam);
+}
+
+// Driver values as they stand in the registry now, as a reading of the raw numbers.
+std::optional<DWORD> Stored(const std::string& key, const std::string& name) {
+    return fake::GetDword(key, name);
+}
+
+std::vector<std::string> ModifyLines() {
+    std::vector<std::string> lines = TrayLines();
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("modify ", 0), 0u) << line;
+    return lines;
+}
+
+std::string ModeLine(LONG mode) {
+    const int icons[] = {110, 111, 112, 114};
+    const char* suffixes[] = {" (No AA)", " (2x AA)", " (4x AA)", " (Quincunx AA)"};
+    return ShowLine(NIM_MODIFY, 2, icons[mode], 0x404 + (UINT)mode,
+                    std::string("Toggle Anti-aliasing Mode") + suffixes[mode]);
+}
+std::string D3DLine(LONG d3d) {
+    return d3d ? ShowLine(NIM_MODIFY, 0, 113, 0x401, "Turn Direct3D Anti-aliasing Off")
+               : ShowLine(NIM_MODIFY, 0, 102, 0x400, "Turn Direct3D Anti-aliasing On");
+}
+std::string OglLine(LONG ogl) {
+    return ogl ? ShowLine(NIM_MODIFY, 1, 104, 0x403, "Turn OpenGL Anti-aliasing Off")
+               : ShowLine(NIM_MODIFY, 1, 103, 0x402, "Turn OpenGL Anti-aliasing On");
+}
+std::vector<std::string> SwitchLines(int os, LONG d3d, LONG ogl) {
+    std::vector<std::string> lines = {OglLine(ogl)};
+    if (os != Nt4)
+        lines.push_back(D3DLine(d3d));
+    return lines;
+}
+
+bool Wrote() {
+    return !fake::RegCalls("RegSetValueExA").empty();
+}
+
+// ---- Dispatch ----
+
+// Only the two button-down mouse messages act; the icon id in wParam is not looked at.
+TEST(HiddenWindowDispatch, TrayMessagesActOnlyOnButtonDown) {
+    for (UINT message = TRAYMSG_D3D_OFF; message <= TRAYMSG_MODE_QUINCUNX; message++) {
+        bool modeMessage = message >= TRAYMSG_MODE_NONE;
+        for (LPARAM mouse : MouseMessages) {
+            SCOPED_TRACE("message " + std::to_string(message) + " mouse " + std::to_string(mouse));
+            if (modeMessage)
+                Start(Nt5, 12, 4, 1, 3);
+            else
+                Start(Win9x, 5, 0, 1);
+            Send(message, 77, mouse);
+            bool left = mouse == WM_LBUTTONDOWN;
+            EXPECT_EQ(Wrote(), left);
+            EXPECT_EQ(fake::TrayCalls().empty(), !left);
+            EXPECT_TRUE(fake::UserCalls("SetTimer").empty());
+            EXPECT_TRUE(fake::UserCalls("PostQuitMessage").empty());
+            if (!left && mouse != WM_RBUTTONDOWN) {
+                EXPECT_TRUE(fake::RegJournal().empty()) << "no registry access at all";
+            }
+            ExpectKeysTidy();
+        }
+    }
+}
+
+TEST(HiddenWindowDispatch, RightClickDoesNotTouchTheSettingsOrIcons) {
+    for (UINT message = TRAYMSG_D3D_OFF; message <= TRAYMSG_MODE_QUINCUNX; message++) {
+        Start(Nt5, message >= TRAYMSG_MODE_NONE ? 21 : 6, 8, 1);
+        Send(message, 0, WM_RBUTTONDOWN);
+        EXPECT_FALSE(Wrote());
+        EXPECT_TRUE(fake::TrayCalls().empty());
+        ExpectKeysTidy();
+    }
+}
+
+TEST(HiddenWindowDispatch, OtherMessagesOnlyReachDefWindowProc) {
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+    };
+    const Case cases[] = {
+        {WM_TIMER, 0},   {WM_TIMER, 2},           {WM_TIMER, 0xFFFF}, {WM_NULL, 0},
+        {WM_CLOSE, 0},   {WM_USER - 1, 1},        {WM_USER + 8, 1},   {WM_LBUTTONDOWN, 0},
+        {WM_COMMAND, 1}, {0xC123, POLL_TIMER_ID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        // The switch band with the registry changed since the icons were shown: a poll would
+        // refresh them.
+        Start(Win9x, 5, 8, 1);
+        fake::SetDword(D3DKey(Win9x), NamesFor(Win9x, 5).d3dSwitch, 0);
+        Send(c.message, c.wParam, WM_LBUTTONDOWN);
+        EXPECT_TRUE(fake::RegJournal().empty());
+        EXPECT_TRUE(fake::TrayCalls().empty());
+        EXPECT_TRUE(fake::UserCalls("SetTimer").empty());
+        EXPECT_TRUE(fake::UserCalls("PostQuitMessage").empty());
+    }
+}
+
+TEST(HiddenWindowDispatch, DestroyPostsQuitAndIsNotPassedOn) {
+    Start(Nt5, 12, 0, 0);
+    EXPECT_EQ(HiddenWindowProc(fake::HiddenWindowHandle(), WM_DESTROY, 0, 0), 0);
+    std::vector<fake::UserCall> quits = fake::UserCalls("PostQuitMessage");
+    ASSERT_EQ(quits.size(), 1u);
+    EXPECT_EQ(quits[0].wParam, 0u);
+    EXPECT_TRUE(fake::UserCalls("DefWindowProcA").empty());
+    EXPECT_TRUE(fake::TrayCalls().empty());
+}
+
+// ---- The poll ----
+
+void ExpectRearmed() {
+    std::vector<fake::UserCall> timers = fake::UserCalls("SetTimer");
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].hwnd, fake::HiddenWindowHandle());
+    EXPECT_EQ(timers[0].wParam, (WPARAM)1);
+    EXPECT_EQ(timers[0].lParam, (LPARAM)60000);
+    EXPECT_EQ(timers[0].style, 0u) << "no timer procedure";
+    // Re-armed last, after any refresh.
+    EXPECT_EQ(fake::UserCalls().back().function == "DefWindowProcA"
+                  ? fake::UserCalls()[fake::UserCalls().size() - 2].function
+                  : fake::UserCalls().back().function,
+              "SetTimer");
+}
+
+void Poll() {
+    Send(WM_TIMER, POLL_TIMER_ID, 0);
+}
+
+TEST(TrayPoll, SwitchBandComparesRawValues) {
+    struct Case {
+        int os;
+        LONG generation;
+        AaSwitches shown;
+        DWORD d3d, ogl; // in the registry at the poll
+        bool refresh;
+    };
+    const Case cases[] = {
+        {Win9x, 5, {8, 1}, 0, 1, true},  {Nt5, 6, {8, 1}, 0, 1, true},
+        {Nt4, 5, {8, 1}, 0, 1, true}, // Direct3D changes show nothing on Nt4, yet are recorded
+        {Win9x, 5, {8, 1}, 8, 1, false}, {Nt5, 5, {0, 0}, 0, 0, false},
+        {Win9x, 6, {1, 1}, 8, 1, true}, // one on number to another: the same pictures, refreshed
+        {Nt5, 5, {8, 1}, 8, 5, true},    {Nt5, 5, {8, 0}, 8, 1, true},
+        {Nt4, 6, {0, 1}, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FamilyName(c.os) + " shown " + std::to_string(c.shown.d3d) + "," +
+                     std::to_string(c.shown.ogl) + " stored " + std::to_string(c.d3d) + "," +
+                     std::to_string(c.ogl));
+        Start(c.os, c.generation, c.d3d, c.ogl);
+        ShownState = c.shown;
+        Poll();
+        if (c.refresh)
+            EXPECT_EQ(ModifyLines(), SwitchLines(c.os, (LONG)c.d3d, (LONG)c.ogl));
+        else
+            EXPECT_TRUE(fake::TrayCalls().empty());
+        EXPECT_EQ(ShownState.d3d, (LONG)c.d3d);
+        EXPECT_EQ(ShownState.ogl, (LONG)c.ogl);
+        EXPECT_FALSE(Wrote());
+        ExpectRearmed();
+        ExpectKeysTidy();
+    }
+}
+
+TEST(TrayPoll, ModeBandComparesTheModeWithBothHalves) {
+    struct Case {
+        int os;
+        LONG generation;
+        AaSwitches shown;
+        DWORD d3dSwitch, quality; // in the registry at the poll (the quality as stored)
+        LONG mode;                // what the poll reads
+        bool refresh;
+    };
+    const Case cases[] = {
+        {Nt5, 12, {2, 2}, 4, 3, 2, false},
+        {Nt5, 12, {2, 2}, 4, 2, 3, true},
+        {Win9x, 21, {3, 3}, 0, 2, 0, true},
+        {Nt5, 12, {0, 1}, 0, 2, 0, true}, // mode 0 shown with the OpenGL switch recorded as on
+        {Nt4, 23, {0, 0}, Gen23On, 1, 1, true},
+        {Nt4, 23, {0, 0}, Gen23Off, 1, 0, false},
+        {Nt5, 12, {4, 1}, 4, 1, 1, true},   // what a mode click leaves recorded
+        {Nt5, 21, {2, 3}, 4, 3, 2, true},   // only one half differs
+        {Win9x, 12, {3, 2}, 4, 2, 3, true}, // ... the other half
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FamilyName(c.os) + " gen " + std::to_string(c.generation) + " shown " +
+                     std::to_string(c.shown.d3d) + "," + std::to_string(c.shown.ogl));
+        Start(c.os, c.generation, c.d3dSwitch, 0, c.quality);
+        ShownState = c.shown;
+        Poll();
+        if (c.refresh)
+            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(c.mode)});
+        else
+            EXPECT_TRUE(fake::TrayCalls().empty());
+        EXPECT_EQ(ShownState.d3d, c.mode);
+        EXPECT_EQ(ShownState.ogl, c.refresh ? c.mode : c.shown.ogl);
+        EXPECT_FALSE(Wrote());
+        ExpectRearmed();
+        ExpectKeysTidy();
+    }
+}
+
+// A quality that is none of the four modes is recorded raw and shown as unknown, once.
+TEST(TrayPoll, UnknownModeIsShownOnceAsUnknown) {
+    for (DWORD quality : {7u, 0xFFFFFFFEu}) {
+        Start(Nt5, 12, 4, 0, 3);
+        ASSERT_EQ(ShownState.d3d, 2);
+        SetDriverD3DQuality(Nt5, 12, quality);
+        Poll();
+        EXPECT_EQ(ModifyLines(),
+                  std::vector<std::string>{ShowLine(NIM_MODIFY, 2, 101, 0x404,
+                                                    "Toggle Anti-aliasing Mode (Unknown AA)")});
+        EXPECT_EQ(ShownState.d3d, (LONG)quality);
+        EXPECT_EQ(ShownState.ogl, (LONG)quality);
+        fake::ClearTrayCalls();
+        Poll();
+        EXPECT_TRUE(fake::TrayCalls().empty());
+    }
+}
+
+// ---- The switch clicks ----
+
+TEST(TraySwitchClick, SetsTheClickedSwitchAndWritesTheOtherBackAsRead) {
+    struct Case {
+        int os;
+        LONG generation;
+        UINT message;
+        DWORD d3d, ogl;           // in the registry before the click
+        DWORD wroteD3d, wroteOgl; // in the registry after
+    };
+    const Case cases[] = {
+        {Win9x, 5, TRAYMSG_D3D_OFF, 0, 1, 8, 1},
+        {Win9x, 5, TRAYMSG_D3D_OFF, 8, 0, 8, 0}, // already on elsewhere: written on again
+        {Win9x, 5, TRAYMSG_D3D_ON, 8, 1, 0, 1},
+        {Nt5, 5, TRAYMSG_OGL_OFF, 8, 0, 8, 1},
+        {Nt5, 6, TRAYMSG_OGL_ON, 3, 1, 8, 0}, // the other, on as 3, normalised to 8
+        {Nt5, 6, TRAYMSG_OGL_ON, 0, 5, 0, 0},
+        {Nt4, 5, TRAYMSG_OGL_OFF, 0, 0, 0, 1},
+        {Nt4, 6, TRAYMSG_OGL_ON, 8, 1, 8, 0},
+        {Nt4, 5, TRAYMSG_D3D_OFF, 0, 1, 8, 1}, // no such icon on Nt4, but the message still acts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FamilyName(c.os) + " message " + std::to_string(c.message) + " stored " +
+                     std::to_string(c.d3d) + "," + std::to_string(c.ogl));
+        Start(c.os, c.generation, c.d3d, c.ogl);
+        Send(c.message, 0, WM_LBUTTONDOWN);
+        settings_test::Names names = NamesFor(c.os, c.generation);
+        EXPECT_EQ(Stored(D3DKey(c.os), names.d3dSwitch), c.wroteD3d);
+        EXPECT_EQ(Stored(OglKey(c.os), names.oglSwitch), c.wroteOgl);
+        // Shown: what the registry holds after the write; recorded: what was written.
+        EXPECT_EQ(ModifyLines(), SwitchLines(c.os, (LONG)c.wroteD3d, (LONG)c.wroteOgl));
+        EXPECT_EQ(ShownState.d3d, (LONG)c.wroteD3d);
+        EXPECT_EQ(ShownState.ogl, (LONG)c.wroteOgl);
+        EXPECT_TRUE(fake::UserCalls("SetTimer").empty());
+        ExpectKeysTidy();
+    }
+}
+
+// A write that does not take effect leaves the icons showing what the registry still holds.
+TEST(TraySwitchClick, FailedWriteShowsTheUnchangedRegistry) {
+    for (int os : settings_test::Families) {
+        Start(os, 5, 0, 0);
+        fake::FailCall("RegSetValueExA", ERROR_ACCESS_DENIED);
+        Send(TRAYMSG_OGL_OFF, 0, WM_LBUTTONDOWN);
+        EXPECT_EQ(ModifyLines(), SwitchLines(os, 0, 0));
+        ExpectKeysTidy();
+    }
+}
+
+// ---- The next mode ----
+
+struct ModeClickCase {
+    int os;
+    LONG generation;
+    DWORD d3dSwitch;
+    DWORD quality; // the Direct3D quality as stored
+    LONG next;
+};
+
+// The driver's numbers for a mode, as the settings store writes them from generation 12 on.
+struct StoredMode {
+    DWORD d3dSwitch, d3dQuality, oglMode;
+};
+StoredMode StoredFor(LONG generation, LONG mode) {
+    const DWORD oglModes[] = {0, 3, 4, 2};
+    DWORD on = StoredD3DOn(generation);
+    DWORD off = generation >= 23 ? Gen23Off : 0;
+    return {mode ? on : off, StoredD3DMode(mode), oglModes[mode]};
+}
+
+TEST(TrayModeClick, StepsToTheNextModeFromTheRegistry) {
+    const ModeClickCase cases[] = {
+        {Nt5, 12, 0, 2, 1},            // switch off: mode 0, whatever the quality
+        {Nt5, 12, 4, 1, 2},            // 2x
+        {Win9x, 21, 4, 3, 3},          // 4x
+        {Nt4, 23, Gen23On, 2, 0},      // Quincunx wraps to none
+        {Nt5, 21, 4, 7, 0},            // an unknown 7 also lands in 0..3
+        {Nt5, 12, 4, 5, 2},            // ... and 5 steps on as 1 would
+        {Win9x, 12, 4, 0xFFFFFFFE, 0}, // a negative mode starts again at none
+        {Nt5, 23, Gen23On, 0xFFFFFFFF, 0},
+        {Nt5, 12, 4, 0x80000000, 0},
+        {Nt5, 12, 4, 0x7FFFFFFF, 0}, // the largest: no overflow on the way
+    };
+    for (const ModeClickCase& c : cases) {
+        SCOPED_TRACE(FamilyName(c.os) + " gen " + std::to_string(c.generation) + " quality " +
+                     std::to_string((LONG)c.quality));
+        Start(c.os, c.generation, c.d3dSwitch, 1, c.quality);
+        // Which of the four mode icons was clicked does not matter.
+        for (UINT message = TRAYMSG_MODE_NONE; message <= TRAYMSG_MODE_QUINCUNX; message++) {
+            Start(c.os, c.generation, c.d3dSwitch, 1, c.quality);
+            Send(message, 2, WM_LBUTTONDOWN);
+            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(c.next)});
+            settings_test::Names names = NamesFor(c.os, c.generation);
+            StoredMode want = StoredFor(c.generation, c.next);
+            EXPECT_EQ(Stored(D3DKey(c.os), names.d3dSwitch), want.d3dSwitch);
+            EXPECT_EQ(Stored(D3DKey(c.os), names.d3dQuality), want.d3dQuality);
+            EXPECT_EQ(Stored(OglKey(c.os), names.oglMode), want.oglMode);
+            ExpectKeysTidy();
+        }
+    }
+}
+
+// The icon is refreshed with the next mode after both qualities are written and before the
+// switches are, and not again afterwards.
+TEST(TrayModeClick, RefreshesTheIconBeforeTheSwitchesAreWritten) {
+    for (int os : settings_test::Families) {
+        Start(os, 21, 4, 0, 1);
+        std::vector<std::string> order;
+        fake::OnPlatformCall([&](const std::string& function) {
+            if (function == "Shell_NotifyIconA")
+                order.push_back("tray");
+            if (function == "RegSetValueExA")
+                order.push_back("set");
+        });
+        Send(TRAYMSG_MODE_2X, 0, WM_LBUTTONDOWN);
+        fake::OnPlatformCall(nullptr);
+        std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
+        auto tray = std::find(order.begin(), order.end(), "tray");
+        ASSERT_NE(tray, order.end());
+        EXPECT_EQ(std::count(order.begin(), order.end(), "tray"), 1);
+        size_t setsBefore = (size_t)(tray - order.begin());
+        settings_test::Names names = NamesFor(os, 21);
+        // Both qualities before; after, only the switch and its companion.
+        bool d3dQuality = false, oglMode = false;
+        for (size_t i = 0; i < setsBefore; i++) {
+            d3dQuality |= sets[i].name == names.d3dQuality;
+            oglMode |= sets[i].name == names.oglMode;
+        }
+        EXPECT_TRUE(d3dQuality);
+        EXPECT_TRUE(oglMode);
+        ASSERT_GT(sets.size(), setsBefore);
+        for (size_t i = setsBefore; i < sets.size(); i++)
+            EXPECT_TRUE(sets[i].name == names.d3dSwitch || sets[i].name == names.d3dEnable)
+                << sets[i].name;
+    }
+}
+
+// After a click to 1, 2 or 3 the switches' write leaves its own record, so the next poll
+// refreshes the icon once more with the same mode, and the one after sends nothing.
+TEST(TrayModeClick, NextPollRefreshesOnceMore) {
+    struct Case {
+        DWORD quality;
+        LONG next;
+        AaSwitches recorded;
+    };
+    const Case cases[] = {{1, 2, {4, 1}}, {3, 3, {4, 1}}, {2, 0, {0, 0}}, {7, 0, {0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        Start(Nt5, 12, 4, 0, c.quality);
+        Send(TRAYMSG_MODE_NONE, 0, WM_LBUTTONDOWN);
+        EXPECT_EQ(ShownState.d3d, c.recorded.d3d);
+        EXPECT_EQ(ShownState.ogl, c.recorded.ogl);
+        fake::ClearTrayCalls();
+        Poll();
+        if (c.next != 0)
+            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(c.next)});
+        else
+            EXPECT_TRUE(fake::TrayCalls().empty());
+        EXPECT_EQ(ShownState.d3d, c.next);
+        EXPECT_EQ(ShownState.ogl, c.next);
+        fake::ClearTrayCalls();
+        Poll();
+        EXPECT_TRUE(fake::TrayCalls().empty());
+        ExpectKeysTidy();
+    }
+}
+
+TEST(ReadCurrentModeTest, SwitchOffIsModeZeroElseTheQuality) {
+    struct Case {
+        int os;
+        LONG generation;
+        DWORD d3dSwitch, oglSwitch, quality;
+        LONG mode;
+    };
+    const Case cases[] = {
+        {Nt5, 12, 0, 1, 2, 0},           {Nt5, 12, 4, 0, 2, 3}, {Win9x, 21, 1, 0, 3, 2},
+        {Nt4, 23, Gen23On, 0, 1, 1},     {Nt4, 23, 4, 1, 3, 0}, {Nt5, 12, 4, 0, 7, 7},
+        {Nt5, 12, 9, 0, 0xFFFFFFFE, -2},
+    };
+    for (const Case& c : cases) {
+        Start(c.os, c.generation, c.d3dSwitch, c.oglSwitch, c.quality);
+        EXPECT_EQ(ReadCurrentMode(), c.mode);
+        EXPECT_FALSE(Wrote());
+        ExpectKeysTidy();
+    }
+}
+
+// ---- A new notification area ----
+
+TEST(TaskbarCreated, AddsTheIconsAgainForTheRegistryState) {
+    struct Case {
+        int os;
+        LONG generation;
+        DWORD d3d, ogl, quality;
+        std::vector<UINT> ids;
+        AaSwitches recorded;
+    };
+    const Case cases[] = {
+        {Win9x, 5, 8, 0, 1, {0, 1}, {8, 0}},
+        {Nt4, 6, 0, 1, 1, {1}, {0, 1}},
+        {Nt5, 12, 4, 0, 3, {2}, {2, 2}},
+        {Nt5, 21, 0, 1, 3, {2}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FamilyName(c.os) + " gen " + std::to_string(c.generation));
+        Start(c.os, c.generation, 0, 0, 1);
+        ListenForTaskbarCreated();
+        std::vector<fake::UserCall> registered = fake::UserCalls("RegisterWindowMessageA");
+        ASSERT_EQ(registered.size(), 1u);
+        EXPECT_EQ(registered[0].text, "TaskbarCreated");
+        UINT message = RegisterWindowMessageA("TaskbarCreated");
+        EXPECT_EQ(taskbarCreatedMessage, message);
+
+        // The shell restarted: its icons are gone, and the state changed meanwhile.
+        UpdateTrayIcons(0, 0, NIM_DELETE);
+        ASSERT_TRUE(fake::TrayIconsPresent().empty());
+        SetDriverSwitches(c.os, c.generation, c.d3d, c.ogl);
+        SetDriverD3DQuality(c.os, c.generation, c.quality);
+        ShownState = {-3, -3};
+        fake::ClearTrayCalls();
+        Send(message, 0, 0);
+        EXPECT_EQ(fake::TrayIconsPresent(), Icons(c.ids));
+        std::vector<std::string> lines = TrayLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("add ", 0), 0u) << lines.back();
+        EXPECT_EQ(ShownState.d3d, c.recorded.d3d);
+        EXPECT_EQ(ShownState.ogl, c.recorded.ogl);
+        EXPECT_FALSE(Wrote());
+        ExpectKeysTidy();
+
+        // Sent again while the icons are there: they are replaced, not doubled.
+        Send(message, 0, 0);
+        EXPECT_EQ(fake::TrayIconsPresent(), Icons(c.ids));
+    }
+}
+
+// Until it is registered (or when registering fails) the message id is 0, which must not make
+// WM_NULL bring the icons back.
+TEST(TaskbarCreated, UnregisteredMessageIsNotNull) {
+    Start(Nt5, 5, 8, 1);
+    fake::FailCall("RegisterWindowMessageA", 0);
+    ListenForTaskbarCreated();
+    EXPECT_EQ(taskbarCreatedMessage, 0u);
+    Send(WM_NULL, 0, 0);
+    EXPECT_TRUE(fake::TrayCalls().empty());
+}
+
+// Start-up registers the message only once it is to show icons: a new task bar announced while
+// a refusal's error box is up (its loop dispatches the message) adds none.
+TEST(TaskbarCreated, RefusalShowsNoIconsWhenTheTaskBarAppears) {
+    fake::Reset();
+    taskbarCreatedMessage = 0;
+    fake::OnMessageBox([] {
+        UINT message = RegisterWindowMessageA("TaskbarCreated");
+        fake::RegisteredWindowProc()(fake::HiddenWindowHandle(), message, 0, 0);
+    });
+    EXPECT_EQ(RunVelkari(TestInstance), -1);
+    ASSERT_EQ(fake::UserCalls("MessageBoxA").size(), 1u);
+    EXPECT_TRUE(fake::TrayCalls().empty());
+    EXPECT_TRUE(fake::TrayIconsPresent().empty());
+}
+
+} // namespace
