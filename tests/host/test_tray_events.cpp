@@ -104,6 +104,7 @@ TEST(HiddenWindowDispatch, TrayMessagesActOnlyOnButtonDown) {
             bool left = mouse == WM_LBUTTONDOWN;
             EXPECT_EQ(Wrote(), left);
             EXPECT_EQ(fake::TrayCalls().empty(), !left);
+            EXPECT_EQ(fake::UserCalls("DialogBoxParamA").size(), mouse == WM_RBUTTONDOWN ? 1u : 0u);
             EXPECT_TRUE(fake::UserCalls("SetTimer").empty());
             EXPECT_TRUE(fake::UserCalls("PostQuitMessage").empty());
             if (!left && mouse != WM_RBUTTONDOWN) {
@@ -114,10 +115,18 @@ TEST(HiddenWindowDispatch, TrayMessagesActOnlyOnButtonDown) {
     }
 }
 
-TEST(HiddenWindowDispatch, RightClickDoesNotTouchTheSettingsOrIcons) {
+// The right click runs the settings dialog and nothing else; it returns before the message is
+// passed on.
+TEST(HiddenWindowDispatch, RightClickOpensTheSettingsDialog) {
     for (UINT message = TRAYMSG_D3D_OFF; message <= TRAYMSG_MODE_QUINCUNX; message++) {
         Start(Nt5, message >= TRAYMSG_MODE_NONE ? 21 : 6, 8, 1);
         Send(message, 0, WM_RBUTTONDOWN);
+        ASSERT_EQ(fake::UserCalls("DialogBoxParamA").size(), 1u);
+        std::vector<std::string> calls;
+        for (const fake::UserCall& call : fake::UserCalls())
+            if (call.function == "DialogBoxParamA" || call.function == "DefWindowProcA")
+                calls.push_back(call.function);
+        EXPECT_EQ(calls, (std::vector<std::string>{"DialogBoxParamA", "DefWindowProcA"}));
         EXPECT_FALSE(Wrote());
         EXPECT_TRUE(fake::TrayCalls().empty());
         ExpectKeysTidy();
