@@ -99,11 +99,16 @@ inline std::string CheckKeysClosed(const char* operation) {
 
 // Every registry call from journal entry `from` on: no key created, no value deleted, and
 // only catalogue values written, each 4 bytes of the family's type, into settings keys.
+// Values named in `alsoAllowed` ("hklm\key|name", lower case) may be written or deleted.
 inline std::string CheckRegistryCalls(size_t from, int family, long generation,
-                                      const std::string& ntKeyPath, bool writesAllowed) {
+                                      const std::string& ntKeyPath, bool writesAllowed,
+                                      const std::set<std::string>& alsoAllowed = {}) {
     const std::vector<fake::RegCall>& journal = fake::RegJournal();
     for (size_t i = from; i < journal.size(); i++) {
         const fake::RegCall& call = journal[i];
+        if ((call.function == "RegSetValueExA" || call.function == "RegDeleteValueA") &&
+            alsoAllowed.count("hklm\\" + Lower(call.path) + "|" + Lower(call.name)) != 0)
+            continue;
         if (call.function == "RegCreateKeyExA" || call.function == "RegDeleteValueA" ||
             call.function == "RegDeleteKeyA")
             return "forbidden call " + Describe(call);
@@ -127,9 +132,11 @@ inline std::string CheckRegistryCalls(size_t from, int family, long generation,
 }
 
 // Between two snapshots: the same keys, no value removed, and every value added or changed
-// a catalogue value of its key, 4 bytes of the family's type.
+// a catalogue value of its key, 4 bytes of the family's type. Values named in `alsoAllowed`
+// ("root\\key|name", lower case) may change in any way.
 inline std::string CheckSnapshotChange(const fake::Snapshot& before, const fake::Snapshot& after,
-                                       int family, long generation, const std::string& ntKeyPath) {
+                                       int family, long generation, const std::string& ntKeyPath,
+                                       const std::set<std::string>& alsoAllowed = {}) {
     for (const auto& [key, values] : before)
         if (after.count(key) == 0)
             return "key removed: " + key;
@@ -138,11 +145,12 @@ inline std::string CheckSnapshotChange(const fake::Snapshot& before, const fake:
         if (old == before.end())
             return "key created: " + key;
         for (const auto& [name, value] : old->second)
-            if (values.count(name) == 0)
+            if (values.count(name) == 0 && alsoAllowed.count(key + "|" + name) == 0)
                 return "value removed: " + key + " " + name;
         for (const auto& [name, value] : values) {
             auto was = old->second.find(name);
-            if (was != old->second.end() && was->second == value)
+            if ((was != old->second.end() && was->second == value) ||
+                alsoAllowed.count(key + "|" + name) != 0)
                 continue;
             std::string path = key.substr(key.find('\\') + 1); // without the root
             if (key.rfind("hklm\\", 0) != 0 ||
