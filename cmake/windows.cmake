@@ -49,8 +49,10 @@ target_link_options(Velkari PRIVATE -nostdlib -s -Wl,-e,${VELKARI_ENTRY_SYMBOL}
     -Wl,--minor-subsystem-version,${VELKARI_OS_MINOR})
 set_target_properties(Velkari PROPERTIES OUTPUT_NAME Velkari RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# Everything that runs under Wine shares one private prefix inside the build tree.
-set(VELKARI_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# Everything that runs under Wine shares one private prefix inside the build tree (a prefix
+# holds both loaders, so the 64-bit tree may share the 32-bit tree's; they run one after
+# the other).
+set(VELKARI_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the tests")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${VELKARI_WINEPREFIX})
 
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -58,7 +60,13 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
 target_compile_options(gtest PUBLIC -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
 
-foreach(dir tools/simdriver tests/win tests/e2e tests/release)
+# The desktop tests drive the bench and the 32-bit product; the 64-bit tree shares the rest.
+set(VELKARI_TEST_DIRS tools/simdriver tests/win)
+if(VELKARI_PACKAGE_ARCH STREQUAL win32)
+    list(APPEND VELKARI_TEST_DIRS tests/e2e)
+endif()
+list(APPEND VELKARI_TEST_DIRS tests/release)
+foreach(dir ${VELKARI_TEST_DIRS})
     if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${dir})
     endif()

@@ -11,12 +11,19 @@ ctest --preset host -j "$jobs"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+# The 64-bit package, tested in the same Wine prefix after the 32-bit one.
+cmake --preset windows64 >/dev/null
+cmake --build --preset windows64 -j "$jobs"
 prefix=$PWD/build/windows/wineprefix
 stop_wine() { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 run_windows_tests() {
     tools/wine-prefix.sh "$prefix"
     ctest --preset windows
+    # A fresh wineserver, so that nothing volatile of the first run is left.
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    tools/wine-prefix.sh "$prefix"
+    ctest --preset windows64
 }
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
     run_windows_tests

@@ -23,7 +23,8 @@ struct Found {
 BOOL CALLBACK FindMessageBox(HWND window, LPARAM param) {
     char className[64] = "";
     GetClassNameA(window, className, sizeof(className));
-    if (std::string(className) != "#32770")
+    // Only once shown: its caption is set while it initialises.
+    if (std::string(className) != "#32770" || !IsWindowVisible(window))
         return TRUE;
     reinterpret_cast<Found*>(param)->window = window;
     return FALSE;
