@@ -1,8 +1,237 @@
+// Where the display driver keeps its Direct3D and OpenGL settings.
 #include "driver/driver.h"
 #include "app/state.h"
+#include "common/text.h"
 
-// Placeholder until key discovery lands.
-void DiscoverSettingsKeys() {
+#include <stdio.h>
+#include <string.h>
+
+static const char Direct3DKeyTemplate[] =
+    "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\Direct3D";
+static const char OpenGLKeyTemplate[] =
+    "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\OpenGL";
+static const char PciRoot[] = "Enum\\PCI";
+static const char PciDeviceTemplate[] = "Enum\\PCI\\%s";
+static const char PciInstanceTemplate[] = "%s\\%s";
+static const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+static const char VideoCandidateTemplate[] = "%s\\%s\\0000";
+// The service device keys; the last character is replaced by the device digit.
+static const char* const ServiceCandidates[] = {
+    "System\\CurrentControlSet\\Services\\nv4\\Device0",
+    "System\\CurrentControlSet\\Services\\nv\\Device0",
+};
+static const char* const AdapterNames[] = {"geforce", "quadro"};
+static const char DisplayClassWord[] = "Display";
+
+const DWORD Win9xSubkeyNameSize = 255; // names up to 254 characters
+const DWORD NtSubkeyNameSize = 256;    // names up to 255 characters
+const DWORD DescriptionSize = 63;      // a value longer than this, terminator included, is missing
+const int ServiceDeviceCount = 10;
+
+// An identifying text value, up to its first zero and never beyond the 63 bytes read. A value
+// that does not fit counts as missing: what the platform left in the buffer then is undefined.
+static bool ReadDescription(HKEY key, const char* name, char text[DescriptionSize + 1]) {
+    BYTE buffer[DescriptionSize];
+    DWORD size = DescriptionSize;
+    if (RegQueryValueExA(key, name, NULL, NULL, buffer, &size) != ERROR_SUCCESS)
+        return false;
+    DWORD length = 0;
+    while (length < size && length < DescriptionSize && buffer[length] != 0)
+        length++;
+    memcpy(text, buffer, length);
+    text[length] = 0;
+    return true;
+}
+
+static char LowerLetter(char c) {
+    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
+static bool NamesThisDriver(const char* description) {
+    char lower[DescriptionSize + 1];
+    size_t length = 0;
+    for (; description[length] != 0 && length < DescriptionSize; length++)
+        lower[length] = LowerLetter(description[length]);
+    lower[length] = 0;
+    for (size_t i = 0; i < sizeof(AdapterNames) / sizeof(AdapterNames[0]); i++)
+        if (strstr(lower, AdapterNames[i]) != NULL)
+            return true;
+    return false;
+}
+
+// "Display\<instance>", the word compared without regard to letter case.
+static bool NamesDisplayClass(const char* driver) {
+    if (strchr(driver, '\\') == NULL)
+        return false;
+    for (size_t i = 0; DisplayClassWord[i] != 0; i++)
+        if (LowerLetter(driver[i]) != LowerLetter(DisplayClassWord[i]))
+            return false;
+    return true;
+}
+
+static bool KeyOpens(const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+static void ClearKeyPaths() {
     Direct3DKeyPath[0] = 0;
     OpenGLKeyPath[0] = 0;
+}
+
+static bool HaveBothKeyPaths() {
+    return Direct3DKeyPath[0] != 0 && OpenGLKeyPath[0] != 0;
+}
+
+// Both paths name the keys of one display class instance, or neither is set.
+static void SetInstanceKeyPaths(unsigned instance) {
+    if (!FormatText(Direct3DKeyPath, KeyPathSize, Direct3DKeyTemplate, instance) ||
+        !FormatText(OpenGLKeyPath, KeyPathSize, OpenGLKeyTemplate, instance))
+        ClearKeyPaths();
+}
+
+// The instances of one PCI device: the first whose description names the driver sets the
+// paths to instance 0, and the first usable "Driver" value among them to its class instance.
+static void SearchPciDevice(HKEY device, const char* devicePath) {
+    for (DWORD index = 0;; index++) {
+        char name[Win9xSubkeyNameSize];
+        DWORD nameSize = Win9xSubkeyNameSize;
+        if (RegEnumKeyExA(device, index, name, &nameSize, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        char instancePath[KeyPathSize];
+        if (!FormatText(instancePath, sizeof(instancePath), PciInstanceTemplate, devicePath, name))
+            continue; // a path that does not fit names no key we could open
+        HKEY instance;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, instancePath, 0, KEY_ALL_ACCESS, &instance) !=
+            ERROR_SUCCESS)
+            continue;
+        char text[DescriptionSize + 1];
+        if (!ReadDescription(instance, "DeviceDesc", text) || !NamesThisDriver(text)) {
+            RegCloseKey(instance);
+            continue;
+        }
+        SetInstanceKeyPaths(0);
+        bool haveDriver = ReadDescription(instance, "Driver", text);
+        RegCloseKey(instance);
+        if (!haveDriver || !NamesDisplayClass(text))
+            continue;
+        unsigned classInstance = 0;
+        sscanf(strrchr(text, '\\') + 1, "%x", &classInstance);
+        SetInstanceKeyPaths(classInstance);
+        return;
+    }
+}
+
+static void SearchPciTree() {
+    HKEY pci;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PciRoot, 0, KEY_ALL_ACCESS, &pci) != ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0;; index++) {
+        char name[Win9xSubkeyNameSize];
+        DWORD nameSize = Win9xSubkeyNameSize;
+        if (RegEnumKeyExA(pci, index, name, &nameSize, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        char devicePath[KeyPathSize];
+        if (!FormatText(devicePath, sizeof(devicePath), PciDeviceTemplate, name))
+            continue;
+        HKEY device;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, devicePath, 0, KEY_ALL_ACCESS, &device) !=
+            ERROR_SUCCESS)
+            continue;
+        SearchPciDevice(device, devicePath);
+        RegCloseKey(device);
+        // The first device with a matching adapter decides, usable "Driver" value or not.
+        if (HaveBothKeyPaths())
+            break;
+    }
+    RegCloseKey(pci);
+}
+
+// The highest display class instance whose key of this template opens, into `path`.
+static void ScanInstances(const char* keyTemplate, char* path) {
+    for (int instance = DisplayInstanceCount - 1; instance >= 0; instance--) {
+        char candidate[KeyPathSize];
+        if (!FormatText(candidate, sizeof(candidate), keyTemplate, (unsigned)instance))
+            continue;
+        if (KeyOpens(candidate)) {
+            CopyText(path, KeyPathSize, candidate);
+            return;
+        }
+    }
+}
+
+static void DiscoverWin9xKeys() {
+    SearchPciTree();
+    if (HaveBothKeyPaths()) {
+        bool direct3DOpens = KeyOpens(Direct3DKeyPath);
+        bool openGLOpens = KeyOpens(OpenGLKeyPath);
+        if (direct3DOpens && openGLOpens)
+            return;
+    }
+    ClearKeyPaths();
+    ScanInstances(Direct3DKeyTemplate, Direct3DKeyPath);
+    ScanInstances(OpenGLKeyTemplate, OpenGLKeyPath);
+}
+
+static void SetNtKeyPaths(const char* path) {
+    if (!CopyText(Direct3DKeyPath, KeyPathSize, path) ||
+        !CopyText(OpenGLKeyPath, KeyPathSize, path))
+        ClearKeyPaths();
+}
+
+// The first service device key that opens decides: it is the driver's when its description
+// names it.
+static void SearchServiceKeys() {
+    for (int device = 0; device < ServiceDeviceCount; device++) {
+        for (size_t i = 0; i < sizeof(ServiceCandidates) / sizeof(ServiceCandidates[0]); i++) {
+            char candidate[KeyPathSize];
+            if (!CopyText(candidate, sizeof(candidate), ServiceCandidates[i]))
+                continue;
+            candidate[strlen(candidate) - 1] = (char)('0' + device);
+            HKEY key;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, candidate, 0, KEY_ALL_ACCESS, &key) !=
+                ERROR_SUCCESS)
+                continue;
+            char text[DescriptionSize + 1];
+            if (ReadDescription(key, "Device Description", text) && NamesThisDriver(text))
+                SetNtKeyPaths(candidate);
+            RegCloseKey(key);
+            return;
+        }
+    }
+}
+
+static void DiscoverNtKeys() {
+    HKEY video;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, KEY_ALL_ACCESS, &video) != ERROR_SUCCESS) {
+        SearchServiceKeys();
+        return;
+    }
+    // The adapter listed last is taken; its "0000" key is not tested.
+    char lastName[NtSubkeyNameSize] = "";
+    for (DWORD index = 0;; index++) {
+        char name[NtSubkeyNameSize];
+        DWORD nameSize = NtSubkeyNameSize;
+        if (RegEnumKeyExA(video, index, name, &nameSize, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        CopyText(lastName, sizeof(lastName), name);
+    }
+    RegCloseKey(video);
+    if (lastName[0] == 0)
+        return;
+    char candidate[KeyPathSize];
+    // A candidate too long for its buffer names no key: the paths stay empty.
+    if (FormatText(candidate, sizeof(candidate), VideoCandidateTemplate, VideoRoot, lastName))
+        SetNtKeyPaths(candidate);
+}
+
+void DiscoverSettingsKeys() {
+    ClearKeyPaths();
+    if (OsFamily == Win9x)
+        DiscoverWin9xKeys();
+    else
+        DiscoverNtKeys();
 }

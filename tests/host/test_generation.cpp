@@ -1,0 +1,140 @@
+// Driver generation from the driver file's version, against the stand-in's files and faults.
+#include "app/state.h"
+#include "driver/driver.h"
+#include "fake.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The table the release classes come from, written out on its own.
+LONG ExpectedGeneration(DWORD release) {
+    if (release <= 4)
+        return (LONG)release;
+    if (release == 5)
+        return 5;
+    if (release <= 9)
+        return 6;
+    if (release <= 19)
+        return 12;
+    if (release <= 22)
+        return 21;
+    return 23;
+}
+
+TEST(MapDriverRelease, Boundaries) {
+    const struct {
+        DWORD release;
+        LONG generation;
+    } cases[] = {{0, 0},   {4, 4},   {5, 5},   {6, 6},   {9, 6},   {10, 12}, {12, 12},
+                 {13, 12}, {19, 12}, {20, 21}, {22, 21}, {23, 23}, {24, 23}, {655, 23}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MapDriverRelease(c.release), c.generation) << "release " << c.release;
+}
+
+TEST(MapDriverRelease, EveryReleaseFollowsTheTable) {
+    for (DWORD release = 0; release <= 655; release++)
+        EXPECT_EQ(MapDriverRelease(release), ExpectedGeneration(release)) << release;
+}
+
+class Generation : public testing::Test {
+  protected:
+    void SetUp() override {
+        fake::Reset();
+        OsFamily = Nt5;
+        fake::SetSystemDirectory("C:\\WINDOWS\\system32");
+    }
+    void TearDown() override {
+        EXPECT_EQ(fake::OpenHeapBlocks(), 0) << "the version block was not freed";
+        EXPECT_TRUE(fake::RegJournal().empty()) << "generation detection needs no registry";
+    }
+};
+
+TEST_F(Generation, FromTheFourthVersionNumber) {
+    const struct {
+        DWORD fourth;
+        LONG generation;
+    } cases[] = {{0, 0},     {99, 0},    {499, 4},   {500, 5},   {599, 5},
+                 {600, 6},   {999, 6},   {1000, 12}, {1999, 12}, {2000, 21},
+                 {2299, 21}, {2300, 23}, {5673, 23}, {65535, 23}};
+    for (const auto& c : cases) {
+        // The third number (the high word) makes no difference.
+        for (DWORD high : {0x0000u, 0x000Au, 0xFFFFu}) {
+            fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", (high << 16) | c.fourth);
+            EXPECT_EQ(DetectDriverGeneration(), c.generation) << c.fourth << " high " << high;
+            EXPECT_EQ(fake::OpenHeapBlocks(), 0);
+        }
+    }
+}
+
+TEST_F(Generation, DriverFileNameFollowsThePlatformFamily) {
+    const struct {
+        int family;
+        const char* directory;
+        const char* file;
+    } cases[] = {
+        {Win9x, "C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM\\nvcore.vxd"},
+        {Nt4, "C:\\WINNT\\system32", "C:\\WINNT\\system32\\nv4_disp.dll"},
+        {Nt5, "C:\\WINDOWS\\system32", "C:\\WINDOWS\\system32\\nv4_disp.dll"},
+        {Nt5, "C:\\", "C:\\nv4_disp.dll"}, // no second backslash
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fake::Reset();
+        OsFamily = c.family;
+        fake::SetSystemDirectory(c.directory);
+        // Only the right file has the supported version; the other paths give generation 4.
+        fake::SetFileVersion(std::string(c.directory) + "\\\\nv4_disp.dll", 400);
+        fake::SetFileVersion(std::string(c.directory) + "\\nvcore.vxd", 400);
+        fake::SetFileVersion(std::string(c.directory) + "\\nv4_disp.dll", 400);
+        fake::SetFileVersion(c.file, 600);
+        EXPECT_EQ(DetectDriverGeneration(), 6);
+    }
+}
+
+TEST_F(Generation, UnreadableVersionGivesTwelve) {
+    const char file[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
+    const char* const faults[] = {"GetSystemDirectoryA", "GetFileVersionInfoSizeA", "HeapAlloc",
+                                  "GetFileVersionInfoA", "VerQueryValueA"};
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        fake::Reset();
+        OsFamily = Nt5;
+        fake::SetFileVersion(file, 300); // generation 3, unless the version cannot be read
+        fake::FailCall(fault, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(DetectDriverGeneration(), 12);
+        EXPECT_EQ(fake::OpenHeapBlocks(), 0);
+    }
+    fake::Reset();
+    OsFamily = Nt5;
+    EXPECT_EQ(DetectDriverGeneration(), 12) << "no driver file";
+    fake::SetFileVersion(file, std::nullopt);
+    EXPECT_EQ(DetectDriverGeneration(), 12) << "no version resource";
+}
+
+// The path shares the 260-byte buffer with the directory: a directory that leaves no room for
+// the file name makes the version unreadable rather than reading a path cut short.
+TEST_F(Generation, SystemDirectoryTooLongForThePath) {
+    const std::string fileName = "\\nv4_disp.dll"; // 13 characters
+    const struct {
+        size_t directoryLength;
+        LONG generation;
+    } cases[] = {{259 - 13, 6}, {259 - 12, 12}, {259, 12}, {260, 12}, {400, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directoryLength);
+        fake::Reset();
+        OsFamily = Nt5;
+        std::string directory = "C:\\" + std::string(c.directoryLength - 3, 'd');
+        fake::SetSystemDirectory(directory);
+        fake::SetFileVersion(directory + fileName, 600);
+        // What a path cut short to the buffer would name.
+        std::string cut = (directory + fileName).substr(0, 259);
+        if (cut != directory + fileName)
+            fake::SetFileVersion(cut, 600);
+        EXPECT_EQ(DetectDriverGeneration(), c.generation);
+    }
+}
+
+} // namespace

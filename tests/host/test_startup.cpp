@@ -1,0 +1,225 @@
+// Start-up on the stand-in: the platform family, the two refusals with their boxes, the
+// start-with-Windows entry deleted after them, and a normal start and quit.
+#include "app/app.h"
+#include "app/state.h"
+#include "fake.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char NoSettingsText[] =
+    "Couldn't find any valid information about antialiasing in the system.\nIf you have just "
+    "installed the drivers, please run a 3D application or the NVIDIA display properties from "
+    "the control panel before running Velkari.";
+const char WrongDriverText[] =
+    "Wrong driver version. Only versions 5 and up are currently supported.";
+const char VideoKey[] = "System\\CurrentControlSet\\Control\\Video\\{1}\\0000";
+const char NtDriverFile[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
+const HINSTANCE Instance = (HINSTANCE)0x400000;
+const LONG NotDetermined = -777;
+
+std::string ClassKey(int instance, const char* api) {
+    char path[128];
+    std::snprintf(path, sizeof(path),
+                  "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\%s", instance,
+                  api);
+    return path;
+}
+
+TEST(DetectOsFamily, FromThePlatformIdAndMajorVersion) {
+    const struct {
+        DWORD platform, major;
+        int family;
+    } cases[] = {
+        {VER_PLATFORM_WIN32_WINDOWS, 4, Win9x},
+        {VER_PLATFORM_WIN32s, 3, Win9x},
+        {7, 6, Win9x},
+        {VER_PLATFORM_WIN32_NT, 3, Nt4},
+        {VER_PLATFORM_WIN32_NT, 4, Nt4},
+        {VER_PLATFORM_WIN32_NT, 5, Nt5},
+        {VER_PLATFORM_WIN32_NT, 10, Nt5},
+        {VER_PLATFORM_WIN32_NT, 0x80000000u, Nt5},
+    };
+    for (const auto& c : cases) {
+        fake::Reset();
+        fake::SetVersion(c.platform, c.major);
+        OsFamily = -1;
+        DetectOsFamily();
+        EXPECT_EQ(OsFamily, c.family) << c.platform << "." << c.major;
+    }
+}
+
+TEST(DetectOsFamily, AFailedQueryLeavesWin9x) {
+    fake::Reset();
+    fake::SetVersion(VER_PLATFORM_WIN32_NT, 5);
+    fake::FailCall("GetVersionExA", ERROR_INVALID_PARAMETER);
+    OsFamily = Nt5;
+    DetectOsFamily();
+    EXPECT_EQ(OsFamily, Win9x);
+}
+
+class Startup : public testing::Test {
+  protected:
+    void SetUp() override {
+        fake::Reset();
+        fake::AddKey(RunKey);
+        fake::SetString(RunKey, "Velkari", "C:\\Velkari\\Velkari.exe");
+        DriverGeneration = NotDetermined;
+    }
+    void TearDown() override {
+        EXPECT_EQ(fake::OpenKeyCount(), 0);
+        EXPECT_EQ(fake::CreatedKeyCount(), 0);
+        EXPECT_EQ(fake::OpenHeapBlocks(), 0);
+    }
+    void UseWin9x() { fake::SetVersion(VER_PLATFORM_WIN32_WINDOWS, 4, 10); }
+    void UseNt(const std::string& driverFile, DWORD fourthVersionNumber) {
+        fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
+        fake::AddKey(VideoKey);
+        fake::SetFileVersion(driverFile, 0x000A0000 | fourthVersionNumber);
+    }
+    bool RunValuePresent() { return fake::GetValue(RunKey, "Velkari").has_value(); }
+    // The refusal as a user meets it: one box, no owner, the text, the caption and the style.
+    void ExpectRefusal(int exitCode, const char* text) {
+        EXPECT_EQ(exitCode, -1);
+        std::vector<fake::UserCall> boxes = fake::UserCalls("MessageBoxA");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].hwnd, nullptr);
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_EQ(boxes[0].caption, "Velkari");
+        EXPECT_EQ(boxes[0].style, (UINT)(MB_OK | MB_ICONERROR));
+        EXPECT_FALSE(RunValuePresent()) << "the start-with-Windows entry survived";
+        EXPECT_TRUE(fake::UserCalls("SetTimer").empty());
+        EXPECT_TRUE(fake::TrayIconsPresent().empty());
+        EXPECT_TRUE(fake::UserCalls("GetMessageA").empty());
+    }
+};
+
+TEST_F(Startup, NoSettingsKeysRefuseWithoutDeterminingTheGeneration) {
+    const struct {
+        const char* name;
+        bool direct3D, openGL;
+    } cases[] = {
+        {"neither", false, false}, {"Direct3D only", true, false}, {"OpenGL only", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        UseWin9x();
+        if (c.direct3D)
+            fake::AddKey(ClassKey(1, "Direct3D"));
+        if (c.openGL)
+            fake::AddKey(ClassKey(1, "OpenGL"));
+        fake::SetFileVersion("C:\\WINDOWS\\system32\\nvcore.vxd", 2300);
+        // The entry is deleted once the box has been closed, not before.
+        bool presentWhileBoxUp = false;
+        fake::OnMessageBox([&] { presentWhileBoxUp = RunValuePresent(); });
+        int exitCode = RunVelkari(Instance);
+        ExpectRefusal(exitCode, NoSettingsText);
+        EXPECT_TRUE(presentWhileBoxUp);
+        EXPECT_EQ(DriverGeneration, NotDetermined);
+        EXPECT_EQ(moduleInstance, Instance);
+        EXPECT_EQ(hiddenWindow, fake::HiddenWindowHandle());
+    }
+}
+
+TEST_F(Startup, GenerationBelowFiveRefuses) {
+    for (DWORD fourth : {0u, 100u, 499u}) {
+        SCOPED_TRACE(fourth);
+        SetUp();
+        UseNt(NtDriverFile, fourth);
+        int exitCode = RunVelkari(Instance);
+        ExpectRefusal(exitCode, WrongDriverText);
+        EXPECT_EQ(DriverGeneration, (LONG)(fourth / 100)); // stored, then tested
+    }
+}
+
+TEST_F(Startup, RefusalWithoutARunValueGoesUnnoticed) {
+    fake::RemoveKey(RunKey);
+    fake::AddKey(RunKey);
+    UseNt(NtDriverFile, 400);
+    EXPECT_EQ(RunVelkari(Instance), -1);
+    EXPECT_EQ(fake::UserCalls("MessageBoxA").size(), 1u);
+
+    SetUp();
+    fake::RemoveKey(RunKey); // no Run key at all
+    UseNt(NtDriverFile, 400);
+    EXPECT_EQ(RunVelkari(Instance), -1);
+}
+
+TEST_F(Startup, GenerationFiveAndAnUnreadableVersionStart) {
+    const struct {
+        const char* name;
+        std::optional<DWORD> version; // nullopt: no version resource
+        LONG generation;
+    } cases[] = {{"release 5", 0x000A0000 | 500, 5},
+                 {"release 23", 0x000A0000 | 2300, 23},
+                 {"no version resource", std::nullopt, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
+        fake::AddKey(VideoKey);
+        fake::SetFileVersion(NtDriverFile, c.version);
+        int exitCode = RunVelkari(Instance);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(DriverGeneration, c.generation);
+        EXPECT_TRUE(fake::UserCalls("MessageBoxA").empty());
+        EXPECT_TRUE(RunValuePresent());
+        std::vector<fake::UserCall> timers = fake::UserCalls("SetTimer");
+        ASSERT_EQ(timers.size(), 1u);
+        EXPECT_EQ(timers[0].hwnd, fake::HiddenWindowHandle());
+        EXPECT_EQ(timers[0].wParam, (WPARAM)1);
+        EXPECT_EQ(timers[0].lParam, (LPARAM)60000);
+    }
+}
+
+TEST_F(Startup, HiddenWindowAsTheDataModelHasIt) {
+    UseNt(NtDriverFile, 2300);
+    RunVelkari(Instance);
+    std::vector<fake::UserCall> classes = fake::UserCalls("RegisterClassA");
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].text, "Mirrel Velkari");
+    EXPECT_EQ(classes[0].style, 0u);
+    std::vector<fake::UserCall> windows = fake::UserCalls("CreateWindowExA");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].caption, "Mirrel Velkari");
+    EXPECT_EQ(windows[0].text, "Velkari app");
+    EXPECT_EQ(windows[0].style, (UINT)WS_POPUP);
+    EXPECT_EQ(windows[0].wParam, (WPARAM)0);
+    EXPECT_EQ(windows[0].hwnd, nullptr);
+    EXPECT_EQ(windows[0].x, 0);
+    EXPECT_EQ(windows[0].y, 0);
+    EXPECT_EQ(windows[0].cx, 8);
+    EXPECT_EQ(windows[0].cy, 8);
+}
+
+// The quit code is the wParam of the WM_QUIT that ended the loop; WM_DESTROY posts 0.
+TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
+    UseNt(NtDriverFile, 2300);
+    fake::QueueMessage(fake::HiddenWindowHandle(), WM_DESTROY);
+    EXPECT_EQ(RunVelkari(Instance), 0);
+    std::vector<fake::UserCall> quits = fake::UserCalls("PostQuitMessage");
+    ASSERT_EQ(quits.size(), 1u);
+    EXPECT_EQ(quits[0].wParam, (WPARAM)0);
+    EXPECT_TRUE(fake::TrayIconsPresent().empty()) << "an icon was left in the tray";
+}
+
+// Without its window the program could show no icon and never be told to quit, so it ends
+// at once; it says nothing, since only the two refusals are reported.
+TEST_F(Startup, WithoutAHiddenWindowItEndsAtOnce) {
+    for (const char* fault : {"RegisterClassA", "CreateWindowExA"}) {
+        SCOPED_TRACE(fault);
+        SetUp();
+        UseNt(NtDriverFile, 2300);
+        fake::FailCall(fault, ERROR_NOT_ENOUGH_MEMORY);
+        EXPECT_EQ(RunVelkari(Instance), -1);
+        EXPECT_TRUE(fake::UserCalls("GetMessageA").empty());
+        EXPECT_TRUE(fake::TrayIconsPresent().empty());
+        EXPECT_TRUE(RunValuePresent());
+    }
+}
+
+} // namespace
