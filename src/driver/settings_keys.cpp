@@ -3,7 +3,6 @@
 #include "app/state.h"
 #include "common/text.h"
 
-#include <stdio.h>
 #include <string.h>
 
 static const char Direct3DKeyTemplate[] =
@@ -69,6 +68,32 @@ static bool NamesDisplayClass(const char* driver) {
     return true;
 }
 
+static int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = LowerLetter(c);
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// A hexadecimal number as the "%x" input conversion reads it: leading white space, an optional
+// sign and "0x", then the digits; 0 when there is no digit. Written out rather than taken from
+// the run-time library, whose static scanf replacement the product does not link.
+static unsigned ReadHexNumber(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        text++;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && HexDigitValue(text[2]) >= 0)
+        text += 2;
+    unsigned number = 0;
+    for (; HexDigitValue(*text) >= 0; text++)
+        number = number * 16 + (unsigned)HexDigitValue(*text);
+    return negative ? 0u - number : number;
+}
+
 static bool KeyOpens(const char* path) {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
@@ -118,9 +143,7 @@ static void SearchPciDevice(HKEY device, const char* devicePath) {
         RegCloseKey(instance);
         if (!haveDriver || !NamesDisplayClass(text))
             continue;
-        unsigned classInstance = 0;
-        sscanf(strrchr(text, '\\') + 1, "%x", &classInstance);
-        SetInstanceKeyPaths(classInstance);
+        SetInstanceKeyPaths(ReadHexNumber(strrchr(text, '\\') + 1));
         return;
     }
 }

@@ -91,9 +91,21 @@ struct DriverValueCase {
 
 TEST_F(Discovery, Win9xDriverValueNamesTheClassInstance) {
     const DriverValueCase cases[] = {
-        {"Display\\0001", 1}, {"DISPLAY\\000a", 0x0A}, {"display\\3F", 0x3F}, {"Display\\", 0},
-        {"Display\\xyz", 0},  {"Video\\0001", 0},      {"Display0001", 0},    {"Displ\\0001", 0},
-        {nullptr, 0},         {"Display\\a\\0002", 2}, // the number after the last backslash
+        {"Display\\0001", 1},
+        {"DISPLAY\\000a", 0x0A},
+        {"display\\3F", 0x3F},
+        {"Display\\", 0},
+        {"Display\\xyz", 0},
+        {"Video\\0001", 0},
+        {"Display0001", 0},
+        {"Displ\\0001", 0},
+        {nullptr, 0},
+        {"Display\\a\\0002", 2}, // the number after the last backslash
+        // As the "%x" input conversion reads it: blanks, a sign and "0x" before the digits.
+        {"Display\\ 0x2", 2},
+        {"Display\\+000A", 0x0A},
+        {"Display\\2z", 2},
+        {"Display\\0x", 0},
     };
     for (const DriverValueCase& c : cases) {
         SCOPED_TRACE(c.driver ? c.driver : "(no Driver value)");
