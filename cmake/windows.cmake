@@ -38,6 +38,11 @@ target_link_libraries(velkari_core PUBLIC ${VELKARI_SYSTEM_LIBS})
 # the compiler calls (the disassembly check proves whatever it brings clean). The map file
 # lets the build checks see that no static constructor is waiting to be run.
 add_executable(Velkari WIN32 src/app/winmain.cpp src/app/entry.cpp src/resources/velkari.rc)
+# windres does not report the files the script pulls in: rebuild when a picture changes.
+file(GLOB VELKARI_RESOURCE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/*.ico
+    ${PROJECT_SOURCE_DIR}/src/resources/*.bmp ${PROJECT_SOURCE_DIR}/src/resources/*.h)
+set_source_files_properties(src/resources/velkari.rc PROPERTIES
+    OBJECT_DEPENDS "${VELKARI_RESOURCE_FILES}")
 target_compile_definitions(Velkari PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(Velkari PRIVATE ${VELKARI_PRODUCT_FLAGS})
 target_link_libraries(Velkari PRIVATE velkari_core msvcrt kernel32 gcc)

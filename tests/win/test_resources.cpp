@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -289,6 +290,8 @@ struct TypeNames {
 };
 
 const TypeNames kExpectedNames[] = {
+    {RT_GROUP_ICON, {101, 102, 103, 104, 110, 111, 112, 113, 114}},
+    {RT_BITMAP, {108}},
     {RT_DIALOG, {104, 105, 106}},
     {RT_VERSION, {1}},
 };
@@ -297,7 +300,7 @@ TEST_F(Resources, CarriesExactlyTheListedResourcesAllInSpanish) {
     // No menu, string table, accelerators or manifest: only these types.
     std::set<ULONG_PTR> types;
     EnumResourceTypesA(module, CollectType, reinterpret_cast<LONG_PTR>(&types));
-    std::set<ULONG_PTR> expectedTypes;
+    std::set<ULONG_PTR> expectedTypes = {reinterpret_cast<ULONG_PTR>(RT_ICON)};
     for (const TypeNames& expected : kExpectedNames)
         expectedTypes.insert(reinterpret_cast<ULONG_PTR>(expected.type));
     EXPECT_EQ(types, expectedTypes);
@@ -316,6 +319,18 @@ TEST_F(Resources, CarriesExactlyTheListedResourcesAllInSpanish) {
                                    reinterpret_cast<LONG_PTR>(&languages));
             EXPECT_EQ(languages, std::set<WORD>{kSpanish});
         }
+    }
+}
+
+TEST_F(Resources, IconImagesAreEighteenAllInSpanish) {
+    std::set<ULONG_PTR> names;
+    EnumResourceNamesA(module, RT_ICON, CollectName, reinterpret_cast<LONG_PTR>(&names));
+    EXPECT_EQ(names.size(), 18u); // two for each of the nine groups
+    for (ULONG_PTR name : names) {
+        std::set<WORD> languages;
+        EnumResourceLanguagesA(module, RT_ICON, MAKEINTRESOURCEA(name), CollectLanguage,
+                               reinterpret_cast<LONG_PTR>(&languages));
+        EXPECT_EQ(languages, std::set<WORD>{kSpanish}) << name;
     }
 }
 
@@ -450,6 +465,255 @@ TEST_F(Resources, ModeDialogRadiosAreOneGroup) {
         for (int id = 1000; id <= 1003; ++id)
             EXPECT_EQ(dialog.Checked(id), id == chosen) << "chose " << chosen << ", " << id;
     }
+}
+
+TEST_F(Resources, BannerShowsAtItsOwnSizeInEveryDialog) {
+    for (const DialogRows& expected : kDialogs) {
+        SCOPED_TRACE(expected.id);
+        Dialog dialog(module, expected.id);
+        ASSERT_NE(dialog.window, nullptr);
+        HWND banner = FindWindowExA(dialog.window, NULL, "Static", NULL);
+        ASSERT_NE(banner, nullptr);
+        EXPECT_NE(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+        RECT rect;
+        GetWindowRect(banner, &rect);
+        EXPECT_EQ(rect.right - rect.left, 28);
+        EXPECT_EQ(rect.bottom - rect.top, 186);
+        POINT corner = {rect.left, rect.top};
+        ScreenToClient(dialog.window, &corner);
+        EXPECT_EQ(corner.x, 0);
+        EXPECT_EQ(corner.y, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Icons and the banner bitmap.
+
+struct IconRow {
+    int id;
+    bool on; // green disc, else red
+};
+
+const IconRow kIconRows[] = {
+    {IDI_APP, true},      {IDI_D3D_OFF, false}, {IDI_D3D_ON, true},
+    {IDI_OGL_OFF, false}, {IDI_OGL_ON, true},   {IDI_MODE_NONE, false},
+    {IDI_MODE_2X, true},  {IDI_MODE_4X, true},  {IDI_MODE_QUINCUNX, true},
+};
+
+#pragma pack(push, 2)
+struct GroupIconDir {
+    WORD reserved, type, count;
+};
+struct GroupIconEntry {
+    BYTE width, height, colourCount, reserved;
+    WORD planes, bitCount;
+    DWORD bytesInRes;
+    WORD id;
+};
+#pragma pack(pop)
+
+const COLORREF kStandardPalette[16] = {
+    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
+};
+
+// One decoded icon image: colours top-down, and whether its mask is all zero.
+struct IconImage {
+    int size = 0;
+    std::vector<COLORREF> pixels;
+    bool opaque = false;
+    COLORREF At(int x, int y) const { return pixels[size_t(y) * size + x]; }
+};
+
+// Checks the header and palette of a 4-bit icon image of the given size and decodes it.
+void DecodeIconImage(const std::vector<BYTE>& bytes, int size, IconImage* image) {
+    ASSERT_GE(bytes.size(), sizeof(BITMAPINFOHEADER) + 64);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    EXPECT_EQ(header.biSize, 40u);
+    EXPECT_EQ(header.biWidth, size);
+    EXPECT_EQ(header.biHeight, 2 * size); // colour bits and mask
+    EXPECT_EQ(header.biPlanes, 1);
+    ASSERT_EQ(header.biBitCount, 4);
+    EXPECT_EQ(header.biCompression, DWORD(BI_RGB));
+    ASSERT_TRUE(header.biClrUsed == 0 || header.biClrUsed == 16);
+    const BYTE* palette = bytes.data() + 40;
+    COLORREF colours[16];
+    for (int i = 0; i < 16; ++i) {
+        colours[i] = RGB(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]);
+        EXPECT_EQ(colours[i], kStandardPalette[i]) << "palette entry " << i;
+    }
+    size_t colourRow = size_t(size * 4 + 31) / 32 * 4;
+    size_t maskRow = size_t(size + 31) / 32 * 4;
+    size_t bitsAt = 40 + 64;
+    ASSERT_EQ(bytes.size(), bitsAt + (colourRow + maskRow) * size);
+    image->size = size;
+    image->pixels.assign(size_t(size) * size, 0);
+    for (int y = 0; y < size; ++y) {
+        const BYTE* row = bytes.data() + bitsAt + colourRow * (size - 1 - y);
+        for (int x = 0; x < size; ++x)
+            image->pixels[size_t(y) * size + x] = colours[(row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F];
+    }
+    image->opaque = true;
+    for (size_t i = bitsAt + colourRow * size; i < bytes.size(); ++i)
+        image->opaque = image->opaque && bytes[i] == 0;
+}
+
+TEST_F(Resources, EveryIconGroupHoldsA32And16Pixel4BitOpaqueImage) {
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    std::vector<std::vector<COLORREF>> seen;
+    for (const IconRow& row : kIconRows) {
+        SCOPED_TRACE(testing::Message() << "icon " << row.id);
+        std::vector<BYTE> group = Resource(RT_GROUP_ICON, MAKEINTRESOURCEA(row.id));
+        ASSERT_EQ(group.size(), sizeof(GroupIconDir) + 2 * sizeof(GroupIconEntry));
+        GroupIconDir dir;
+        std::memcpy(&dir, group.data(), sizeof dir);
+        EXPECT_EQ(dir.reserved, 0);
+        EXPECT_EQ(dir.type, 1);
+        ASSERT_EQ(dir.count, 2);
+
+        // The shell asks for the image that suits the size it draws.
+        for (int want : {32, 16}) {
+            int id = LookupIconIdFromDirectoryEx(group.data(), TRUE, want, want, LR_DEFAULTCOLOR);
+            std::vector<BYTE> image = Resource(RT_ICON, MAKEINTRESOURCEA(id));
+            ASSERT_FALSE(image.empty()) << want;
+            BITMAPINFOHEADER header;
+            std::memcpy(&header, image.data(), sizeof header);
+            EXPECT_EQ(header.biWidth, want);
+        }
+
+        const int sizes[2] = {32, 16};
+        for (int i = 0; i < 2; ++i) {
+            const int size = sizes[i];
+            SCOPED_TRACE(size);
+            GroupIconEntry entry;
+            std::memcpy(&entry, group.data() + sizeof dir + i * sizeof entry, sizeof entry);
+            EXPECT_EQ(entry.width, size);
+            EXPECT_EQ(entry.height, size);
+            EXPECT_EQ(entry.colourCount, 16);
+            EXPECT_EQ(entry.planes, 1);
+            EXPECT_EQ(entry.bitCount, 4);
+            std::vector<BYTE> bytes = Resource(RT_ICON, MAKEINTRESOURCEA(entry.id));
+            ASSERT_EQ(bytes.size(), entry.bytesInRes);
+            IconImage image;
+            ASSERT_NO_FATAL_FAILURE(DecodeIconImage(bytes, size, &image));
+            EXPECT_TRUE(image.opaque);
+
+            // White ground, black drawing, and the disc's colour at its centre: 10 across in
+            // rows 16 to 25 and columns 20 to 29, or 5 across in rows 9 to 13 and columns 11
+            // to 15, with a black rim.
+            EXPECT_EQ(image.At(0, 0), white);
+            EXPECT_EQ(image.At(size - 1, 0), white);
+            COLORREF disc = row.on ? RGB(0, 255, 0) : RGB(255, 0, 0);
+            int left = size == 32 ? 20 : 11, top = size == 32 ? 16 : 9, across = size / 32 * 5 + 5;
+            int centre = across / 2;
+            EXPECT_EQ(image.At(left + centre, top + centre), disc);
+            EXPECT_EQ(image.At(left, top + centre), black);
+            EXPECT_EQ(image.At(left + across - 1, top + centre), black);
+            EXPECT_EQ(image.At(left + centre, top), black);
+            EXPECT_EQ(image.At(left + centre, top + across - 1), black);
+            for (COLORREF colour : image.pixels)
+                EXPECT_TRUE(colour == white || colour == black || colour == disc) << colour;
+            seen.push_back(image.pixels);
+        }
+    }
+    // Nine different pictures at each size.
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = i + 2; j < seen.size(); j += 2)
+            EXPECT_NE(seen[i], seen[j]) << i << " " << j;
+}
+
+TEST_F(Resources, SwitchIconsOfOnePairDifferOnlyInTheDisc) {
+    struct Pair {
+        int off, on;
+    };
+    for (Pair pair : {Pair{IDI_D3D_OFF, IDI_D3D_ON}, Pair{IDI_OGL_OFF, IDI_OGL_ON}}) {
+        SCOPED_TRACE(pair.off);
+        std::vector<BYTE> off = Resource(RT_GROUP_ICON, MAKEINTRESOURCEA(pair.off));
+        std::vector<BYTE> on = Resource(RT_GROUP_ICON, MAKEINTRESOURCEA(pair.on));
+        ASSERT_EQ(off.size(), on.size());
+        for (int i = 0; i < 2; ++i) {
+            GroupIconEntry offEntry, onEntry;
+            size_t at = sizeof(GroupIconDir) + i * sizeof(GroupIconEntry);
+            std::memcpy(&offEntry, off.data() + at, sizeof offEntry);
+            std::memcpy(&onEntry, on.data() + at, sizeof onEntry);
+            IconImage offImage, onImage;
+            ASSERT_NO_FATAL_FAILURE(DecodeIconImage(
+                Resource(RT_ICON, MAKEINTRESOURCEA(offEntry.id)), offEntry.width, &offImage));
+            ASSERT_NO_FATAL_FAILURE(DecodeIconImage(Resource(RT_ICON, MAKEINTRESOURCEA(onEntry.id)),
+                                                    onEntry.width, &onImage));
+            for (COLORREF& colour : offImage.pixels)
+                if (colour == RGB(255, 0, 0))
+                    colour = RGB(0, 255, 0);
+            EXPECT_EQ(offImage.pixels, onImage.pixels) << offEntry.width;
+        }
+    }
+}
+
+TEST_F(Resources, BannerBitmapIs28By186With256GreysAndTheNameInItsBox) {
+    std::vector<BYTE> bytes = Resource(RT_BITMAP, MAKEINTRESOURCEA(IDB_BANNER));
+    ASSERT_GE(bytes.size(), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    EXPECT_EQ(header.biSize, 40u);
+    EXPECT_EQ(header.biWidth, 28);
+    EXPECT_EQ(header.biHeight, 186); // bottom-up
+    EXPECT_EQ(header.biPlanes, 1);
+    ASSERT_EQ(header.biBitCount, 8);
+    EXPECT_EQ(header.biCompression, DWORD(BI_RGB));
+    EXPECT_EQ(header.biXPelsPerMeter, 2835);
+    EXPECT_EQ(header.biYPelsPerMeter, 2835);
+    EXPECT_EQ(header.biClrUsed, 256u);
+    const int width = 28, height = 186, rowBytes = 28;
+    ASSERT_EQ(bytes.size(), 40u + 256 * 4 + rowBytes * height);
+
+    // Greys only; read each pixel's brightness top-down.
+    const BYTE* palette = bytes.data() + 40;
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(palette[4 * i], palette[4 * i + 1]) << i;
+        EXPECT_EQ(palette[4 * i], palette[4 * i + 2]) << i;
+    }
+    auto grey = [&](int x, int y) {
+        return int(palette[4 * bytes[40 + 1024 + size_t(height - 1 - y) * rowBytes + x]]);
+    };
+
+    // The gradient, outside the text box: even across each row, mid grey at the top, falling
+    // to near-black by row 176, a dark grey last row.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (y < 8 || y > 175 || x < 8 || x > 21) {
+                ASSERT_EQ(grey(x, y), grey(0, y)) << x << "," << y;
+            }
+    EXPECT_GT(grey(0, 0), 128);
+    EXPECT_LT(grey(0, 0), 160);
+    for (int y = 1; y <= 176; ++y)
+        EXPECT_LE(grey(0, y), grey(0, y - 1)) << y;
+    for (int y = 176; y < height - 1; ++y)
+        EXPECT_LT(grey(0, y), 32) << y;
+    EXPECT_GT(grey(0, height - 1), grey(0, height - 2));
+    EXPECT_LT(grey(0, height - 1), 128);
+
+    // White letters reach every edge of the box, rows 8 to 175 and columns 8 to 21.
+    int firstRow = height, lastRow = -1, firstColumn = width, lastColumn = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (grey(x, y) > grey(0, y) + 32) {
+                firstRow = std::min(firstRow, y);
+                lastRow = std::max(lastRow, y);
+                firstColumn = std::min(firstColumn, x);
+                lastColumn = std::max(lastColumn, x);
+            }
+    EXPECT_EQ(firstRow, 8);
+    EXPECT_EQ(lastRow, 175);
+    EXPECT_EQ(firstColumn, 8);
+    EXPECT_EQ(lastColumn, 21);
+    int white = 0;
+    for (int y = 8; y <= 175; ++y)
+        for (int x = 8; x <= 21; ++x)
+            white += grey(x, y) == 255;
+    EXPECT_GT(white, 200);
 }
 
 // ---------------------------------------------------------------------------------------------
