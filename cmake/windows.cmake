@@ -7,12 +7,14 @@ enable_language(RC)
 # 64-bit Windows, where a 32-bit program sees a redirected system directory.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(VELKARI_PACKAGE_ARCH win32)
-    set(VELKARI_CPU_FLAGS -march=i586 -mtune=generic)
+    # No unwind tables: nothing unwinds through the product.
+    set(VELKARI_ARCH_FLAGS -march=i586 -mtune=generic -fno-asynchronous-unwind-tables)
     set(VELKARI_ENTRY_SYMBOL _VelkariEntry)
     set(VELKARI_OS_VERSION 4 0)
 else()
     set(VELKARI_PACKAGE_ARCH win64)
-    set(VELKARI_CPU_FLAGS)
+    # The x64 calling convention wants unwind data for every function that is not a leaf.
+    set(VELKARI_ARCH_FLAGS)
     set(VELKARI_ENTRY_SYMBOL VelkariEntry)
     # The first Windows for x64 (XP x64 / Server 2003).
     set(VELKARI_OS_VERSION 5 2)
@@ -23,8 +25,8 @@ list(GET VELKARI_OS_VERSION 1 VELKARI_OS_MINOR)
 # msvcrt's own printf and scanf, not the run-time library's static replacements.
 set(VELKARI_PLATFORM_DEFINES WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400
     __USE_MINGW_ANSI_STDIO=0)
-set(VELKARI_PRODUCT_FLAGS ${VELKARI_WARNINGS} ${VELKARI_CPU_FLAGS} -fno-exceptions -fno-rtti
-    -fno-threadsafe-statics -fno-asynchronous-unwind-tables)
+set(VELKARI_PRODUCT_FLAGS ${VELKARI_WARNINGS} ${VELKARI_ARCH_FLAGS} -fno-exceptions -fno-rtti
+    -fno-threadsafe-statics)
 set(VELKARI_SYSTEM_LIBS advapi32 user32 shell32 version)
 
 add_library(velkari_core STATIC ${VELKARI_CORE_SOURCES})
@@ -53,6 +55,14 @@ target_link_options(Velkari PRIVATE -nostdlib -s -Wl,-e,${VELKARI_ENTRY_SYMBOL}
     -Wl,--major-subsystem-version,${VELKARI_OS_MAJOR}
     -Wl,--minor-subsystem-version,${VELKARI_OS_MINOR})
 set_target_properties(Velkari PROPERTIES OUTPUT_NAME Velkari RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
+
+# The product and its package alone, without tests: what the reproducibility check rebuilds.
+option(VELKARI_PRODUCT_ONLY "Build only Velkari.exe and its package" OFF)
+if(VELKARI_PRODUCT_ONLY)
+    return()
+endif()
 
 # Everything that runs under Wine shares one private prefix inside the build tree (a prefix
 # holds both loaders, so the 64-bit tree may share the 32-bit tree's; they run one after

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Checks that a built exe will load where it is meant to:
-#   check_imports.sh OBJDUMP EXE OS_VERSION [EXPORTS_DIR]
+# Checks that a built exe will load where it is meant to, and carries no build time:
+#   check_pe.sh OBJDUMP EXE OS_VERSION [EXPORTS_DIR]
 # It may import only from kernel32, user32, advapi32, shell32, version and msvcrt, and only
 # by name; with EXPORTS_DIR (the 32-bit exe) every name must be in that DLL's Windows 95
 # export list there. Its PE header must say GUI subsystem, and OS_VERSION (like 4.0) as both
-# the subsystem and the operating system version.
+# the subsystem and the operating system version, and no time stamp (in the file header or
+# the resource directory) and no debug directory.
 set -euo pipefail
 objdump=$1 exe=$2 os_version=$3 exports=${4:-}
 allowed=" kernel32.dll user32.dll advapi32.dll shell32.dll version.dll msvcrt.dll "
-dump=$("$objdump" -p "$exe")
+dump=$(TZ=UTC0 "$objdump" -p "$exe")
 failures=0
 fail() {
     echo "$exe: $*" >&2
@@ -22,6 +23,11 @@ for field in OSystemVersion SubsystemVersion; do
     [ "$got" = "$want_major.$want_minor" ] || fail "$field is $got, not $os_version"
 done
 [ "$(header_value Subsystem)" = 00000002 ] || fail "not a Windows GUI program"
+grep -q $'^Time/Date\t*Thu Jan  1 00:00:00 1970$' <<<"$dump" || fail "has a link time stamp"
+grep -qE '^Entry 6 0+ 0+ Debug Directory' <<<"$dump" || fail "has a debug directory"
+if grep -q 'Time: ' <<<"$dump" && grep 'Time: ' <<<"$dump" | grep -qv 'Time: 00000000'; then
+    fail "has a time stamp in its resource directory"
+fi
 
 # The import tables: a "DLL Name:" line, a column header, then one line per imported name
 # (address, hint, name); an import by ordinal has no name.
