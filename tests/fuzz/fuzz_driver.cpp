@@ -23,7 +23,7 @@ struct Machine {
     scenario::Header header;
     checks::KeyOpener keys;
     fake::Snapshot before;
-    std::string lastVideoSubkey; // lower case, "" when the video root has no subkey
+    std::vector<std::string> videoSubkeys; // lower case, in listing order
     bool driverPathFits = false;
 };
 
@@ -114,13 +114,7 @@ void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
 
     machine->before = fake::TakeSnapshot();
     machine->keys.before = &machine->before;
-    std::string video = "hklm\\" + checks::Lower(checks::VideoRoot) + "\\";
-    for (auto it = machine->before.lower_bound(video);
-         it != machine->before.end() && it->first.compare(0, video.size(), video) == 0; ++it) {
-        std::string child = it->first.substr(video.size());
-        if (child.find('\\') == std::string::npos && child > machine->lastVideoSubkey)
-            machine->lastVideoSubkey = child;
-    }
+    machine->videoSubkeys = checks::VideoSubkeys(machine->before);
 }
 
 DWORD Type(int family) {
@@ -170,7 +164,7 @@ void CheckDetection(const Machine& machine, bool faulted) {
     Require(checks::CheckKeysClosed("DiscoverSettingsKeys"));
     Require(checks::CheckRegistryCalls(0, family, 0, "", false));
     Require(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, machine.keys,
-                                    machine.lastVideoSubkey));
+                                    machine.videoSubkeys));
     if (faulted)
         return;
     if (family == 0) {
@@ -184,11 +178,13 @@ void CheckDetection(const Machine& machine, bool faulted) {
     }
     if (!machine.keys.Opens(checks::VideoRoot))
         return;
-    std::string candidate =
-        std::string(checks::VideoRoot) + "\\" + machine.lastVideoSubkey + "\\0000";
-    if (machine.lastVideoSubkey.empty())
+    if (machine.videoSubkeys.empty()) {
         Require(Direct3DKeyPath[0] == 0, "video root without subkeys, yet a path was found");
-    else if (candidate.size() < 256)
+        return;
+    }
+    std::string candidate =
+        std::string(checks::VideoRoot) + "\\" + machine.videoSubkeys.back() + "\\0000";
+    if (candidate.size() < 256)
         Require(checks::Lower(Direct3DKeyPath) == checks::Lower(candidate),
                 "NT path is not the last video subkey's candidate: " +
                     std::string(Direct3DKeyPath));
@@ -363,5 +359,8 @@ void Run(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Run(data, size);
+    // Nothing of this input outlives it, so that the fuzzer's leak check has nothing to
+    // look into.
+    fake::Reset();
     return 0;
 }

@@ -207,11 +207,26 @@ struct KeyOpener {
     }
 };
 
+// The lower-case names of the video root's subkeys in a snapshot, in the order the registry
+// lists them.
+inline std::vector<std::string> VideoSubkeys(const fake::Snapshot& snapshot) {
+    std::vector<std::string> names;
+    std::string prefix = "hklm\\" + Lower(VideoRoot) + "\\";
+    for (auto it = snapshot.lower_bound(prefix);
+         it != snapshot.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        std::string child = it->first.substr(prefix.size());
+        if (child.find('\\') == std::string::npos)
+            names.push_back(child);
+    }
+    return names;
+}
+
 // The paths DiscoverSettingsKeys left: terminated, well formed, never cut short, and each
-// naming a key that opened, or on NT the untested video candidate of the last subkey.
-// `lastVideoSubkey` is the lower-case name of the video root's last subkey ("" for none).
+// naming a key that opened, or on NT the untested video candidate of a listed subkey (the
+// last one, unless a listing failed part way).
 inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* oglPath,
-                                   const KeyOpener& keys, const std::string& lastVideoSubkey) {
+                                   const KeyOpener& keys,
+                                   const std::vector<std::string>& videoSubkeys) {
     if (!Terminated(d3dPath) || !Terminated(oglPath))
         return "a key path is not terminated within its buffer";
     std::string d3d = d3dPath, ogl = oglPath;
@@ -226,15 +241,18 @@ inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* 
         return "NT paths differ: " + d3d + " / " + ogl;
     if (d3d.empty())
         return "";
-    if (!lastVideoSubkey.empty() &&
-        Lower(d3d) == Lower(std::string(VideoRoot) + "\\" + lastVideoSubkey + "\\0000") &&
-        d3d.compare(0, std::strlen(VideoRoot), VideoRoot) == 0 &&
-        d3d.compare(d3d.size() - 5, 5, "\\0000") == 0)
-        return "";
+    size_t root = std::strlen(VideoRoot);
+    if (d3d.size() > root + 6 && d3d.compare(0, root + 1, std::string(VideoRoot) + "\\") == 0 &&
+        d3d.compare(d3d.size() - 5, 5, "\\0000") == 0) {
+        std::string name = Lower(d3d.substr(root + 1, d3d.size() - root - 6));
+        for (const std::string& subkey : videoSubkeys)
+            if (name == subkey)
+                return "";
+    }
     for (const std::string& candidate : ServiceCandidates())
         if (d3d == candidate && keys.Opens(candidate))
             return "";
-    return "NT path is neither the video candidate nor a service key that opened: " + d3d;
+    return "NT path is neither a video candidate nor a service key that opened: " + d3d;
 }
 
 // The generation table, from the fourth number of the driver file's version.

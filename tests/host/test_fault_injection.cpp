@@ -328,11 +328,9 @@ void ExpectTidy(const Machine& machine, const Operation& operation, const Run& r
     EXPECT_EQ(fake::OpenHeapBlocks(), 0);
     if (operation.kind == Kind::Detection) {
         checks::KeyOpener keys{&run.before, {}};
-        std::string video = "hklm\\" + Lower(Video) + "\\", last;
-        for (const auto& [key, values] : run.before)
-            if (key.rfind(video, 0) == 0 && key.find('\\', video.size()) == std::string::npos)
-                last = std::max(last, key.substr(video.size()));
-        EXPECT_EQ(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, keys, last), "");
+        EXPECT_EQ(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, keys,
+                                          checks::VideoSubkeys(run.before)),
+                  "");
     }
 }
 

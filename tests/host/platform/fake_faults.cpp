@@ -71,7 +71,7 @@ void ResetFaults() {
     faults.clear();
     callsByFunction.clear();
     platformCalls = 0;
-    platformCallNames.clear();
+    std::vector<std::string>().swap(platformCallNames); // frees it, for leak checks
     failingPlatformCall = 0;
     failingPlatformError = 0;
     lastError = 0;

@@ -170,7 +170,7 @@ void detail::ResetRegistry() {
     userRoot = Key();
     handles.clear();
     nextHandle = 0x1000;
-    journal.clear();
+    std::vector<RegCall>().swap(journal); // frees it, for leak checks
     writeDenied.clear();
     createdKeys = 0;
 }
