@@ -63,7 +63,7 @@ HWND WaitForWindow(DWORD processId, const char* className, const char* title = n
                    DWORD timeoutMs = DefaultTimeoutMs);
 // The program's hidden window: class "Mirrel Velkari".
 HWND WaitForHiddenWindow(DWORD processId, DWORD timeoutMs = DefaultTimeoutMs);
-// A message box (dialog class "#32770") of the process.
+// A message box (dialog class "#32770") of the process, once it is shown.
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs = DefaultTimeoutMs);
 // True once the window is gone.
 bool WaitForWindowGone(HWND window, DWORD timeoutMs = DefaultTimeoutMs);

@@ -65,7 +65,16 @@ HWND WaitForHiddenWindow(DWORD processId, DWORD timeoutMs) {
 }
 
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
-    return WaitForWindow(processId, "#32770", nullptr, timeoutMs);
+    // Only once shown: the caption and text are set while the box initialises.
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            found = FindProcessWindow(processId, "#32770", nullptr);
+            return found != nullptr && IsWindowVisible(found) &&
+                   GetDlgItem(found, MessageBoxTextId) != nullptr;
+        },
+        timeoutMs);
+    return found != nullptr && IsWindowVisible(found) ? found : nullptr;
 }
 
 bool WaitForWindowGone(HWND window, DWORD timeoutMs) {

@@ -1,0 +1,171 @@
+// Key discovery and driver generation on the real registry and version functions under Wine,
+// against the simulated driver: what the platform itself decides (listing order, buffer
+// sizes, strings without terminator, letter case, the version block of a real file).
+#include "app/state.h"
+#include "driver/driver.h"
+#include "simdriver.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+const char AdapterInstance[] = "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2\\000800";
+
+class Detection : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(simdriver::Remove()); }
+    void TearDown() override { EXPECT_TRUE(simdriver::Remove()); }
+    simdriver::Layout Install(const char* windowsVersion, unsigned instance = 0) {
+        simdriver::Layout layout;
+        EXPECT_TRUE(simdriver::LayoutFor(windowsVersion, 2300, &layout));
+        layout.instance = instance;
+        EXPECT_TRUE(simdriver::Install(layout));
+        return layout;
+    }
+    void Discover(int family) {
+        OsFamily = family;
+        DiscoverSettingsKeys();
+    }
+    // The last subkey of the video root as the registry lists it.
+    std::string LastVideoSubkey() {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::string();
+        std::string last;
+        for (DWORD index = 0;; index++) {
+            char name[256];
+            DWORD size = sizeof(name);
+            if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            last = name;
+        }
+        RegCloseKey(key);
+        return last;
+    }
+};
+
+TEST_F(Detection, Win9xFindsTheInstanceThePciTreeNames) {
+    for (unsigned instance : {0u, 1u, 10u, 63u}) {
+        SCOPED_TRACE(instance);
+        simdriver::Layout layout = Install("win98", instance);
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, simdriver::Direct3DKeyPath(layout));
+        EXPECT_EQ(OpenGLKeyPath, simdriver::OpenGLKeyPath(layout));
+    }
+}
+
+// Value and key names are compared without regard to letter case by the registry itself.
+TEST_F(Detection, Win9xDriverValueInAnyLetterCase) {
+    simdriver::Layout layout = Install("win98", 10);
+    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+    ASSERT_TRUE(
+        simdriver::SetString(HKEY_LOCAL_MACHINE, AdapterInstance, "DRIVER", "DISPLAY\\000a"));
+    Discover(Win9x);
+    EXPECT_EQ(Direct3DKeyPath, simdriver::Direct3DKeyPath(layout));
+}
+
+// What the real RegQueryValueExA does with a 63-byte buffer: 62 characters and a terminator
+// fit, 63 characters and a terminator do not, and 63 bytes stored without terminator do.
+TEST_F(Detection, Win9xDescriptionSizesOnTheRealRegistry) {
+    const struct {
+        size_t length;
+        bool terminated;
+        bool found;
+    } cases[] = {{62, true, true}, {63, true, false}, {63, false, true}, {64, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.terminated ? " terminated" : " bare"));
+        simdriver::Layout layout = Install("win98", 2);
+        // The byte after a bare text is not zero: the platform adds a terminator that the
+        // caller "forgot" when one follows the data in memory.
+        std::string description = "GeForce" + std::string(c.length - 7, 'x') +
+                                  (c.terminated ? std::string(1, '\0') : std::string("!"));
+        ASSERT_TRUE(support::WriteValue(HKEY_LOCAL_MACHINE, AdapterInstance, "DeviceDesc", REG_SZ,
+                                        description.data(),
+                                        (DWORD)c.length + (c.terminated ? 1 : 0)));
+        // Instance 5 is what the scan finds when the PCI search finds nothing.
+        simdriver::Layout other = layout;
+        other.instance = 5;
+        ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(other)));
+        ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(other)));
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, simdriver::Direct3DKeyPath(c.found ? layout : other));
+    }
+}
+
+TEST_F(Detection, NtTakesTheSimulatedAdapterListedLast) {
+    for (int family : {Nt4, Nt5}) {
+        simdriver::Layout layout = Install(family == Nt4 ? "nt40" : "winxp");
+        Discover(family);
+        EXPECT_EQ(Direct3DKeyPath, simdriver::Direct3DKeyPath(layout));
+        EXPECT_EQ(OpenGLKeyPath, simdriver::Direct3DKeyPath(layout));
+    }
+}
+
+// Wine always lists its own display adapter below the video root, so on NT the service keys
+// are never reached there: the last adapter's 0000 key is taken, untested.
+TEST_F(Detection, NtWithoutTheSimulatedAdapterTakesWinesOwn) {
+    simdriver::Layout layout;
+    ASSERT_TRUE(simdriver::LayoutFor("win2k", 2300, &layout));
+    layout.ntKey = simdriver::NtKey::Service;
+    ASSERT_TRUE(simdriver::Install(layout));
+    std::string last = LastVideoSubkey();
+    ASSERT_FALSE(last.empty());
+    Discover(Nt5);
+    EXPECT_EQ(Direct3DKeyPath, std::string(VideoRoot) + "\\" + last + "\\0000");
+    EXPECT_STREQ(OpenGLKeyPath, Direct3DKeyPath);
+}
+
+// The generation from the version block of a real file, through the real version functions.
+TEST_F(Detection, GenerationFromTheDriverFilesVersion) {
+    const struct {
+        WORD fourth;
+        LONG generation;
+    } cases[] = {{0, 0},     {499, 4},   {500, 5},   {599, 5},   {600, 6},   {999, 6},
+                 {1000, 12}, {1999, 12}, {2000, 21}, {2299, 21}, {2300, 23}, {65535, 23}};
+    for (int family : {Win9x, Nt5}) {
+        simdriver::Family files =
+            family == Win9x ? simdriver::Family::Win9x : simdriver::Family::Nt;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << family << " " << c.fourth);
+            ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(files), 0x0006000E,
+                                                      0x000A0000 | c.fourth));
+            OsFamily = family;
+            EXPECT_EQ(DetectDriverGeneration(), c.generation);
+        }
+    }
+}
+
+TEST_F(Detection, UnreadableVersionGivesTwelve) {
+    for (simdriver::DriverFile file :
+         {simdriver::DriverFile::Missing, simdriver::DriverFile::NoVersion}) {
+        for (const char* windowsVersion : {"win98", "winxp"}) {
+            SCOPED_TRACE(windowsVersion);
+            simdriver::Layout layout;
+            ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, 400, &layout));
+            layout.file = file;
+            ASSERT_TRUE(simdriver::Install(layout));
+            OsFamily = layout.family == simdriver::Family::Win9x ? Win9x : Nt5;
+            EXPECT_EQ(DetectDriverGeneration(), 12);
+        }
+    }
+}
+
+// The file a Windows 98 program looks for is not the NT one, and the other way round.
+TEST_F(Detection, EachFamilyReadsItsOwnDriverFile) {
+    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::Family::Win9x),
+                                              0x0006000E, 600));
+    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::Family::Nt),
+                                              0x0006000E, 2300));
+    OsFamily = Win9x;
+    EXPECT_EQ(DetectDriverGeneration(), 6);
+    OsFamily = Nt4;
+    EXPECT_EQ(DetectDriverGeneration(), 23);
+}
+
+} // namespace

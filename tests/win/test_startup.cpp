@@ -1,0 +1,108 @@
+// Velkari.exe started under Wine as each Windows version against the simulated driver: the
+// two refusal boxes as a user sees them, the exit code and the start-with-Windows entry.
+// (Each closed box costs Wine about two seconds without a window manager, so the normal
+// start lives in test_running.cpp.)
+#include "simdriver.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char NoSettingsText[] =
+    "Couldn't find any valid information about antialiasing in the system.\nIf you have just "
+    "installed the drivers, please run a 3D application or the NVIDIA display properties from "
+    "the control panel before running Velkari.";
+const char WrongDriverText[] =
+    "Wrong driver version. Only versions 5 and up are currently supported.";
+const char OldRunCommand[] = "C:\\Velkari\\Velkari.exe";
+
+class Startup : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(simdriver::Remove());
+        ASSERT_TRUE(support::WriteString(HKEY_LOCAL_MACHINE, support::RunKeyPath,
+                                         support::RunValueName, OldRunCommand));
+    }
+    void TearDown() override {
+        velkari.End();
+        EXPECT_TRUE(simdriver::Remove());
+        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        simdriver::ClearAppVersion("Velkari.exe");
+    }
+    void Install(const char* windowsVersion, WORD fourthVersionNumber) {
+        simdriver::Layout layout;
+        ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, fourthVersionNumber, &layout));
+        ASSERT_TRUE(simdriver::Install(layout));
+    }
+    bool RunValuePresent() {
+        return support::ValueExists(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+    }
+    // The refusal as a user meets it: the box, and once it is closed the entry gone and -1.
+    void ExpectRefusal(const char* windowsVersion, const char* text) {
+        ASSERT_TRUE(velkari.StartVelkari(windowsVersion));
+        HWND box = support::WaitForMessageBox(velkari.id());
+        ASSERT_NE(box, nullptr) << "no error box appeared";
+        support::MessageBoxContents contents;
+        ASSERT_TRUE(support::ReadMessageBox(box, &contents));
+        EXPECT_EQ(contents.caption, "Velkari");
+        EXPECT_EQ(contents.text, text);
+        EXPECT_EQ(contents.buttons, std::vector<int>{IDOK});
+        EXPECT_TRUE(contents.iconShown);
+        EXPECT_TRUE(RunValuePresent()) << "the entry went before the box was closed";
+        EXPECT_EQ(support::FindProcessWindow(velkari.id(), "Mirrel Velkari", "Velkari app") !=
+                      nullptr,
+                  true)
+            << "the hidden window is made before the search";
+        ASSERT_TRUE(support::DismissMessageBox(box));
+        DWORD exitCode = 0;
+        ASSERT_TRUE(velkari.WaitForExit(&exitCode));
+        EXPECT_EQ(exitCode, (DWORD)-1); // 255 to a shell
+        EXPECT_FALSE(RunValuePresent()) << "the start-with-Windows entry survived the refusal";
+    }
+    support::Process velkari;
+};
+
+TEST_F(Startup, NoDriverKeysOnWindows98) {
+    ExpectRefusal("win98", NoSettingsText);
+}
+
+// The Direct3D key is there, the OpenGL key is not: still no settings, and the generation is
+// not looked at (the driver file would be refused with the other text).
+TEST_F(Startup, Windows98WithoutTheOpenGLKey) {
+    Install("win98", 100);
+    simdriver::Layout layout;
+    simdriver::LayoutFor("win98", 100, &layout);
+    ASSERT_TRUE(simdriver::DeleteTree(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(layout)));
+    ExpectRefusal("win98", NoSettingsText);
+}
+
+TEST_F(Startup, DriverBelowGenerationFiveIsRefused) {
+    const struct {
+        const char* windowsVersion;
+        WORD fourth;
+    } cases[] = {{"win98", 499}, {"nt40", 400}, {"winxp", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowsVersion);
+        SetUp();
+        Install(c.windowsVersion, c.fourth);
+        ExpectRefusal(c.windowsVersion, WrongDriverText);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(Startup, RefusalWithoutAnEntryGoesUnnoticed) {
+    support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+    ASSERT_TRUE(velkari.StartVelkari("win98"));
+    HWND box = support::WaitForMessageBox(velkari.id());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(support::DismissMessageBox(box));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(velkari.WaitForExit(&exitCode));
+    EXPECT_EQ(exitCode, (DWORD)-1);
+}
+
+} // namespace
