@@ -28,10 +28,11 @@ e2e_fail() {
     exit 1
 }
 
-# e2e_begin NAME: output directory, environment, and the cleanup trap.
+# e2e_begin NAME [DIR]: output directory (DIR, by default one of NAME in the build tree),
+# environment, and the cleanup trap.
 e2e_begin() {
     E2E_NAME=$1
-    E2E_OUT=$E2E_BUILD/e2e/$E2E_NAME
+    E2E_OUT=${2:-$E2E_BUILD/e2e/$E2E_NAME}
     rm -rf "$E2E_OUT"
     mkdir -p "$E2E_OUT"
     export WINEPREFIX=$E2E_PREFIX
@@ -60,7 +61,7 @@ e2e_end() {
         wait "$pid" 2>/dev/null || true
     done
     WINEPREFIX=$E2E_PREFIX wineserver -w 2>/dev/null || true
-    if [ "$status" -eq 0 ]; then
+    if [ "$status" -eq 0 ] && [ -z "${E2E_QUIET:-}" ]; then
         e2e_log "passed"
     fi
     exit "$status"
@@ -201,15 +202,16 @@ e2e_save_png() {
 
 # e2e_icons MODULE ID...: takes a screenshot and lists, in E2E_LISTING, the icons of MODULE
 # that show in the task bar, left to right, as "ID X Y" lines in X screen coordinates of
-# their top-left pixel. Fails the test when the icons cannot be looked for at all.
+# their top-left pixel. Where a window (the dialog above the cursor, a tooltip) hides part of
+# an icon, the part in view must match. Fails the test when the icons cannot be told.
 E2E_LISTING=
 e2e_icons() {
     local module=$1
     shift
     e2e_screenshot
     local top=$((E2E_TASKBAR[6] + E2E_Y0)) raw status=0
-    raw=$(e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" "$@") ||
-        status=$?
+    raw=$(e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" \
+        --origin "$E2E_X0,$E2E_Y0" "$@") || status=$?
     [ "$status" -eq 0 ] || e2e_fail "cannot look for icons (e2e_helper status $status):" \
         "$(tail -n 3 "$E2E_OUT/helper.log")"
     E2E_LISTING=$(awk -F'\t' -v top="$top" '$1 == "icon" && $4 >= top {print $3, $2, $4}' \
@@ -217,7 +219,8 @@ e2e_icons() {
 }
 
 # e2e_wait_icons MODULE "WANTED" ID...: polls until the task bar shows exactly the icons
-# WANTED (ids, left to right, blank separated; empty for none) among the ids listed.
+# WANTED (ids in ascending order, blank separated; empty for none) among the ids listed,
+# whatever their order on the screen.
 # Leaves their positions in E2E_ICON_X/E2E_ICON_Y, indexed by id.
 declare -A E2E_ICON_X E2E_ICON_Y
 E2E_LAST_ICONS=
@@ -226,7 +229,7 @@ e2e_icons_are() {
     shift 2
     e2e_icons "$module" "$@"
     local ids
-    ids=$(awk '{printf "%s%s", sep, $1; sep=" "}' <<<"$E2E_LISTING")
+    ids=$(sort -n <<<"$E2E_LISTING" | awk '{printf "%s%s", sep, $1; sep=" "}')
     E2E_LAST_ICONS=$ids
     [ "$ids" = "$wanted" ] || return 1
     E2E_ICON_X=()

@@ -6,6 +6,7 @@
 // Output is one record a line, fields separated by tabs, so that shell scripts can read it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,8 @@ int Fail(const char* format, const char* detail = "") {
     return 2;
 }
 
-// Texts may hold line feeds and tabs; both are written as escapes to keep one record a line.
+// Texts may hold line feeds and tabs; they are written as \n, \r and \t to keep one record a
+// line. Backslashes stay as they are: paths are read far more often than such escapes.
 std::string Escape(const char* text) {
     std::string out;
     for (const char* p = text; *p; ++p) {
@@ -31,8 +33,6 @@ std::string Escape(const char* text) {
             out += "\\r";
         else if (*p == '\t')
             out += "\\t";
-        else if (*p == '\\')
-            out += "\\\\";
         else
             out += *p;
     }
@@ -172,8 +172,9 @@ HMODULE LoadPictures(const char* path) {
 // image of that size, drawn as it is, and the image of the default icon size (what LoadIcon
 // gives a program) scaled down, as a notification area that keeps the program's icon handle
 // draws it. The first that is found names how the screen shows it.
-std::vector<Reference> References(HMODULE module, int argc, char** argv, int size) {
+std::vector<Reference> References(HMODULE module, int argc, char** argv, int size, int* missing) {
     std::vector<Reference> references;
+    *missing = 0;
     for (int i = 0; i < argc; ++i) {
         int id = std::atoi(argv[i]);
         Reference small, scaled;
@@ -186,37 +187,89 @@ std::vector<Reference> References(HMODULE module, int argc, char** argv, int siz
         HICON defaultIcon = LoadIconA(module, MAKEINTRESOURCEA(id));
         if (MakeReference(defaultIcon, id, "scaled", size, scaled))
             references.push_back(scaled);
-        if (!smallIcon && !defaultIcon)
+        if (!smallIcon && !defaultIcon) {
             std::fprintf(stderr, "e2e_helper: no icon group %d\n", id);
+            ++*missing;
+        }
     }
     return references;
 }
 
-bool MatchesAt(const Image& screen, const Reference& reference, int x, int y) {
-    for (int row = 0; row < reference.size; ++row) {
-        const unsigned char* line = &screen.rgb[((size_t)(y + row) * screen.width + x) * 3];
-        for (int column = 0; column < reference.size; ++column) {
-            int i = row * reference.size + column;
-            if (reference.opaque[i] &&
-                std::memcmp(line + column * 3, &reference.rgb[i * 3], 3) != 0)
-                return false;
-        }
-    }
-    return true;
+// Which pixels of the screen other windows hide: every visible top-level window but the task
+// bar itself covers what lies below it in the notification area (a dialog opened above the
+// cursor, a tooltip). Windows screen coordinates plus the origin are screenshot coordinates.
+struct Cover {
+    const Image* screen;
+    int originX, originY;
+    std::vector<bool> hidden;
+};
+
+BOOL CALLBACK AddCover(HWND window, LPARAM parameter) {
+    Cover& cover = *(Cover*)parameter;
+    if (!IsWindowVisible(window) || ClassOf(window) == "Shell_TrayWnd")
+        return TRUE;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    int width = cover.screen->width, height = cover.screen->height;
+    int left = std::max(0, (int)rect.left + cover.originX);
+    int top = std::max(0, (int)rect.top + cover.originY);
+    int right = std::min(width, (int)rect.right + cover.originX);
+    int bottom = std::min(height, (int)rect.bottom + cover.originY);
+    // A window over the whole screen is the desktop's own, behind everything.
+    if (left == 0 && top == 0 && right == width && bottom == height)
+        return TRUE;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            cover.hidden[(size_t)y * width + x] = true;
+    return TRUE;
 }
 
-// find-icons SCREEN.ppm MODULE ID...: every place where one of the icon groups shows.
+// The icon is there when every pixel of its own that is not hidden has its colour, and at
+// least half of its own pixels can be seen.
+bool MatchesAt(const Image& screen, const Cover& cover, const Reference& reference, int x, int y) {
+    int compared = 0;
+    for (int row = 0; row < reference.size; ++row) {
+        size_t first = (size_t)(y + row) * screen.width + x;
+        const unsigned char* line = &screen.rgb[first * 3];
+        for (int column = 0; column < reference.size; ++column) {
+            int i = row * reference.size + column;
+            if (!reference.opaque[i] || cover.hidden[first + column])
+                continue;
+            if (std::memcmp(line + column * 3, &reference.rgb[i * 3], 3) != 0)
+                return false;
+            ++compared;
+        }
+    }
+    return compared * 2 >= reference.opaqueCount;
+}
+
+// find-icons SCREEN.ppm MODULE [--origin X,Y] ID...: every place where one of the icon groups
+// shows: "icon ID X Y SIZE HOW" records in screenshot coordinates. A place where the part in
+// view would fit two of them is reported as "ambiguous X Y ID,ID" and gives exit code 4.
 int FindIcons(int argc, char** argv) {
     if (argc < 3)
-        return Fail("find-icons SCREEN.ppm MODULE ID...");
+        return Fail("find-icons SCREEN.ppm MODULE [--origin X,Y] ID...");
     Image screen;
     if (!ReadPpm(argv[0], screen))
         return Fail("cannot read the picture %s", argv[0]);
     HMODULE module = LoadPictures(argv[1]);
     if (!module)
         return Fail("cannot load %s", argv[1]);
+    Cover cover = {&screen, 0, 0, std::vector<bool>((size_t)screen.width * screen.height)};
+    int first = 2;
+    if (argc > 4 && std::strcmp(argv[2], "--origin") == 0) {
+        if (std::sscanf(argv[3], "%d,%d", &cover.originX, &cover.originY) != 2)
+            return Fail("--origin takes X,Y");
+        first = 4;
+    }
     int size = GetSystemMetrics(SM_CXSMICON);
-    std::vector<Reference> references = References(module, argc - 2, argv + 2, size);
+    int missing = 0;
+    std::vector<Reference> references =
+        References(module, argc - first, argv + first, size, &missing);
+    FreeLibrary(module);
+    // An icon that the program lacks could never be found; say so rather than search.
+    if (missing > 0)
+        return 3;
     // Two icon groups that draw alike at this size could not be told apart on the screen.
     for (size_t a = 0; a < references.size(); ++a) {
         for (size_t b = a + 1; b < references.size(); ++b) {
@@ -229,19 +282,29 @@ int FindIcons(int argc, char** argv) {
             }
         }
     }
+    EnumWindows(AddCover, (LPARAM)&cover);
+    bool ambiguous = false;
     for (int y = 0; y + size <= screen.height; ++y) {
         for (int x = 0; x + size <= screen.width; ++x) {
+            const Reference* found = NULL;
+            std::string others;
             for (const Reference& reference : references) {
-                if (MatchesAt(screen, reference, x, y)) {
-                    std::printf("icon\t%d\t%d\t%d\t%d\t%s\n", reference.id, x, y, size,
-                                reference.how);
-                    break;
-                }
+                if (!MatchesAt(screen, cover, reference, x, y))
+                    continue;
+                if (!found)
+                    found = &reference;
+                else if (reference.id != found->id)
+                    others += "," + std::to_string(reference.id);
+            }
+            if (found && others.empty()) {
+                std::printf("icon\t%d\t%d\t%d\t%d\t%s\n", found->id, x, y, size, found->how);
+            } else if (found) {
+                std::printf("ambiguous\t%d\t%d\t%d%s\n", x, y, found->id, others.c_str());
+                ambiguous = true;
             }
         }
     }
-    FreeLibrary(module);
-    return 0;
+    return ambiguous ? 4 : 0;
 }
 
 // render-icon MODULE ID small|scaled OUT.ppm: the reference picture, for a look at it.
@@ -252,7 +315,8 @@ int RenderIcon(int argc, char** argv) {
     if (!module)
         return Fail("cannot load %s", argv[0]);
     int size = GetSystemMetrics(SM_CXSMICON);
-    std::vector<Reference> references = References(module, 1, argv + 1, size);
+    int missing = 0;
+    std::vector<Reference> references = References(module, 1, argv + 1, size, &missing);
     for (const Reference& reference : references) {
         if (std::strcmp(reference.how, argv[2]) == 0) {
             Image image;
@@ -557,6 +621,8 @@ int RegSet(int argc, char** argv) {
         data.assign((unsigned char*)&number, (unsigned char*)&number + 4);
     } else if (std::strcmp(argv[2], "binary") == 0) {
         type = REG_BINARY;
+        if (std::strlen(argv[3]) % 2 != 0)
+            return Fail("binary data takes pairs of hex digits, not %s", argv[3]);
         for (const char* p = argv[3]; p[0] && p[1]; p += 2) {
             char pair[3] = {p[0], p[1], 0};
             data.push_back((unsigned char)std::strtoul(pair, NULL, 16));

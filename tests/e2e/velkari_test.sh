@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# velkari_test.sh CASE: Velkari.exe in a Wine desktop against a simulated driver, used the way
+# a person uses it: with the mouse, on its icons in the task bar and on its dialog. What it
+# does shows on the screen (the icons' pictures, compared with the program's own icon
+# resources) and in the driver's values in the registry.
+#
+# CASE is one of the matrix (win98-5, win98-6, nt40-6, win2k-21, winxp-12, winxp-23: the
+# Windows version and the driver generation), or poll (a change made elsewhere shows after
+# the poll) or refusal (the two start-up error boxes).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+case=${1:?usage: velkari_test.sh CASE}
+e2e_begin "velkari-$case"
+
+source "$(dirname "$0")/velkari.sh"
+
+begin_case() {
+    e2e_start_desktop
+    e2e_helper reg-delete "$RUN_KEY" Velkari
+    install_driver "$@"
+}
+
+# --- the switch band: generations 5 and 6 --------------------------------------------------
+
+# Windows 98, generation 5: both switches off at first; each click turns one.
+case_win98_5() {
+    begin_case win98 5
+    start_velkari
+    wait_running
+    wait_icons "102 103"
+
+    e2e_click_icon 102 1
+    wait_icon_turns 102 113 103
+    expect_d3d "$D3D_SWITCH" 8
+    expect_d3d "$D3D_ENABLE" 2
+    expect_ogl_switch 0
+
+    e2e_click_icon 103 1
+    wait_icon_turns 103 104 113
+    expect_ogl_switch 1
+    expect_ogl "$OGL_QUALITY" 1 # written as its default, being absent
+    expect_d3d "$D3D_SWITCH" 8
+
+    e2e_click_icon 113 1
+    wait_icon_turns 113 102 104
+    expect_d3d "$D3D_SWITCH" 0
+    expect_d3d "$D3D_ENABLE" 0
+
+    open_dialog 104 105
+    expect_radios 1001 1000 1001 1002
+    expect_radios 1004 1004 1005 1006 1007 1008 1009 1010
+    e2e_click_control "$DIALOG" 1002
+    expect_radios 1002 1000 1001 1002
+    expect_radios 1004 1004 1005 1006 1007 1008 1009 1010
+    e2e_poll 5 "the OpenGL quality" reg_is "$OGL_KEY" "$OGL_QUALITY" 2
+    e2e_click_control "$DIALOG" 1010 # "4x4 (hires mipmaps)", quality 6 in this generation
+    expect_radios 1010 1004 1005 1006 1007 1008 1009 1010
+    e2e_poll 5 "the Direct3D quality" reg_is "$D3D_KEY" "$D3D_QUALITY" 6
+    # Qualities leave the switches and the icons alone.
+    expect_d3d "$D3D_SWITCH" 0
+    expect_ogl_switch 1
+    wait_icons "102 104"
+    exercise_autostart
+    quit_with 104 105 "$IDNO"
+}
+
+# Windows 98, generation 6, on display class instance 1, with OpenGL on and qualities set.
+case_win98_6() {
+    begin_case win98 6 --instance 1
+    preset_ogl_switch 1
+    preset_ogl "$OGL_QUALITY" 2
+    preset_d3d "$D3D_QUALITY" 3
+    start_velkari
+    wait_running
+    wait_icons "102 104"
+
+    e2e_click_icon 102 1
+    wait_icon_turns 102 113 104
+    expect_d3d "$D3D_SWITCH" 8
+    expect_d3d "$D3D_ENABLE" 2
+    expect_ogl_switch 1
+    expect_ogl "$OGL_QUALITY" 2 # there already, so kept
+
+    open_dialog 113 104
+    expect_radios 1002 1000 1001 1002
+    expect_radios 1007 1004 1005 1006 1007 1008 1009 1010 1011 # "2x2 (special)"
+    e2e_click_control "$DIALOG" 1011                            # "4x4 (hires mipmaps)"
+    expect_radios 1011 1004 1005 1006 1007 1008 1009 1010 1011
+    e2e_poll 5 "the Direct3D quality" reg_is "$D3D_KEY" "$D3D_QUALITY" 7
+    e2e_click_control "$DIALOG" 1000
+    e2e_poll 5 "the OpenGL quality" reg_is "$OGL_KEY" "$OGL_QUALITY" 0
+    expect_radios 1011 1004 1005 1006 1007 1008 1009 1010 1011
+    exercise_autostart
+    check_about
+
+    open_dialog 113 104
+    e2e_wait_check "$DIALOG" 1012 1
+    quit_but_no
+    wait_icons "104 113"
+    quit_with 113 104 "$IDYES"
+}
+
+# Windows NT 4, generation 6: the OpenGL icon alone, the Direct3D qualities disabled.
+case_nt40_6() {
+    begin_case nt40 6
+    start_velkari
+    wait_running
+    wait_icons "103"
+
+    e2e_click_icon 103 1
+    wait_icon_turns 103 104 ""
+    expect_ogl_switch 1
+    expect_ogl "$OGL_QUALITY" 1
+    expect_d3d "$D3D_SWITCH" 0
+    expect_d3d "$D3D_ENABLE" 0
+
+    open_dialog 104 104
+    expect_radios 1001 1000 1001 1002
+    local id
+    for id in 1004 1005 1006 1007 1008 1009 1010 1011; do
+        expect_enabled "$id" 0
+    done
+    expect_radios "" 1004 1005 1006 1007 1008 1009 1010 1011
+    e2e_click_control "$DIALOG" 1002
+    e2e_poll 5 "the OpenGL quality" reg_is "$OGL_KEY" "$OGL_QUALITY" 2
+    exercise_autostart
+    # Clicking elsewhere takes the activation away and closes the dialog.
+    e2e_click 200 200 1
+    dialog_closed
+    wait_icons "104"
+    quit_with 104 104 "$IDNO"
+}
+
+# --- the mode band: generations 12, 21 and 23 ----------------------------------------------
+
+# cycle_modes FROM COUNT: COUNT left clicks, each one mode further, on icon and in values.
+cycle_modes() {
+    local mode=$1 count=$2 next
+    for ((i = 0; i < count; i++)); do
+        next=$(((mode + 1) % 4))
+        e2e_click_icon "${MODE_ICON[$mode]}" 1
+        wait_icon_turns "${MODE_ICON[$mode]}" "${MODE_ICON[$next]}" ""
+        expect_mode_values "$next"
+        mode=$next
+    done
+}
+
+# choose_mode MODE: the mode's radio button in the dialog; the icon follows at once.
+choose_mode() {
+    local mode=$1 previous=$2
+    e2e_click_control "$DIALOG" $((1000 + mode))
+    expect_radios $((1000 + mode)) 1000 1001 1002 1003
+    wait_icon_turns "${MODE_ICON[$previous]}" "${MODE_ICON[$mode]}" ""
+    expect_mode_values "$mode"
+}
+
+# Windows 2000, generation 21: a full round of modes from no anti-aliasing.
+case_win2k_21() {
+    begin_case win2k 21
+    start_velkari
+    wait_running
+    wait_icons "110"
+    cycle_modes 0 4
+
+    open_dialog 110 106
+    expect_radios 1000 1000 1001 1002 1003
+    expect_enabled 1003 1
+    choose_mode 2 0
+    exercise_autostart
+    e2e_click 200 200 1
+    dialog_closed
+    quit_with 112 106 "$IDNO"
+}
+
+# Windows XP, generation 12, starting in Quincunx as the driver left it.
+case_winxp_12() {
+    begin_case winxp 12
+    preset_d3d "$D3D_SWITCH" 4
+    preset_d3d "$D3D_QUALITY" 2
+    preset_ogl "$OGL_MODE" 2
+    start_velkari
+    wait_running
+    wait_icons "114"
+    cycle_modes 3 1
+
+    open_dialog 110 106
+    expect_radios 1000 1000 1001 1002 1003
+    choose_mode 3 0
+    exercise_autostart
+    quit_but_no
+    wait_icons "114"
+    quit_with 114 106 "$IDYES"
+}
+
+# Windows XP, generation 23: the driver's coded values.
+case_winxp_23() {
+    begin_case winxp 23
+    start_velkari
+    wait_running
+    wait_icons "110"
+    cycle_modes 0 2
+
+    open_dialog 112 106
+    expect_radios 1002 1000 1001 1002 1003
+    choose_mode 1 2
+    exercise_autostart
+    e2e_click 200 200 1
+    dialog_closed
+    quit_with 111 106 "$IDNO"
+}
+
+# --- the poll and the refusals -------------------------------------------------------------
+
+# Windows 98, generation 12: another program changes the driver's values; the icon shows
+# the change after the poll, which a WM_TIMER with id 1 stands in for.
+case_poll() {
+    begin_case win98 12
+    start_velkari
+    wait_running
+    wait_icons "110"
+    preset_d3d "$D3D_SWITCH" 4
+    preset_d3d "$D3D_QUALITY" 3 # read back as 4x
+    # Without the poll nothing reads the registry again.
+    wait_icons "110"
+    e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
+    wait_icon_turns 110 112 ""
+    # Off again from elsewhere, and the next poll.
+    preset_d3d "$D3D_SWITCH" 0
+    e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
+    wait_icon_turns 112 110 ""
+    # A closed hidden window ends the program like its quit command.
+    e2e_helper post "$HIDDEN_CLASS" 0x0010 0 0
+    e2e_wait_exit 0
+    wait_icons ""
+}
+
+# No driver keys, then a driver too old: each time the error box, the start-with-Windows entry
+# deleted, exit code -1 and no icon.
+case_refusal() {
+    e2e_start_desktop
+    wine "$SIMDRIVER" remove >>"$E2E_OUT/simdriver.log" 2>&1 || e2e_fail "simdriver remove failed"
+    wine "$SIMDRIVER" set-version Velkari.exe win98 >>"$E2E_OUT/simdriver.log" 2>&1
+    e2e_helper reg-set "$RUN_KEY" Velkari sz "$(e2e_winpath "$VELKARI_EXE")"
+    start_velkari
+    wait_running
+    e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
+    e2e_wait_exit -1
+    expect_no_autostart
+    wait_icons ""
+
+    install_driver win2k 4
+    e2e_helper reg-set "$RUN_KEY" Velkari sz "$(e2e_winpath "$VELKARI_EXE")"
+    start_velkari
+    wait_running
+    e2e_message_box "$PID" Velkari "$WRONG_DRIVER_TEXT" "$IDOK"
+    e2e_wait_exit -1
+    expect_no_autostart
+    wait_icons ""
+}
+
+function=case_${case//-/_}
+declare -F "$function" >/dev/null || e2e_fail "unknown case $case"
+"$function"
