@@ -98,6 +98,41 @@ TEST_F(Detection, Win9xDescriptionSizesOnTheRealRegistry) {
     }
 }
 
+// A device name of 255 characters does not fit the 255-character listing buffer on the real
+// registry either, which ends the listing; one of 254 fits but makes a device path too long
+// to open, which passes over that device only. (Wine refuses absolute paths this long, so the
+// keys are made and removed relative to Enum\PCI.)
+TEST_F(Detection, Win9xLongDeviceNamesOnTheRealRegistry) {
+    const struct {
+        size_t length;
+        bool found;
+    } cases[] = {{254, true}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        simdriver::Layout layout = Install("win98", 2);
+        simdriver::Layout other = layout;
+        other.instance = 5;
+        ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(other)));
+        ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(other)));
+        HKEY pci;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Enum\\PCI", 0, KEY_ALL_ACCESS, &pci),
+                  ERROR_SUCCESS);
+        // Listed first: "0..." comes before "VEN_...".
+        std::string device(c.length, '0');
+        HKEY deviceKey;
+        ASSERT_EQ(RegCreateKeyExA(pci, device.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &deviceKey, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_TRUE(simdriver::SetString(deviceKey, "000000", "DeviceDesc", "GeForce"));
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, simdriver::Direct3DKeyPath(c.found ? layout : other));
+        RegDeleteKeyA(deviceKey, "000000");
+        RegCloseKey(deviceKey);
+        RegDeleteKeyA(pci, device.c_str());
+        RegCloseKey(pci);
+    }
+}
+
 TEST_F(Detection, NtTakesTheSimulatedAdapterListedLast) {
     for (int family : {Nt4, Nt5}) {
         simdriver::Layout layout = Install(family == Nt4 ? "nt40" : "winxp");
