@@ -1,0 +1,180 @@
+// Shared by the tray's Wine tests: the real program started against the simulated driver, the
+// tray's callback messages sent to its hidden window, and the driver's values read back from
+// the real registry. Its icons are looked for from outside by their window and id: a modify
+// that changes nothing succeeds only for an icon that is there.
+//
+// Under Wine a delete that removes an icon takes about two seconds (a normal quit deletes the
+// program's icons too), so the tests keep their icon counts small.
+#pragma once
+#include "simdriver.h"
+#include "support/support.h"
+
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tray_wine {
+
+const UINT IdD3D = 0, IdOgl = 1, IdMode = 2;
+const UINT D3DOff = WM_USER + 0, D3DOn = WM_USER + 1, OglOff = WM_USER + 2, OglOn = WM_USER + 3;
+const UINT ModeNone = WM_USER + 4, ModeQuincunx = WM_USER + 7;
+const DWORD Gen23On = 0x57015990, Gen23Off = 0x06326293, Gen23Companion = 0x34826659;
+
+// The driver's value names, as it spells them on each family.
+struct Names {
+    const char *d3dSwitch, *d3dEnable, *d3dQuality, *oglSwitch, *oglQuality, *oglMode;
+};
+const Names Win9xNames = {"ANTIALIASFORCEENABLE", "ANTIALIASENABLE", "ANTIALIASQUALITY",
+                          "EnableFSAA",           "FSAAQuality",     "FSAAMode"};
+const Names NtNames = {"D3d_ANTIALIASFORCEENABLE", "D3d_ANTIALIASENABLE", "D3d_ANTIALIASQUALITY",
+                       "Ogl_EnableFSAA",           "Ogl_FSAAQuality",     "Ogl_FSAAMode"};
+const Names NtGen23Names = {"D3d_D3D_08285629", "D3D_D3d_00762911", "D3d_D3D_70835937",
+                            "Ogl_EnableFSAA",   "Ogl_FSAAQuality",  "Ogl_FSAAMode"};
+
+struct Stored {
+    DWORD type;
+    DWORD number;
+    bool operator==(const Stored& other) const {
+        return type == other.type && number == other.number;
+    }
+};
+inline void PrintTo(const Stored& stored, std::ostream* out) {
+    *out << "type " << stored.type << " number 0x" << std::hex << stored.number;
+}
+const Stored Missing = {REG_NONE, 0xFFFFFFFF};
+
+inline bool IconPresent(HWND window, UINT id) {
+    NOTIFYICONDATAA record = {};
+    record.cbSize = 88;
+    record.hWnd = window;
+    record.uID = id;
+    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+}
+inline bool DeleteIcon(HWND window, UINT id) {
+    NOTIFYICONDATAA record = {};
+    record.cbSize = 88;
+    record.hWnd = window;
+    record.uID = id;
+    return Shell_NotifyIconA(NIM_DELETE, &record) != FALSE;
+}
+
+class Tray : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(simdriver::Remove()); }
+
+    void TearDown() override {
+        Stop();
+        EXPECT_TRUE(simdriver::Remove());
+        simdriver::ClearAppVersion("Velkari.exe");
+    }
+
+    // Ends the program as a user would and checks it took its icons with it.
+    void Stop() {
+        if (window_ != nullptr && velkari_.IsRunning()) {
+            // A normal quit takes the icons with it.
+            PostMessageA(window_, WM_CLOSE, 0, 0);
+            DWORD exitCode = 0xDEAD;
+            EXPECT_TRUE(velkari_.WaitForExit(&exitCode));
+            EXPECT_EQ(exitCode, 0u);
+            for (UINT id : {IdD3D, IdOgl, IdMode})
+                EXPECT_FALSE(IconPresent(window_, id)) << "icon " << id << " left behind";
+        }
+        velkari_.End();
+        window_ = nullptr;
+    }
+
+    // Lays out the driver for a Windows version and release with the given switches (and, from
+    // generation 12 on, Direct3D quality as stored), then starts the program and waits for the
+    // icons of its band.
+    void Launch(const char* version, WORD release, DWORD d3d, DWORD ogl, DWORD quality,
+                std::vector<UINT> icons) {
+        Stop();
+        ASSERT_TRUE(simdriver::LayoutFor(version, release, &layout_));
+        std::string error;
+        ASSERT_TRUE(simdriver::Install(layout_, &error)) << error;
+        nt_ = layout_.family == simdriver::Family::Nt;
+        names_ = !nt_ ? &Win9xNames : release >= 2300 ? &NtGen23Names : &NtNames;
+        if (!nt_ && release >= 2300) {
+            static const Names win9xGen23 = {"D3D_08285629", "D3D_00762911", "D3D_70835937",
+                                             "EnableFSAA",   "FSAAQuality",  "FSAAMode"};
+            names_ = &win9xGen23;
+        }
+        Set(D3DKey(), names_->d3dSwitch, d3d);
+        Set(OglKey(), names_->oglSwitch, ogl);
+        Set(D3DKey(), names_->d3dQuality, quality);
+
+        ASSERT_TRUE(velkari_.StartVelkari(version));
+        window_ = support::WaitForHiddenWindow(velkari_.id());
+        ASSERT_NE(window_, nullptr) << "no hidden window";
+        // Icons, or the end of the wait: a refusal's error box, or the program gone.
+        DWORD id = velkari_.id();
+        support::WaitUntil([&] {
+            return AllPresent(icons) || !velkari_.IsRunning() ||
+                   support::FindProcessWindow(id, "#32770") != nullptr;
+        });
+        HWND box = support::FindProcessWindow(id, "#32770");
+        if (box != nullptr) {
+            support::MessageBoxContents contents;
+            support::ReadMessageBox(box, &contents);
+            FAIL() << "the program refused to run: " << contents.text;
+        }
+        ASSERT_TRUE(velkari_.IsRunning());
+        ExpectIcons(icons);
+    }
+
+    bool AllPresent(const std::vector<UINT>& icons) const {
+        for (UINT id : icons)
+            if (!IconPresent(window_, id))
+                return false;
+        return true;
+    }
+
+    void ExpectIcons(const std::vector<UINT>& icons) {
+        EXPECT_TRUE(support::WaitUntil([&] { return AllPresent(icons); }))
+            << "icons did not appear";
+        for (UINT id : {IdD3D, IdOgl, IdMode}) {
+            bool wanted = std::find(icons.begin(), icons.end(), id) != icons.end();
+            EXPECT_EQ(IconPresent(window_, id), wanted) << "icon " << id;
+        }
+    }
+
+    std::string D3DKey() const { return simdriver::Direct3DKeyPath(layout_); }
+    std::string OglKey() const { return simdriver::OpenGLKeyPath(layout_); }
+    DWORD Type() const { return nt_ ? REG_BINARY : REG_DWORD; }
+
+    void Set(const std::string& key, const char* name, DWORD number) {
+        ASSERT_TRUE(simdriver::SetDword(HKEY_LOCAL_MACHINE, key, name, number, Type()));
+    }
+    Stored Get(const std::string& key, const char* name) {
+        support::RegistryValue value;
+        if (!support::ReadValue(HKEY_LOCAL_MACHINE, key, name, &value) || value.data.size() != 4)
+            return Missing;
+        DWORD number =
+            value.data[0] | value.data[1] << 8 | value.data[2] << 16 | (DWORD)value.data[3] << 24;
+        return {value.type, number};
+    }
+    Stored Written(DWORD number) const { return {Type(), number}; }
+
+    // What a shell delivers for a mouse message on an icon; handled once this returns.
+    void Send(UINT message, UINT id, LPARAM mouse) {
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutA(window_, message, id, mouse, SMTO_NORMAL,
+                                      support::DefaultTimeoutMs, &result),
+                  0)
+            << "the program did not answer";
+    }
+    void LeftClick(UINT message, UINT id) { Send(message, id, WM_LBUTTONDOWN); }
+
+    support::Process velkari_;
+    HWND window_ = nullptr;
+    simdriver::Layout layout_;
+    bool nt_ = false;
+    const Names* names_ = nullptr;
+};
+
+} // namespace tray_wine
