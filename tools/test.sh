@@ -8,6 +8,8 @@ jobs=$(nproc)
 cmake --preset host >/dev/null
 cmake --build --preset host -j "$jobs"
 ctest --preset host -j "$jobs"
+# A short fuzz run of detection, reads and writes (tools/fuzz-long.sh runs the long one).
+tools/fuzz.sh -max_total_time=20
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"

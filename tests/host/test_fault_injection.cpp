@@ -564,7 +564,7 @@ class FaultInjection : public testing::TestWithParam<Machine> {
     }
 };
 
-TEST_P(FaultInjection, DISABLED_EveryPlatformCallOfDetectionMayFail) {
+TEST_P(FaultInjection, EveryPlatformCallOfDetectionMayFail) {
     CheckAll(true);
 }
 

@@ -1,0 +1,358 @@
+// Long use: the real program receives thousands of tray clicks and polls in a row, as the
+// shell and its timer would send them to its hidden window. Afterwards the driver's values
+// are exactly what the last clicks asked for, nothing else in the registry is new or
+// changed, and the process holds no more handles, GDI or USER objects than after its first
+// few clicks.
+#include "simdriver.h"
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT TrayMessage = WM_USER; // + 0 to 7: Direct3D off/on, OpenGL off/on, the four modes
+const UINT_PTR PollTimerId = 1;
+const DWORD Gen23On = 0x57015990, Gen23Off = 0x06326293, Gen23Enable = 0x34826659;
+
+// ---- The registry as a whole, to show that nothing but the driver's values changed ----
+
+using Values = std::map<std::string, support::RegistryValue>;
+using Tree = std::map<std::string, Values>; // lower-case key path -> lower-case name -> value
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c + 32);
+    return text;
+}
+
+// Keys left out: the class registrations (most of the hive, and nothing the program opens)
+// and Wine's own settings, which Wine itself changes as programs run.
+bool Skipped(const std::string& lowerPath) {
+    for (const char* skipped :
+         {"software\\classes", "software\\wow6432node\\classes", "software\\wine"})
+        if (lowerPath == skipped)
+            return true;
+    return false;
+}
+
+void ReadTree(HKEY root, const std::string& path, Tree* tree) {
+    if (Skipped(Lower(path)))
+        return;
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    Values& values = (*tree)[Lower(path)];
+    std::vector<char> name(16384);
+    std::vector<BYTE> data(1 << 16);
+    for (DWORD index = 0;; index++) {
+        DWORD nameSize = (DWORD)name.size(), dataSize = (DWORD)data.size(), type = 0;
+        if (RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type, data.data(),
+                          &dataSize) != ERROR_SUCCESS)
+            break;
+        support::RegistryValue& value = values[Lower(std::string(name.data(), nameSize))];
+        value.type = type;
+        value.data.assign(data.begin(), data.begin() + dataSize);
+    }
+    std::vector<std::string> subkeys;
+    for (DWORD index = 0;; index++) {
+        DWORD nameSize = (DWORD)name.size();
+        if (RegEnumKeyExA(key, index, name.data(), &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        subkeys.push_back(std::string(name.data(), nameSize));
+    }
+    RegCloseKey(key);
+    for (const std::string& subkey : subkeys)
+        ReadTree(root, path.empty() ? subkey : path + "\\" + subkey, tree);
+}
+
+// The registry the program could reach: the machine's system, hardware and software
+// settings (the Run key among them) and the user's software settings.
+Tree Snapshot() {
+    Tree tree;
+    for (const char* path : {"System", "Enum", "Software"}) {
+        Tree part;
+        ReadTree(HKEY_LOCAL_MACHINE, path, &part);
+        for (auto& [key, values] : part)
+            tree["hklm\\" + key] = std::move(values);
+    }
+    Tree user;
+    ReadTree(HKEY_CURRENT_USER, "Software", &user);
+    for (auto& [key, values] : user)
+        tree["hkcu\\" + key] = std::move(values);
+    return tree;
+}
+
+bool Same(const support::RegistryValue& a, const support::RegistryValue& b) {
+    return a.type == b.type && a.data == b.data;
+}
+
+// Everything that differs between two snapshots, as "key|name" lines.
+std::vector<std::string> Differences(const Tree& before, const Tree& after) {
+    std::vector<std::string> lines;
+    for (const auto& [key, values] : after) {
+        auto old = before.find(key);
+        if (old == before.end()) {
+            lines.push_back(key + "|(new key)");
+            continue;
+        }
+        for (const auto& [name, value] : values) {
+            auto was = old->second.find(name);
+            if (was == old->second.end() || !Same(was->second, value))
+                lines.push_back(key + "|" + name);
+        }
+        for (const auto& [name, value] : old->second)
+            if (values.count(name) == 0)
+                lines.push_back(key + "|" + name + " (removed)");
+    }
+    for (const auto& [key, values] : before)
+        if (after.count(key) == 0)
+            lines.push_back(key + "|(key removed)");
+    return lines;
+}
+
+// ---- The process's resources ----
+
+struct Resources {
+    DWORD handles = 0, gdiObjects = 0, userObjects = 0;
+    bool counted = false; // whether the platform reports the GDI and USER counts
+};
+
+// Handles of another process, found by asking for a copy of each possible value: for a
+// platform whose handle count reports nothing. Handle values are multiples of 4 and given
+// out lowest first, so a leak soon shows within the range probed.
+DWORD ProbeHandles(HANDLE process) {
+    DWORD count = 0;
+    for (UINT_PTR value = 4; value <= 4 * 4096; value += 4) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(process, (HANDLE)value, GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS)) {
+            count++;
+            CloseHandle(copy);
+        }
+    }
+    return count;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
+    std::pair<DWORD, DWORD>* counting = (std::pair<DWORD, DWORD>*)context;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == counting->first)
+        counting->second++;
+    return TRUE;
+}
+
+// The process's top-level windows: the USER objects visible from outside it.
+DWORD CountWindows(DWORD processId) {
+    std::pair<DWORD, DWORD> counting(processId, 0);
+    EnumWindows(CountWindow, (LPARAM)&counting);
+    return counting.second;
+}
+
+Resources ResourcesOf(const support::Process& process) {
+    typedef BOOL(WINAPI * HandleCountFunction)(HANDLE, PDWORD);
+    typedef DWORD(WINAPI * GuiResourcesFunction)(HANDLE, DWORD);
+    // Not on the oldest systems, so looked up rather than imported.
+    HandleCountFunction handleCount = (HandleCountFunction)(void*)GetProcAddress(
+        GetModuleHandleA("kernel32.dll"), "GetProcessHandleCount");
+    GuiResourcesFunction guiResources = (GuiResourcesFunction)(void*)GetProcAddress(
+        GetModuleHandleA("user32.dll"), "GetGuiResources");
+    Resources resources;
+    if (handleCount == nullptr || !handleCount(process.handle(), &resources.handles) ||
+        resources.handles == 0)
+        resources.handles = ProbeHandles(process.handle());
+    if (guiResources != nullptr) {
+        resources.gdiObjects = guiResources(process.handle(), 0 /* GR_GDIOBJECTS */);
+        resources.userObjects = guiResources(process.handle(), 1 /* GR_USEROBJECTS */);
+    }
+    // Wine reports no GDI or USER counts: its windows are what can be counted there.
+    resources.counted = resources.userObjects != 0;
+    if (!resources.counted)
+        resources.userObjects = CountWindows(process.id());
+    return resources;
+}
+
+// ---- The runs ----
+
+struct Config {
+    const char* windowsVersion;
+    WORD release;  // the driver file's fourth version number
+    bool modeBand; // one mode icon rather than the two switches
+    int messages;
+};
+
+// A deterministic sequence of clicks and polls.
+struct Sequence {
+    unsigned state = 12345;
+    unsigned Next() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    }
+};
+
+DWORD Number(const std::string& path, const char* name, DWORD type, bool* present) {
+    support::RegistryValue value;
+    *present = support::ReadValue(HKEY_LOCAL_MACHINE, path, name, &value);
+    if (!*present || value.type != type || value.data.size() != 4)
+        return 0xBADBAD;
+    return value.data[0] | value.data[1] << 8 | value.data[2] << 16 | (DWORD)value.data[3] << 24;
+}
+
+void ExpectNumber(const std::string& path, const char* name, DWORD type, DWORD expected) {
+    bool present = false;
+    EXPECT_EQ(Number(path, name, type, &present), expected) << path << " " << name;
+    EXPECT_TRUE(present) << path << " " << name;
+}
+
+void PrintTo(const Config& config, std::ostream* out) {
+    *out << config.windowsVersion << ", release " << config.release;
+}
+
+class LongUse : public testing::TestWithParam<Config> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(simdriver::Remove()); }
+    void TearDown() override {
+        velkari.End();
+        EXPECT_TRUE(simdriver::Remove());
+        simdriver::ClearAppVersion("Velkari.exe");
+    }
+    support::Process velkari;
+};
+
+TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
+    const Config& config = GetParam();
+    simdriver::Layout layout;
+    ASSERT_TRUE(simdriver::LayoutFor(config.windowsVersion, config.release, &layout));
+    std::string error;
+    ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
+    ASSERT_TRUE(simdriver::SetAppVersion("Velkari.exe", config.windowsVersion));
+    // Wine makes its own display's keys below the video root when a program first asks for
+    // the display: have that done before the snapshot, so that they are not counted as new.
+    DISPLAY_DEVICEA display = {};
+    display.cb = sizeof(display);
+    EnumDisplayDevicesA(nullptr, 0, &display, 0);
+    HDC screen = GetDC(nullptr);
+    ReleaseDC(nullptr, screen);
+    Tree before = Snapshot();
+
+    ASSERT_TRUE(velkari.StartVelkari(config.windowsVersion));
+    HWND window = support::WaitForHiddenWindow(velkari.id());
+    ASSERT_NE(window, nullptr) << "Velkari did not start";
+
+    // The state the clicks ask for, followed as the program should: a switch click sets its
+    // switch and keeps the other; a mode click steps to the next mode.
+    bool d3dOn = false, oglOn = false, oglEverOn = false;
+    int mode = 0;
+    Sequence sequence;
+    Resources early;
+    const int warmUp = 100;
+    for (int i = 0; i < config.messages; i++) {
+        if (i == warmUp)
+            early = ResourcesOf(velkari);
+        unsigned pick = sequence.Next();
+        if (pick % 4 == 0) {
+            SendMessageA(window, WM_TIMER, PollTimerId, 0);
+            continue;
+        }
+        UINT message;
+        if (config.modeBand) {
+            // The mode icon sends the message of the mode it shows.
+            message = TrayMessage + 4 + mode;
+            mode = (mode + 1) % 4;
+        } else {
+            bool direct3D = (pick >> 2) % 2 == 0;
+            bool on = direct3D ? d3dOn : oglOn;
+            message = TrayMessage + (direct3D ? 0 : 2) + (on ? 1 : 0);
+            (direct3D ? d3dOn : oglOn) = !on;
+            oglEverOn = oglEverOn || oglOn;
+        }
+        SendMessageA(window, message, 0, WM_LBUTTONDOWN);
+    }
+    Resources late = ResourcesOf(velkari);
+    ASSERT_TRUE(velkari.IsRunning()) << "Velkari ended during the clicks";
+
+    // The driver's values: exactly the last request, in the family's type.
+    std::string d3dKey = simdriver::Direct3DKeyPath(layout);
+    std::string oglKey = simdriver::OpenGLKeyPath(layout);
+    bool win9x = layout.family == simdriver::Family::Win9x;
+    DWORD type = win9x ? REG_DWORD : REG_BINARY;
+    std::string prefix = win9x ? "" : "D3d_";
+    std::string oglPrefix = win9x ? "" : "Ogl_";
+    if (config.modeBand) {
+        bool gen23 = config.release >= 2300;
+        const DWORD quality[] = {1, 1, 3, 2}, oglMode[] = {0, 3, 4, 2};
+        ExpectNumber(d3dKey, (prefix + (gen23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE")).c_str(),
+                     type, gen23 ? (mode ? Gen23On : Gen23Off) : (mode ? 4 : 0));
+        ExpectNumber(d3dKey,
+                     (gen23 ? (win9x ? "D3D_00762911" : "D3D_D3d_00762911")
+                            : (prefix + "ANTIALIASENABLE").c_str()),
+                     type,
+                     gen23                    ? Gen23Enable
+                     : config.release >= 2000 ? 1
+                                              : 2);
+        ExpectNumber(d3dKey, (prefix + (gen23 ? "D3D_70835937" : "ANTIALIASQUALITY")).c_str(), type,
+                     quality[mode]);
+        ExpectNumber(oglKey, (oglPrefix + "FSAAMode").c_str(), type, oglMode[mode]);
+    } else {
+        ExpectNumber(d3dKey, (prefix + "ANTIALIASFORCEENABLE").c_str(), type, d3dOn ? 8 : 0);
+        ExpectNumber(d3dKey, (prefix + "ANTIALIASENABLE").c_str(), type, d3dOn ? 2 : 0);
+        ExpectNumber(oglKey, (oglPrefix + "EnableFSAA").c_str(), type, oglOn ? 1 : 0);
+        bool present = false;
+        DWORD oglQuality = Number(oglKey, (oglPrefix + "FSAAQuality").c_str(), type, &present);
+        EXPECT_EQ(present, oglEverOn) << "the OpenGL quality gets its default with OpenGL on";
+        if (present) {
+            EXPECT_EQ(oglQuality, 1u);
+        }
+    }
+
+    // Nothing else in the registry changed: only the driver's catalogued values are new.
+    std::vector<std::string> allowed;
+    for (const char* name :
+         {"ANTIALIASFORCEENABLE", "ANTIALIASENABLE", "ANTIALIASQUALITY", "D3D_08285629",
+          "D3D_00762911", "D3D_70835937", "EnableFSAA", "FSAAQuality", "FSAAMode",
+          "D3d_ANTIALIASFORCEENABLE", "D3d_ANTIALIASENABLE", "D3d_ANTIALIASQUALITY",
+          "D3d_D3D_08285629", "D3D_D3d_00762911", "D3d_D3D_70835937", "Ogl_EnableFSAA",
+          "Ogl_FSAAQuality", "Ogl_FSAAMode"}) {
+        allowed.push_back(Lower("hklm\\" + d3dKey + "|" + name));
+        allowed.push_back(Lower("hklm\\" + oglKey + "|" + name));
+    }
+    for (const std::string& line : Differences(before, Snapshot()))
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), line), allowed.end())
+            << "changed outside the driver's values: " << line;
+
+    // Resources: what the first clicks settled on, within a small tolerance.
+    const DWORD tolerance = 4;
+    EXPECT_LE(late.handles, early.handles + tolerance) << "handles grew";
+    EXPECT_LE(late.gdiObjects, early.gdiObjects + tolerance) << "GDI objects grew";
+    EXPECT_LE(late.userObjects, early.userObjects + tolerance) << "USER objects grew";
+    EXPECT_GT(late.handles, 0u) << "the handle count is not measured";
+    std::printf("[ info ] %s: %d messages; handles %lu -> %lu, GDI %lu -> %lu, %s %lu -> %lu\n",
+                config.windowsVersion, config.messages, early.handles, late.handles,
+                early.gdiObjects, late.gdiObjects, late.counted ? "USER" : "windows",
+                early.userObjects, late.userObjects);
+
+    // A normal end still follows.
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(velkari.WaitForExit(&exitCode));
+    EXPECT_EQ(exitCode, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, LongUse,
+                         testing::Values(Config{"win98", 777, false, 1000},
+                                         Config{"winxp", 2300, true, 2000}),
+                         [](const testing::TestParamInfo<Config>& info) {
+                             return std::string(info.param.windowsVersion);
+                         });
+
+} // namespace
