@@ -39,6 +39,7 @@ target_link_libraries(velkari_core PUBLIC ${VELKARI_SYSTEM_LIBS})
 # static run-time library: only the system DLLs' import libraries, and libgcc for any helper
 # the compiler calls (the disassembly check proves whatever it brings clean). The map file
 # lets the build checks see that no static constructor is waiting to be run.
+set(VELKARI_PRODUCT_LINK_LIBS msvcrt kernel32 gcc)
 add_executable(Velkari WIN32 src/app/winmain.cpp src/app/entry.cpp src/resources/velkari.rc)
 # windres does not report the files the script pulls in: rebuild when a picture changes.
 file(GLOB VELKARI_RESOURCE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/*.ico
@@ -47,13 +48,14 @@ set_source_files_properties(src/resources/velkari.rc PROPERTIES
     OBJECT_DEPENDS "${VELKARI_RESOURCE_FILES}")
 target_compile_definitions(Velkari PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(Velkari PRIVATE ${VELKARI_PRODUCT_FLAGS})
-target_link_libraries(Velkari PRIVATE velkari_core msvcrt kernel32 gcc)
-target_link_options(Velkari PRIVATE -nostdlib -s -Wl,-e,${VELKARI_ENTRY_SYMBOL}
+target_link_libraries(Velkari PRIVATE velkari_core ${VELKARI_PRODUCT_LINK_LIBS})
+set(VELKARI_PRODUCT_LINK_OPTIONS -nostdlib -s -Wl,-e,${VELKARI_ENTRY_SYMBOL}
     -Wl,--no-insert-timestamp -Wl,--disable-runtime-pseudo-reloc
-    -Wl,-Map,${CMAKE_BINARY_DIR}/Velkari.map
     -Wl,--major-os-version,${VELKARI_OS_MAJOR} -Wl,--minor-os-version,${VELKARI_OS_MINOR}
     -Wl,--major-subsystem-version,${VELKARI_OS_MAJOR}
     -Wl,--minor-subsystem-version,${VELKARI_OS_MINOR})
+target_link_options(Velkari PRIVATE ${VELKARI_PRODUCT_LINK_OPTIONS}
+    -Wl,-Map,${CMAKE_BINARY_DIR}/Velkari.map)
 set_target_properties(Velkari PROPERTIES OUTPUT_NAME Velkari RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 include(${PROJECT_SOURCE_DIR}/cmake/package.cmake)
@@ -76,7 +78,7 @@ target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
 target_compile_options(gtest PUBLIC -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
 
 # The desktop tests drive the bench and the 32-bit product; the 64-bit tree shares the rest.
-set(VELKARI_TEST_DIRS tools/simdriver tests/win)
+set(VELKARI_TEST_DIRS tools/simdriver tools/bench tests/win)
 if(VELKARI_PACKAGE_ARCH STREQUAL win32)
     list(APPEND VELKARI_TEST_DIRS tests/e2e)
 endif()
