@@ -66,15 +66,18 @@ if [ -z "$headless" ]; then
     e2e_log "Velkari is in the task bar of the \"$E2E_DESKTOP\" desktop: left-click its icon to" \
         "switch, right-click it for the settings, \"Remove from Tray\" there to quit."
     start_velkari
+    desktop_open() { xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" >/dev/null; }
     # The user decides when it ends; closing the desktop window ends the run too.
-    while e2e_program_running && kill -0 "$E2E_EXPLORER_PID" 2>/dev/null; do
+    while e2e_program_running && desktop_open; do
         sleep 1
     done
-    status=0
-    if e2e_program_gone; then
-        wait "$E2E_PROGRAM_PID" || status=$?
-        E2E_PROGRAM_PID=
+    if e2e_program_running; then
+        echo "The desktop was closed; Velkari is stopped with it."
+        exit 1
     fi
+    status=0
+    wait "$E2E_PROGRAM_PID" || status=$?
+    E2E_PROGRAM_PID=
     echo "Velkari ended with exit code $status"
     exit "$status"
 fi
@@ -94,7 +97,7 @@ icons_changed() { # OLD: the ids shown before
     [ -n "$E2E_LISTING" ] && [ "$(shown_ids)" != "$1" ]
 }
 tray_geometry() { # the task bar's right-hand part, from a little left of the first icon
-    local left=$(($(head -n 1 <<<"$E2E_LISTING" | cut -d' ' -f2) - 40))
+    local left=$(($(head -n 1 <<<"$E2E_LISTING" | cut -d' ' -f2) - 8))
     local top=$((E2E_TASKBAR[6] + E2E_Y0)) right=$((E2E_TASKBAR[7] + E2E_X0))
     local bottom=$((E2E_TASKBAR[8] + E2E_Y0))
     echo "$((right - left))x$((bottom - top))+$left+$top"

@@ -41,6 +41,9 @@ e2e_begin() {
     [ -n "${DISPLAY:-}" ] || e2e_fail "no X display; run under tools/with-display.sh"
     [ -f "$E2E_HELPER" ] || e2e_fail "missing $E2E_HELPER; build the windows preset first"
     trap e2e_end EXIT
+    # Interrupted or told to stop, the cleanup still runs.
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
 }
 
 # Stops the program, the desktop and the prefix's wineserver. On failure the last screen is
@@ -176,7 +179,7 @@ e2e_wait_exit() {
     E2E_PROGRAM_PID=
     E2E_PROGRAM_EXIT=$status
     [ "$status" -eq "$expected" ] || e2e_fail "exit code $status, expected $expected"
-    e2e_log "ended with exit code $status"
+    [ -n "${E2E_QUIET:-}" ] || e2e_log "ended with exit code $status"
 }
 
 e2e_program_running() { kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
