@@ -384,6 +384,15 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
                 EXPECT_EQ(d3dMode, mode == 0 ? 1 : mode) << what;
                 EXPECT_EQ(oglMode, mode) << what;
                 EXPECT_EQ(d3d != 0, mode != 0) << what;
+                // The one mode icon changes at once to the chosen mode.
+                const LONG modeIcons[] = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X,
+                                          IDI_MODE_QUINCUNX};
+                const std::vector<fake::TrayCall>& tray = fake::TrayCalls();
+                ASSERT_EQ(tray.size(), 1u) << what;
+                EXPECT_EQ(tray[0].action, (DWORD)NIM_MODIFY) << what;
+                EXPECT_EQ(tray[0].data.uID, TRAYID_MODE) << what;
+                EXPECT_EQ(tray[0].iconResource, modeIcons[mode]) << what;
+                EXPECT_EQ(tray[0].data.uCallbackMessage, TRAYMSG_MODE_NONE + mode) << what;
                 ExpectKeysTidy();
             }
         }

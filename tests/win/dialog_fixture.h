@@ -1,0 +1,182 @@
+// The settings dialog of the real program under Wine: the fixture its tests share. It lays
+// out the simulated driver, starts Velkari.exe, opens the dialog with a right-button tray
+// callback on the hidden window, clicks its controls and reads back the registry.
+#pragma once
+#include "dialog/dialog_parts.h"
+#include "resources/resource_ids.h"
+#include "simdriver.h"
+#include "support/support.h"
+#include "support/tray_view.h"
+#include "tray/tray_icons.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace dialog_test {
+
+const char QuitQuestion[] = "Are you sure you want to stop using Velkari?";
+const char KeepQuestion[] = "Do you want Velkari to load in the Tray when Windows starts?";
+const std::vector<int> ModeIcons = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X, IDI_MODE_QUINCUNX};
+const DWORD ClickTimeoutMs = 10000;
+// Xvfb has no window manager, so Wine's X11 driver would wait two seconds in vain for one
+// each time a box or the dialog hides; unmanaged windows spare that and change nothing of
+// the program's own behaviour.
+const char X11SettingsPath[] = "Software\\Wine\\AppDefaults\\Velkari.exe\\X11 Driver";
+
+inline std::string Lower(std::string text) {
+    for (char& c : text)
+        c = (char)tolower((unsigned char)c);
+    return text;
+}
+
+class SettingsDialog : public testing::Test {
+  protected:
+    simdriver::Layout layout;
+    support::Process program;
+    HWND hidden = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(simdriver::Remove());
+        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        ASSERT_TRUE(support::WriteString(HKEY_CURRENT_USER, X11SettingsPath, "Managed", "N"));
+        // Away from the top-left corner, where Wine shows the tray icons.
+        SetCursorPos(600, 500);
+    }
+    void TearDown() override {
+        Stop();
+        EXPECT_TRUE(simdriver::Remove());
+        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        simdriver::DeleteTree(HKEY_CURRENT_USER, X11SettingsPath);
+        simdriver::ClearAppVersion("Velkari.exe");
+    }
+
+    // Ends the program as a closed window does, so that it takes its icons out of the tray;
+    // terminated only when that fails.
+    void Stop() {
+        if (program.IsRunning() && hidden != nullptr) {
+            PostMessageA(hidden, WM_CLOSE, 0, 0);
+            DWORD exitCode;
+            program.WaitForExit(&exitCode, 5000);
+        }
+        program.End();
+        hidden = nullptr;
+    }
+
+    // Lays out the driver for this Windows version and release, then starts the program.
+    void Start(const char* windowsVersion, WORD release) {
+        ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, release, &layout));
+        std::string error;
+        ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
+    }
+    void Launch(const char* windowsVersion) {
+        ASSERT_TRUE(program.StartVelkari(windowsVersion));
+        hidden = support::WaitForHiddenWindow(program.id());
+        ASSERT_NE(hidden, nullptr) << "the program's hidden window did not appear";
+    }
+
+    // A right click on the icon that `trayMessage` stands for; the dialog has no caption.
+    HWND OpenDialog(UINT trayMessage, UINT iconId) {
+        PostMessageA(hidden, trayMessage, iconId, WM_RBUTTONDOWN);
+        HWND dialog = nullptr;
+        support::WaitUntil([&] {
+            dialog = support::FindProcessWindow(program.id(), "#32770", "");
+            return dialog != nullptr && IsWindowVisible(dialog);
+        });
+        return dialog;
+    }
+    // A message box of the program, once it shows with its buttons.
+    HWND MessageBoxOfProgram() {
+        HWND box = nullptr;
+        support::MessageBoxContents contents;
+        support::WaitUntil([&] {
+            box = support::FindProcessWindow(program.id(), "#32770", "Velkari");
+            return box != nullptr && IsWindowVisible(box) &&
+                   support::ReadMessageBox(box, &contents) && !contents.buttons.empty();
+        });
+        return box;
+    }
+    // The dialog ends as soon as its box takes the activation: it hides at once, and goes
+    // when its procedure has finished the command in hand, after the box is answered.
+    static bool WaitForDialogEnded(HWND dialog) {
+        return support::WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+    }
+
+    // A click whose handler opens no box: done when the call returns.
+    bool Click(HWND dialog, int id) {
+        HWND control = GetDlgItem(dialog, id);
+        DWORD_PTR result = 0;
+        return control != nullptr && SendMessageTimeoutA(control, BM_CLICK, 0, 0, SMTO_NORMAL,
+                                                         ClickTimeoutMs, &result) != 0;
+    }
+    // A click whose handler opens a box: it returns only once the box is answered.
+    bool PostClick(HWND dialog, int id) {
+        HWND control = GetDlgItem(dialog, id);
+        return control != nullptr && PostMessageA(control, BM_CLICK, 0, 0);
+    }
+    static bool IsChecked(HWND dialog, int id) {
+        return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+
+    // A driver value as a number, or -1 when absent or not 4 bytes long.
+    long long Driver(const char* name, DWORD expectedType) {
+        support::RegistryValue value;
+        if (!support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout), name,
+                                &value) &&
+            !support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(layout), name, &value))
+            return -1;
+        EXPECT_EQ(value.type, expectedType) << name;
+        if (value.data.size() != 4)
+            return -1;
+        DWORD number;
+        memcpy(&number, value.data.data(), 4);
+        return number;
+    }
+    void SetDriver(bool direct3D, const char* name, DWORD number) {
+        std::string path =
+            direct3D ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
+        ASSERT_TRUE(
+            simdriver::SetDword(HKEY_LOCAL_MACHINE, path, name, number,
+                                layout.family == simdriver::Family::Nt ? REG_BINARY : REG_DWORD));
+    }
+
+    bool AutostartEntry() {
+        return support::ValueExists(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+    }
+    void CreateAutostartEntry() {
+        ASSERT_TRUE(support::WriteString(HKEY_LOCAL_MACHINE, support::RunKeyPath,
+                                         support::RunValueName,
+                                         support::BesideTests("Velkari.exe")));
+    }
+
+    std::vector<int> ShownModeIcon() {
+        return support::ShownTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons);
+    }
+    bool WaitForModeIcon(int iconId) {
+        return support::WaitForTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons, {iconId});
+    }
+
+    // Another window of this test takes the activation; true once the dialog is gone.
+    static bool ActivateAnotherWindow(HWND dialog) {
+        HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 10, 300, 100, 50,
+                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (other == nullptr)
+            return false;
+        SetForegroundWindow(other);
+        bool gone = support::WaitForWindowGone(dialog);
+        DestroyWindow(other);
+        return gone;
+    }
+
+    // The program goes on: its hidden window answers.
+    bool StillRunning() {
+        DWORD_PTR result = 0;
+        return program.IsRunning() &&
+               SendMessageTimeoutA(hidden, WM_NULL, 0, 0, SMTO_NORMAL, ClickTimeoutMs, &result);
+    }
+};
+
+} // namespace dialog_test

@@ -1,0 +1,149 @@
+// The settings dialog of the real program, from its real templates: opened by a right-button
+// tray callback on the program's hidden window and driven by clicks on its controls, against
+// the simulated driver. Its message boxes and its closing: test_dialog_boxes.cpp.
+#include "dialog_fixture.h"
+
+namespace {
+using namespace dialog_test;
+
+TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
+    Start("winxp", 1200); // generation 12
+    Launch("winxp");
+    ASSERT_TRUE(WaitForModeIcon(IDI_MODE_NONE)) << "no mode icon in the tray";
+    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_QUALITY_3)));
+    // Beside the cursor, topmost.
+    POINT cursor;
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(dialog, &frame));
+    int x, y;
+    PlaceSettingsDialog(cursor.x, cursor.y, frame.right - frame.left, frame.bottom - frame.top,
+                        GetSystemMetrics(SM_CXSCREEN), x, y);
+    EXPECT_EQ(frame.left, x);
+    EXPECT_EQ(frame.top, y);
+    EXPECT_NE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+
+    const struct {
+        int control;
+        int icon;
+        DWORD oglMode, d3dQuality, d3dSwitch; // as the generation-12 driver stores them
+    } steps[] = {
+        {IDC_QUALITY_2, IDI_MODE_4X, 4, 3, 4},
+        {IDC_QUALITY_3, IDI_MODE_QUINCUNX, 2, 2, 4},
+        {IDC_QUALITY_1, IDI_MODE_2X, 3, 1, 4},
+        {IDC_QUALITY_0, IDI_MODE_NONE, 0, 1, 0},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(Click(dialog, step.control)) << step.control;
+        EXPECT_EQ(Driver("Ogl_FSAAMode", REG_BINARY), step.oglMode) << step.control;
+        EXPECT_EQ(Driver("D3d_ANTIALIASQUALITY", REG_BINARY), step.d3dQuality) << step.control;
+        EXPECT_EQ(Driver("D3d_ANTIALIASFORCEENABLE", REG_BINARY), step.d3dSwitch) << step.control;
+        // The one group: the choice clears the other three.
+        for (int id = IDC_QUALITY_0; id <= IDC_QUALITY_3; id++)
+            EXPECT_EQ(IsChecked(dialog, id), id == step.control) << step.control << " " << id;
+        EXPECT_TRUE(WaitForModeIcon(step.icon)) << "icon after control " << step.control;
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+}
+
+TEST_F(SettingsDialog, OpenGlChoiceLeavesTheDirect3DChoiceAlone) {
+    const struct {
+        const char* windowsVersion;
+        WORD release;
+        const char* oglQuality;
+        const char* d3dQuality;
+        const char* d3dSwitch;
+        const char* oglSwitch;
+        DWORD type;
+    } cases[] = {
+        {"win98", 500, "FSAAQuality", "ANTIALIASQUALITY", "ANTIALIASFORCEENABLE", "EnableFSAA",
+         REG_DWORD}, // generation 5: dialog 105
+        {"winxp", 600, "Ogl_FSAAQuality", "D3d_ANTIALIASQUALITY", "D3d_ANTIALIASFORCEENABLE",
+         "Ogl_EnableFSAA", REG_BINARY}, // generation 6: dialog 104
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowsVersion);
+        Start(c.windowsVersion, c.release);
+        SetDriver(true, c.d3dQuality, 3);
+        SetDriver(false, c.oglQuality, 0);
+        Launch(c.windowsVersion);
+        HWND dialog = OpenDialog(TRAYMSG_D3D_OFF, TRAYID_D3D);
+        ASSERT_NE(dialog, nullptr) << "no settings dialog";
+        EXPECT_EQ(GetDlgItem(dialog, IDC_QUALITY_3), nullptr);
+        EXPECT_EQ(GetDlgItem(dialog, IDC_D3D_QUALITY_7) != nullptr, c.release == 600);
+        EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
+        EXPECT_TRUE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 3));
+
+        ASSERT_TRUE(Click(dialog, IDC_QUALITY_2));
+        EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_2));
+        EXPECT_FALSE(IsChecked(dialog, IDC_QUALITY_0));
+        EXPECT_TRUE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 3));
+        EXPECT_EQ(Driver(c.oglQuality, c.type), 2);
+        EXPECT_EQ(Driver(c.d3dQuality, c.type), 3);
+
+        ASSERT_TRUE(Click(dialog, IDC_D3D_QUALITY_0 + 1));
+        EXPECT_TRUE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 1));
+        EXPECT_FALSE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 3));
+        EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_2));
+        EXPECT_EQ(Driver(c.d3dQuality, c.type), 1);
+        EXPECT_EQ(Driver(c.oglQuality, c.type), 2);
+        // Qualities switch nothing on.
+        EXPECT_EQ(Driver(c.d3dSwitch, c.type), -1);
+        EXPECT_EQ(Driver(c.oglSwitch, c.type), -1);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        Stop();
+    }
+}
+
+TEST_F(SettingsDialog, Nt4ShowsTheDirect3DChoicesDisabled) {
+    Start("nt40", 600);
+    SetDriver(true, "D3d_ANTIALIASQUALITY", 2);
+    Launch("nt40");
+    HWND dialog = OpenDialog(TRAYMSG_OGL_OFF, TRAYID_OGL);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    for (int q = 0; q < 8; q++) {
+        HWND radio = GetDlgItem(dialog, IDC_D3D_QUALITY_0 + q);
+        ASSERT_NE(radio, nullptr);
+        EXPECT_FALSE(IsWindowEnabled(radio)) << q;
+        EXPECT_FALSE(IsChecked(dialog, IDC_D3D_QUALITY_0 + q)) << q;
+    }
+    EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
+    ASSERT_TRUE(Click(dialog, IDC_QUALITY_1));
+    EXPECT_EQ(Driver("Ogl_FSAAQuality", REG_BINARY), 1);
+}
+
+TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntry) {
+    Start("winxp", 2300);
+    Launch("winxp");
+    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    EXPECT_FALSE(IsChecked(dialog, IDC_AUTOSTART));
+
+    ASSERT_TRUE(Click(dialog, IDC_AUTOSTART));
+    EXPECT_TRUE(IsChecked(dialog, IDC_AUTOSTART));
+    support::RegistryValue value;
+    ASSERT_TRUE(
+        support::ReadValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName, &value));
+    EXPECT_EQ(value.type, (DWORD)REG_SZ);
+    std::string path((const char*)value.data.data(), value.data.size());
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), 0) << "stored with its terminating zero";
+    path.resize(strlen(path.c_str()));
+    EXPECT_EQ(Lower(path).find(Lower("\\Velkari.exe")), path.size() - 12) << path;
+
+    ASSERT_TRUE(Click(dialog, IDC_AUTOSTART));
+    EXPECT_FALSE(IsChecked(dialog, IDC_AUTOSTART));
+    EXPECT_FALSE(AutostartEntry());
+
+    // Opened again with the entry there, the box shows ticked: it is read at each opening.
+    ASSERT_TRUE(ActivateAnotherWindow(dialog));
+    CreateAutostartEntry();
+    dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    EXPECT_TRUE(IsChecked(dialog, IDC_AUTOSTART));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// The settings dialog's message boxes, answered here, and its closing: the About box, the
+// quit sequence ending the program, Enter and Esc, and another window taking the activation.
+#include "dialog_fixture.h"
+
+namespace {
+using namespace dialog_test;
+
+TEST_F(SettingsDialog, AboutBoxEndsTheDialogAndKeepsTheProgram) {
+    Start("win98", 2300);
+    Launch("win98");
+    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    ASSERT_TRUE(PostClick(dialog, IDC_ABOUT));
+    HWND box = MessageBoxOfProgram();
+    ASSERT_NE(box, nullptr) << "no About box";
+    support::MessageBoxContents contents;
+    ASSERT_TRUE(support::ReadMessageBox(box, &contents));
+    EXPECT_EQ(contents.text, "Velkari: Quick Antialias control for GeForce1/2/3 based cards.\n"
+                             "Written by the Velkari developers.\n"
+                             "E-mail: velkari@example.org\n"
+                             "Bug reports: bugs@example.net\n"
+                             "Please visit\n"
+                             "http://www.example.org/velkari/\n"
+                             "http://velkari.example.net/\n"
+                             "for updates and more stuff.");
+    EXPECT_EQ(contents.buttons, std::vector<int>{IDOK});
+    EXPECT_TRUE(contents.iconShown);
+    // The box took the activation, so the dialog has ended.
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    ASSERT_TRUE(support::DismissMessageBox(box, IDOK));
+    EXPECT_TRUE(support::WaitForWindowGone(dialog));
+    EXPECT_TRUE(StillRunning());
+}
+
+struct QuitCase {
+    bool entry;
+    int firstAnswer;
+    int secondAnswer; // 0: no second question expected
+    bool entryAfter;
+    bool quits;
+};
+
+TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
+    const QuitCase cases[] = {
+        {false, IDYES, 0, false, true},   {false, IDNO, 0, false, false},
+        {true, IDNO, 0, true, false},     {true, IDYES, IDYES, true, true},
+        {true, IDYES, IDNO, false, true},
+    };
+    Start("win2k", 2100);
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.entry ? "with" : "without") + " the entry, first answer " +
+                     std::to_string(c.firstAnswer) + ", second " + std::to_string(c.secondAnswer));
+        if (c.entry)
+            CreateAutostartEntry();
+        else
+            support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        Launch("win2k");
+        HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+        ASSERT_NE(dialog, nullptr) << "no settings dialog";
+        ASSERT_TRUE(PostClick(dialog, IDC_REMOVE));
+
+        HWND box = MessageBoxOfProgram();
+        ASSERT_NE(box, nullptr) << "no question";
+        support::MessageBoxContents contents;
+        ASSERT_TRUE(support::ReadMessageBox(box, &contents));
+        EXPECT_EQ(contents.text, QuitQuestion);
+        EXPECT_EQ(contents.buttons, (std::vector<int>{IDYES, IDNO}));
+        // The question took the activation: the dialog has ended, the question stays.
+        EXPECT_TRUE(WaitForDialogEnded(dialog));
+        ASSERT_TRUE(support::DismissMessageBox(box, c.firstAnswer));
+
+        if (c.secondAnswer != 0) {
+            box = MessageBoxOfProgram();
+            ASSERT_NE(box, nullptr) << "no second question";
+            ASSERT_TRUE(support::ReadMessageBox(box, &contents));
+            EXPECT_EQ(contents.text, KeepQuestion);
+            EXPECT_EQ(contents.buttons, (std::vector<int>{IDYES, IDNO}));
+            ASSERT_TRUE(support::DismissMessageBox(box, c.secondAnswer));
+        }
+
+        EXPECT_TRUE(support::WaitForWindowGone(dialog));
+        if (c.quits) {
+            DWORD exitCode = 1234;
+            ASSERT_TRUE(program.WaitForExit(&exitCode)) << "the program did not end";
+            EXPECT_EQ(exitCode, 0u);
+            EXPECT_TRUE(
+                support::WaitForTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons, {}))
+                << "an icon left in the tray";
+        } else {
+            EXPECT_TRUE(StillRunning());
+            EXPECT_EQ(support::FindProcessWindow(program.id(), "#32770", "Velkari"), nullptr)
+                << "a second question after No";
+            Stop();
+        }
+        EXPECT_EQ(AutostartEntry(), c.entryAfter);
+    }
+}
+
+TEST_F(SettingsDialog, EnterAndEscLeaveItOpenAnotherWindowClosesIt) {
+    Start("winxp", 1200);
+    Launch("winxp");
+    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    ASSERT_TRUE(support::WaitUntil([&] { return GetForegroundWindow() == dialog; }))
+        << "the dialog did not come to the foreground";
+
+    // Keys and the click after them arrive in order: once the click's write shows, the keys
+    // have been handled.
+    HWND focus = GetDlgItem(dialog, IDC_QUALITY_0);
+    for (WPARAM key : {(WPARAM)VK_RETURN, (WPARAM)VK_ESCAPE}) {
+        PostMessageA(focus, WM_KEYDOWN, key, 1);
+        PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
+    }
+    ASSERT_TRUE(PostClick(dialog, IDC_QUALITY_1));
+    EXPECT_TRUE(support::WaitUntil([&] { return Driver("Ogl_FSAAMode", REG_BINARY) == 3; }));
+    EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog));
+
+    EXPECT_TRUE(ActivateAnotherWindow(dialog)) << "the dialog stayed open";
+    EXPECT_TRUE(StillRunning());
+    EXPECT_EQ(Driver("Ogl_FSAAMode", REG_BINARY), 3) << "closing changed a choice";
+}
+
+} // namespace
