@@ -196,6 +196,13 @@ expect_no_autostart() { e2e_expect_reg_missing "$RUN_KEY" Velkari; }
 autostart_is() { [ "$(e2e_reg "$RUN_KEY" Velkari)" != missing ]; }
 autostart_gone() { ! autostart_is; }
 
+# Esc and Enter leave the dialog open: the clicks that follow them (the keys are handled in
+# the order they come) still find it.
+press_escape_and_enter() {
+    xdotool key Escape
+    xdotool key Return
+}
+
 # Ticks and clears "Load in Tray at startup", then ticks it again: the entry follows at once.
 exercise_autostart() {
     e2e_wait_check "$DIALOG" 1012 0

@@ -90,6 +90,7 @@ case_win98_6() {
     e2e_click_control "$DIALOG" 1000
     e2e_poll 5 "the OpenGL quality" reg_is "$OGL_KEY" "$OGL_QUALITY" 0
     expect_radios 1011 1004 1005 1006 1007 1008 1009 1010 1011
+    press_escape_and_enter
     exercise_autostart
     check_about
 
@@ -186,6 +187,7 @@ case_winxp_12() {
     open_dialog 110 106
     expect_radios 1000 1000 1001 1002 1003
     choose_mode 3 0
+    press_escape_and_enter
     exercise_autostart
     quit_but_no
     wait_icons "114"
