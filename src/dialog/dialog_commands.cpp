@@ -96,11 +96,6 @@ static const CommandRange Commands[] = {
 };
 
 void HandleSettingsCommand(HWND dialog, int controlId) {
-    // A command naming a control this template lacks would write a quality the driver has
-    // no such number for (OpenGL 3 at generation 5 or 6, Direct3D 7 at generation 5, any
-    // Direct3D quality in the mode dialog); only another program can send one, so drop it.
-    if (GetDlgItem(dialog, controlId) == NULL)
-        return;
     for (size_t i = 0; i < sizeof(Commands) / sizeof(Commands[0]); i++) {
         if (controlId >= Commands[i].firstId && controlId <= Commands[i].lastId) {
             Commands[i].run(dialog, controlId - Commands[i].firstId);

@@ -399,25 +399,35 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
     }
 }
 
-TEST_F(SettingsDialog, CommandsOfControlsTheTemplateLacksDoNothing) {
-    const struct {
-        LONG generation;
-        std::vector<int> ids;
-    } cases[] = {
-        {5, {IDC_QUALITY_3, IDC_D3D_QUALITY_7}},
-        {6, {IDC_QUALITY_3}},
-        {12, {1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}},
-        {23, {1004, 1011}},
-    };
-    for (const auto& c : cases) {
-        for (int id : c.ids) {
-            Open(Nt5, c.generation);
-            fake::Snapshot before = fake::TakeSnapshot();
-            EXPECT_EQ(Send(WM_COMMAND, MAKEWPARAM(id, 0)), TRUE);
-            EXPECT_TRUE(Changed(before, fake::TakeSnapshot()).empty())
-                << "generation " << c.generation << " control " << id;
-            EXPECT_TRUE(fake::TrayCalls().empty());
-        }
+// A command acts by its id alone, whichever template is open: the quality is written as the
+// generation reads it, even where the template has no such control.
+TEST_F(SettingsDialog, CommandsActByTheirIdWhateverTheTemplate) {
+    {
+        Open(Nt5, 5);
+        EXPECT_EQ(Send(WM_COMMAND, MAKEWPARAM(IDC_D3D_QUALITY_7, 0)), TRUE);
+        LONG d3dQuality = -1;
+        ReadD3DQuality(d3dQuality);
+        EXPECT_EQ(d3dQuality, 7);
+        ExpectKeysTidy();
+    }
+    {
+        Open(Win9x, 6);
+        EXPECT_EQ(Send(WM_COMMAND, MAKEWPARAM(IDC_QUALITY_3, 0)), TRUE);
+        LONG oglQuality = -1;
+        ReadOglQuality(oglQuality);
+        EXPECT_EQ(oglQuality, 3);
+        EXPECT_TRUE(fake::TrayCalls().empty());
+        ExpectKeysTidy();
+    }
+    {
+        // In the mode dialog a Direct3D quality command writes that mode's Direct3D side.
+        Open(Nt5, 12);
+        EXPECT_EQ(Send(WM_COMMAND, MAKEWPARAM(IDC_D3D_QUALITY_0 + 2, 0)), TRUE);
+        LONG d3dMode = -1;
+        ReadD3DQuality(d3dMode);
+        EXPECT_EQ(d3dMode, 2);
+        EXPECT_TRUE(fake::TrayCalls().empty());
+        ExpectKeysTidy();
     }
 }
 
