@@ -4,6 +4,10 @@
 
 const int DisplayInstanceCount = 64; // display class instances 0 to 63
 
+// Win9x: the Direct3D and OpenGL keys of one display class instance, formats taking its number.
+extern const char Direct3DKeyTemplate[];
+extern const char OpenGLKeyTemplate[];
+
 // Fills Direct3DKeyPath and OpenGLKeyPath (empty when no key was found). Reads OsFamily.
 void DiscoverSettingsKeys();
 

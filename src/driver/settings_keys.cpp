@@ -5,9 +5,9 @@
 
 #include <string.h>
 
-static const char Direct3DKeyTemplate[] =
+const char Direct3DKeyTemplate[] =
     "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\Direct3D";
-static const char OpenGLKeyTemplate[] =
+const char OpenGLKeyTemplate[] =
     "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\OpenGL";
 static const char PciRoot[] = "Enum\\PCI";
 static const char PciDeviceTemplate[] = "Enum\\PCI\\%s";

@@ -1,5 +1,6 @@
 #include "settings/catalogue.h"
 #include "app/state.h"
+#include "driver/driver.h"
 
 namespace {
 // Direct3D quality from generation 7 on: no anti-aliasing has no number of its own, the switch
@@ -20,11 +21,6 @@ const DWORD Dw = REG_DWORD;
 const DWORD Bin = REG_BINARY;
 const int D3D = Direct3DKey;
 const int Ogl = OpenGLKey;
-
-const char Direct3DInstanceFormat[] =
-    "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\Direct3D";
-const char OpenGLInstanceFormat[] =
-    "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\OpenGL";
 } // namespace
 
 // clang-format off
@@ -83,5 +79,5 @@ LONG MapNumber(const NumberMap* map, LONG number) {
 }
 
 const char* InstanceKeyFormat(int key) {
-    return key == Direct3DKey ? Direct3DInstanceFormat : OpenGLInstanceFormat;
+    return key == Direct3DKey ? Direct3DKeyTemplate : OpenGLKeyTemplate;
 }
