@@ -77,7 +77,12 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
 target_compile_options(gtest PUBLIC -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
 
-# The desktop tests drive the bench and the 32-bit product; the 64-bit tree shares the rest.
+# The desktop tests drive the bench and the 32-bit product; the 64-bit tree shares the rest
+# but for the slowest Wine tests, whose subject does not depend on the width (long use, the
+# shell made anew, the refusal boxes that test_exe_start also shows), to keep the run quick.
+if(NOT VELKARI_PACKAGE_ARCH STREQUAL win32)
+    set(VELKARI_SKIPPED_WINE_TESTS test_long_use test_tray_shell test_startup)
+endif()
 set(VELKARI_TEST_DIRS tools/simdriver tools/bench tests/win)
 if(VELKARI_PACKAGE_ARCH STREQUAL win32)
     list(APPEND VELKARI_TEST_DIRS tests/e2e)
