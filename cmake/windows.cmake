@@ -25,8 +25,9 @@ list(GET VELKARI_OS_VERSION 1 VELKARI_OS_MINOR)
 # msvcrt's own printf and scanf, not the run-time library's static replacements.
 set(VELKARI_PLATFORM_DEFINES WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400
     __USE_MINGW_ANSI_STDIO=0)
+# No compiler identification string in every object (20 bytes each in the exe).
 set(VELKARI_PRODUCT_FLAGS ${VELKARI_WARNINGS} ${VELKARI_ARCH_FLAGS} -fno-exceptions -fno-rtti
-    -fno-threadsafe-statics)
+    -fno-threadsafe-statics -fno-ident)
 set(VELKARI_SYSTEM_LIBS advapi32 user32 shell32 version)
 
 add_library(velkari_core STATIC ${VELKARI_CORE_SOURCES})
@@ -38,7 +39,9 @@ target_link_libraries(velkari_core PUBLIC ${VELKARI_SYSTEM_LIBS})
 # The product has its own entry point (src/app/entry.cpp) and links no start-up code and no
 # static run-time library: only the system DLLs' import libraries, and libgcc for any helper
 # the compiler calls (the disassembly check proves whatever it brings clean). The map file
-# lets the build checks see that no static constructor is waiting to be run.
+# lets the build checks see that no static constructor and no run-time relocation of
+# auto-imported data is waiting to be done. (The linker's own guard against the latter,
+# --disable-runtime-pseudo-reloc, would also move the constants into the writable data.)
 set(VELKARI_PRODUCT_LINK_LIBS msvcrt kernel32 gcc)
 add_executable(Velkari WIN32 src/app/winmain.cpp src/app/entry.cpp src/resources/velkari.rc)
 # windres does not report the files the script pulls in: rebuild when a picture changes.
@@ -50,7 +53,7 @@ target_compile_definitions(Velkari PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(Velkari PRIVATE ${VELKARI_PRODUCT_FLAGS})
 target_link_libraries(Velkari PRIVATE velkari_core ${VELKARI_PRODUCT_LINK_LIBS})
 set(VELKARI_PRODUCT_LINK_OPTIONS -nostdlib -s -Wl,-e,${VELKARI_ENTRY_SYMBOL}
-    -Wl,--no-insert-timestamp -Wl,--disable-runtime-pseudo-reloc
+    -Wl,--no-insert-timestamp
     -Wl,--major-os-version,${VELKARI_OS_MAJOR} -Wl,--minor-os-version,${VELKARI_OS_MINOR}
     -Wl,--major-subsystem-version,${VELKARI_OS_MAJOR}
     -Wl,--minor-subsystem-version,${VELKARI_OS_MINOR})

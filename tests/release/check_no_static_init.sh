@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The exe has its own entry point and no run-time start-up code, so nothing would run a
-# static constructor or set up thread-local storage: check_no_static_init.sh MAPFILE
-# fails when the linker placed any input section of that kind (the list markers it writes
-# itself are not input sections).
+# static constructor, set up thread-local storage or patch references to data imported from
+# a DLL: check_no_static_init.sh MAPFILE fails when the linker placed any input section of
+# that kind (the list markers it writes itself are not input sections).
 set -euo pipefail
 map=$1
 [ -s "$map" ] || {
@@ -12,7 +12,7 @@ map=$1
 # An input section line is " NAME ADDRESS SIZE FILE" (a long NAME puts the rest on the next
 # line); only one with a size above zero counts.
 found=$(awk '
-    /^ \.(ctors|ctor|dtors|dtor|init_array|fini_array|tls)([.$ ]|$)|^ \.CRT\$X[CILPT]/ {
+    /^ \.(ctors|ctor|dtors|dtor|init_array|fini_array|tls|rdata_runtime_pseudo_reloc)([.$ ]|$)|^ \.CRT\$X[CILPT]/ {
         name = $1
         if (NF == 1) { getline; size = $2; file = $3 } else { size = $3; file = $4 }
         if (size !~ /^0x0+$/) print name " " size " " file
@@ -23,4 +23,4 @@ if [ -n "$found" ]; then
     echo "$found" >&2
     exit 1
 fi
-echo "$map: no static constructors, destructors or thread-local data"
+echo "$map: no static constructors, destructors, thread-local data or run-time relocations"
