@@ -9,13 +9,8 @@
 #include <string.h>
 
 namespace {
-// The tooltip field of the first record layout, terminator included.
-const size_t TooltipSize = 64;
-
 #if defined(_WIN32) && !defined(_WIN64)
-// The shell reads only the first layout's bytes: the tooltip must end inside them.
-static_assert(offsetof(NOTIFYICONDATAA, szTip) + TooltipSize == NotifyIconRecordSize,
-              "the first NOTIFYICONDATAA layout is 88 bytes");
+static_assert(NotifyIconRecordSize == 88, "the first NOTIFYICONDATAA layout is 88 bytes");
 #endif
 
 const LONG FirstTrayGenerationWithModes = 12;
@@ -72,11 +67,11 @@ void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char
     record.uFlags = ShownFlags;
     record.uCallbackMessage = row->callbackMessage;
     record.hIcon = LoadIconA(moduleInstance, MAKEINTRESOURCEA(row->iconResource));
-    char tip[TooltipSize];
+    char tip[TrayTooltipSize];
     // Every text of the tables fits; one that did not would be left out, not cut.
     if (CopyText(tip, sizeof(tip), baseText) && AppendText(tip, sizeof(tip), row->tooltip))
         memcpy(record.szTip, tip, strlen(tip) + 1);
-    record.szTip[TooltipSize - 1] = 0;
+    record.szTip[TrayTooltipSize - 1] = 0;
 }
 
 void UpdateModeIcon(LONG mode, DWORD action) {

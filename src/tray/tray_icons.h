@@ -1,6 +1,8 @@
 // Tray icon set: the icons that show the anti-aliasing state.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
+#include <stddef.h>
 
 const UINT TRAYID_D3D = 0;
 const UINT TRAYID_OGL = 1;
@@ -15,7 +17,10 @@ const UINT TRAYMSG_MODE_2X = WM_USER + 5;
 const UINT TRAYMSG_MODE_4X = WM_USER + 6;
 const UINT TRAYMSG_MODE_QUINCUNX = WM_USER + 7;
 
-const DWORD NotifyIconRecordSize = 88; // the first NOTIFYICONDATAA layout
+// The size of the first NOTIFYICONDATAA layout, the one every shell since Windows 95 reads:
+// its fields up to the 64-byte tooltip. 88 bytes on 32-bit Windows, 104 on 64-bit.
+const DWORD TrayTooltipSize = 64;
+const DWORD NotifyIconRecordSize = (DWORD)(offsetof(NOTIFYICONDATAA, szTip) + TrayTooltipSize);
 
 void UpdateTrayIcons(LONG d3d, LONG ogl, DWORD action);
 void RemoveTrayIcons();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -82,7 +83,8 @@ inline std::string ShowLine(DWORD action, UINT id, int icon, UINT message, const
 inline std::vector<std::string> TrayLines() {
     std::vector<std::string> lines;
     for (const fake::TrayCall& call : fake::TrayCalls()) {
-        EXPECT_EQ(call.data.cbSize, 88u);
+        // The first layout at this build's pointer width (88 bytes on 32-bit Windows).
+        EXPECT_EQ(call.data.cbSize, offsetof(NOTIFYICONDATAA, szTip) + 64);
         EXPECT_EQ(call.data.hWnd, fake::HiddenWindowHandle());
         size_t length = strnlen(call.data.szTip, sizeof(call.data.szTip));
         EXPECT_LT(length, 64u);
