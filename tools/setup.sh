@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake make g++ clang-format googletest libgtest-dev
     g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686
-    binutils-mingw-w64-x86-64 wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip
+    binutils-mingw-w64-x86-64 wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip
     clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
@@ -20,5 +20,6 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo[@]}" dpkg --add-architecture i386
 fi
 "${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+# With the recommended packages: Wine's fonts and helpers among them, which the dialog and
+# tray pictures the tests read depend on.
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
