@@ -2,6 +2,7 @@
 // driver spells them, and views of the stand-in's registry journal.
 #pragma once
 #include "app/state.h"
+#include "driver_names.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace settings_test {
+using ::Names;
+using ::NamesFor;
 
 const LONG Generations[] = {5, 6, 12, 21, 23};
 const int Families[] = {Win9x, Nt4, Nt5};
@@ -36,27 +39,6 @@ inline std::string OglPath(int instance) {
     return InstancePath(instance, "OpenGL");
 }
 const char NtKey[] = "SYSTEM\\CurrentControlSet\\Services\\nv\\Device0";
-
-// The driver's names, letter for letter, written out here rather than taken from the product.
-struct Names {
-    std::string d3dSwitch, d3dEnable, d3dQuality, oglSwitch, oglQuality, oglMode;
-};
-inline Names NamesFor(int os, LONG generation) {
-    bool g23 = generation >= 23;
-    if (os == Win9x)
-        return {g23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE",
-                g23 ? "D3D_00762911" : "ANTIALIASENABLE",
-                g23 ? "D3D_70835937" : "ANTIALIASQUALITY",
-                "EnableFSAA",
-                "FSAAQuality",
-                "FSAAMode"};
-    return {g23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE",
-            g23 ? "D3D_D3d_00762911" : "D3d_ANTIALIASENABLE",
-            g23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY",
-            "Ogl_EnableFSAA",
-            "Ogl_FSAAQuality",
-            "Ogl_FSAAMode"};
-}
 
 inline std::string FamilyName(int os) {
     return os == Win9x ? "Win9x" : os == Nt4 ? "Nt4" : "Nt5";

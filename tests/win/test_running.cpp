@@ -1,31 +1,15 @@
 // Velkari.exe started under Wine against a supported simulated driver: it settles in its
 // message loop with its hidden window, and closing that window ends it with exit code 0.
 #include "simdriver.h"
+#include "support/start_fixture.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const char OldRunCommand[] = "C:\\Velkari\\Velkari.exe";
-
-class Running : public testing::Test {
+class Running : public support::StartFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(simdriver::Remove());
-        ASSERT_TRUE(support::WriteString(HKEY_LOCAL_MACHINE, support::RunKeyPath,
-                                         support::RunValueName, OldRunCommand));
-    }
-    void TearDown() override {
-        velkari.End();
-        EXPECT_TRUE(simdriver::Remove());
-        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
-        simdriver::ClearAppVersion("Velkari.exe");
-    }
-    bool RunValuePresent() {
-        return support::ValueExists(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
-    }
-    support::Process velkari;
 };
 
 // Each case: no box, the entry kept, and exit code 0 once the hidden window is closed.

@@ -1,6 +1,7 @@
 // The settings store against the real registry: the types and sizes it stores, what it reads
 // back from oversized and short values, and the mode sequence, for both platform families.
 // The driver's keys are made here and removed afterwards.
+#include "../host/driver_names.h"
 #include "../host/registry_facts.h"
 #include "app/state.h"
 #include "settings/settings_store.h"
@@ -110,27 +111,6 @@ void SetValue(const std::string& path, const std::string& name, DWORD type,
               ERROR_SUCCESS);
     EXPECT_EQ(registry_facts::Set(key, name.c_str(), type, data), ERROR_SUCCESS);
     RegCloseKey(key);
-}
-
-// The value names as the driver spells them.
-struct Names {
-    std::string d3dSwitch, d3dEnable, d3dQuality, oglSwitch, oglQuality, oglMode;
-};
-Names NamesFor(int os, LONG generation) {
-    bool g23 = generation >= 23;
-    if (os == Win9x)
-        return {g23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE",
-                g23 ? "D3D_00762911" : "ANTIALIASENABLE",
-                g23 ? "D3D_70835937" : "ANTIALIASQUALITY",
-                "EnableFSAA",
-                "FSAAQuality",
-                "FSAAMode"};
-    return {g23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE",
-            g23 ? "D3D_D3d_00762911" : "D3d_ANTIALIASENABLE",
-            g23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY",
-            "Ogl_EnableFSAA",
-            "Ogl_FSAAQuality",
-            "Ogl_FSAAMode"};
 }
 
 // The names the registry holds in a key, with their letter case.

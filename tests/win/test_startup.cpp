@@ -3,6 +3,7 @@
 // (Each closed box costs Wine about two seconds without a window manager, so the normal
 // start lives in test_running.cpp.)
 #include "simdriver.h"
+#include "support/start_fixture.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,12 @@ const char NoSettingsText[] =
     "the control panel before running Velkari.";
 const char WrongDriverText[] =
     "Wrong driver version. Only versions 5 and up are currently supported.";
-const char OldRunCommand[] = "C:\\Velkari\\Velkari.exe";
-
-class Startup : public testing::Test {
+class Startup : public support::StartFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(simdriver::Remove());
-        ASSERT_TRUE(support::WriteString(HKEY_LOCAL_MACHINE, support::RunKeyPath,
-                                         support::RunValueName, OldRunCommand));
-    }
-    void TearDown() override {
-        velkari.End();
-        EXPECT_TRUE(simdriver::Remove());
-        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
-        simdriver::ClearAppVersion("Velkari.exe");
-    }
     void Install(const char* windowsVersion, WORD fourthVersionNumber) {
         simdriver::Layout layout;
         ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, fourthVersionNumber, &layout));
         ASSERT_TRUE(simdriver::Install(layout));
-    }
-    bool RunValuePresent() {
-        return support::ValueExists(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
     }
     // The refusal as a user meets it: the box, and once it is closed the entry gone and -1.
     void ExpectRefusal(const char* windowsVersion, const char* text) {
@@ -62,7 +47,6 @@ class Startup : public testing::Test {
         EXPECT_EQ(exitCode, (DWORD)-1); // 255 to a shell
         EXPECT_FALSE(RunValuePresent()) << "the start-with-Windows entry survived the refusal";
     }
-    support::Process velkari;
 };
 
 TEST_F(Startup, NoDriverKeysOnWindows98) {
