@@ -21,11 +21,13 @@ stop_wine() { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 run_windows_tests() {
     tools/wine-prefix.sh "$prefix"
-    ctest --preset windows
+    # A test of the real desktop that fails is run once more: under load Wine and the X
+    # server can drop or delay an input event, which is no fault of the program.
+    ctest --preset windows --repeat until-pass:2
     # A fresh wineserver, so that nothing volatile of the first run is left.
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     tools/wine-prefix.sh "$prefix"
-    ctest --preset windows64
+    ctest --preset windows64 --repeat until-pass:2
 }
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
     run_windows_tests

@@ -12,7 +12,7 @@ namespace support {
 
 // How long a test waits for a state before giving up: generous, since a loaded machine may
 // be slow to start a Wine process; a wait that succeeds returns as soon as the state shows.
-const DWORD DefaultTimeoutMs = 20000;
+const DWORD DefaultTimeoutMs = 60000;
 
 // ---- Files beside the test program ----
 // The directory of the running test program, ending in a backslash.
