@@ -33,20 +33,8 @@ class Detection : public testing::Test {
     }
     // The last subkey of the video root as the registry lists it.
     std::string LastVideoSubkey() {
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return std::string();
-        std::string last;
-        for (DWORD index = 0;; index++) {
-            char name[256];
-            DWORD size = sizeof(name);
-            if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
-                break;
-            last = name;
-        }
-        RegCloseKey(key);
-        return last;
+        std::vector<std::string> names = simdriver::SubkeyNames(HKEY_LOCAL_MACHINE, VideoRoot);
+        return names.empty() ? std::string() : names.back();
     }
 };
 

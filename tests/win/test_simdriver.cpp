@@ -73,18 +73,9 @@ TEST_F(SimDriver, NtVideoKeyIsVolatileAndListedLast) {
     ASSERT_TRUE(simdriver::LayoutFor("winxp", 2300, &layout));
     ASSERT_TRUE(simdriver::Install(layout));
     const char videoRoot[] = "System\\CurrentControlSet\\Control\\Video";
-    HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, videoRoot, 0, KEY_READ, &key), ERROR_SUCCESS);
-    std::string last;
-    for (DWORD index = 0;; index++) {
-        char name[256];
-        DWORD size = sizeof(name);
-        if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        last = name;
-    }
-    RegCloseKey(key);
+    std::vector<std::string> names = simdriver::SubkeyNames(HKEY_LOCAL_MACHINE, videoRoot);
+    ASSERT_FALSE(names.empty());
+    std::string last = names.back();
     EXPECT_EQ(last, "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
     EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
     // Below a volatile key, a key that would outlive the server cannot be made.

@@ -332,20 +332,27 @@ bool KeyExists(HKEY root, const std::string& path) {
     return true;
 }
 
-bool DeleteTree(HKEY root, const std::string& path) {
+std::vector<std::string> SubkeyNames(HKEY root, const std::string& path) {
+    std::vector<std::string> names;
     HKEY key;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return !KeyExists(root, path);
-    std::vector<std::string> children;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
     for (DWORD index = 0;; index++) {
         char name[256];
         DWORD size = sizeof(name);
         if (RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        children.push_back(name);
+        names.push_back(name);
     }
     RegCloseKey(key);
+    return names;
+}
+
+bool DeleteTree(HKEY root, const std::string& path) {
+    if (!KeyExists(root, path))
+        return true;
+    std::vector<std::string> children = SubkeyNames(root, path);
     for (const std::string& child : children)
         DeleteTree(root, path + "\\" + child);
     RegDeleteKeyA(root, path.c_str());

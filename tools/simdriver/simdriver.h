@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace simdriver {
 
@@ -90,6 +91,8 @@ bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD
 bool KeyExists(HKEY root, const std::string& path);
 // Deletes the key with everything below it; true when it is gone afterwards.
 bool DeleteTree(HKEY root, const std::string& path);
+// The names of a key's subkeys in the order the registry lists them; none when it won't open.
+std::vector<std::string> SubkeyNames(HKEY root, const std::string& path);
 // Deletes the key if it has neither subkeys nor values.
 void DeleteIfEmpty(HKEY root, const std::string& path);
 
