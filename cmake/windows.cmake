@@ -28,7 +28,7 @@ set(VELKARI_PLATFORM_DEFINES WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400
 # No compiler identification string in every object (20 bytes each in the exe).
 set(VELKARI_PRODUCT_FLAGS ${VELKARI_WARNINGS} ${VELKARI_ARCH_FLAGS} -fno-exceptions -fno-rtti
     -fno-threadsafe-statics -fno-ident)
-set(VELKARI_SYSTEM_LIBS advapi32 user32 shell32 version)
+set(VELKARI_SYSTEM_LIBS advapi32 user32 shell32)
 
 add_library(velkari_core STATIC ${VELKARI_CORE_SOURCES})
 target_include_directories(velkari_core PUBLIC ${PROJECT_SOURCE_DIR}/src)

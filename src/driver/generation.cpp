@@ -5,30 +5,48 @@
 
 static const char Win9xDriverFileName[] = "nvcore.vxd";
 static const char NtDriverFileName[] = "nv4_disp.dll";
-const UINT DriverPathSize = 260;
+// Not one of the system's known DLLs: imported, or loaded by its bare name, the copy that
+// comes first in the search order would be taken, and that may be one left beside the
+// program, which runs with administrator rights. Only the system directory's is loaded.
+static const char VersionLibraryName[] = "version.dll";
+const UINT SystemPathSize = 260;
 const DWORD UnreadableRelease = 12; // taken when the version cannot be read
 
-// The driver file's path in the system directory; false when it does not fit the buffer.
-static bool GetDriverFilePath(char path[DriverPathSize]) {
-    UINT length = GetSystemDirectoryA(path, DriverPathSize);
+typedef DWORD(WINAPI* VersionInfoSizeFunction)(LPCSTR fileName, LPDWORD handle);
+typedef BOOL(WINAPI* VersionInfoFunction)(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data);
+typedef BOOL(WINAPI* QueryValueFunction)(LPCVOID block, LPCSTR subBlock, LPVOID* buffer,
+                                         UINT* length);
+
+// A file's path in the system directory; false when it does not fit the buffer.
+static bool GetSystemFilePath(char path[SystemPathSize], const char* fileName) {
+    UINT length = GetSystemDirectoryA(path, SystemPathSize);
     // 0 is a failure; a result as large as the buffer is the size it would have needed.
-    if (length == 0 || length >= DriverPathSize) {
+    if (length == 0 || length >= SystemPathSize) {
         path[0] = 0;
         return false;
     }
-    if (path[length - 1] != '\\' && !AppendText(path, DriverPathSize, "\\"))
+    if (path[length - 1] != '\\' && !AppendText(path, SystemPathSize, "\\"))
         return false;
-    return AppendText(path, DriverPathSize,
-                      OsFamily == Win9x ? Win9xDriverFileName : NtDriverFileName);
+    return AppendText(path, SystemPathSize, fileName);
 }
 
-// The fourth number of the file version divided by 100, or the unreadable release.
-static DWORD ReadDriverRelease() {
-    char path[DriverPathSize];
-    if (!GetDriverFilePath(path))
+// A function of a loaded library, null when it lacks it. The plain function type converts to
+// the caller's own without a warning.
+typedef void (*AnyFunction)(void);
+static AnyFunction FindFunction(HMODULE library, const char* name) {
+    return (AnyFunction)GetProcAddress(library, name);
+}
+
+// The fourth number of the file's version divided by 100, or the unreadable release.
+static DWORD ReadFileRelease(HMODULE library, const char* path) {
+    VersionInfoSizeFunction getSize =
+        (VersionInfoSizeFunction)FindFunction(library, "GetFileVersionInfoSizeA");
+    VersionInfoFunction getInfo = (VersionInfoFunction)FindFunction(library, "GetFileVersionInfoA");
+    QueryValueFunction queryValue = (QueryValueFunction)FindFunction(library, "VerQueryValueA");
+    if (getSize == NULL || getInfo == NULL || queryValue == NULL)
         return UnreadableRelease;
     DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    DWORD size = getSize(path, &handle);
     if (size == 0)
         return UnreadableRelease;
     void* block = HeapAlloc(GetProcessHeap(), 0, size);
@@ -37,11 +55,25 @@ static DWORD ReadDriverRelease() {
     DWORD release = UnreadableRelease;
     VS_FIXEDFILEINFO* info = NULL;
     UINT infoSize = 0;
-    if (GetFileVersionInfoA(path, 0, size, block) &&
-        VerQueryValueA(block, "\\", (void**)&info, &infoSize) && info != NULL &&
-        infoSize >= sizeof(VS_FIXEDFILEINFO))
+    if (getInfo(path, 0, size, block) && queryValue(block, "\\", (void**)&info, &infoSize) &&
+        info != NULL && infoSize >= sizeof(VS_FIXEDFILEINFO))
         release = LOWORD(info->dwFileVersionLS) / 100;
     HeapFree(GetProcessHeap(), 0, block);
+    return release;
+}
+
+static DWORD ReadDriverRelease() {
+    char driverPath[SystemPathSize];
+    char libraryPath[SystemPathSize];
+    if (!GetSystemFilePath(driverPath,
+                           OsFamily == Win9x ? Win9xDriverFileName : NtDriverFileName) ||
+        !GetSystemFilePath(libraryPath, VersionLibraryName))
+        return UnreadableRelease;
+    HMODULE library = LoadLibraryA(libraryPath);
+    if (library == NULL)
+        return UnreadableRelease;
+    DWORD release = ReadFileRelease(library, driverPath);
+    FreeLibrary(library);
     return release;
 }
 

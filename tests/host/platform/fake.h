@@ -85,6 +85,9 @@ void SetModuleFileName(const std::string& path);
 // a file without version resource. Files not set do not exist.
 void SetFileVersion(const std::string& path, std::optional<DWORD> fileVersionLS);
 int OpenHeapBlocks();
+// LoadLibraryA loads only the version library of the system directory, by its full path; it
+// hands out the stand-in's version functions. Loads not yet freed:
+int LoadedLibraryCount();
 
 // ---- Windowing and tray recorders ----
 struct TrayCall {

@@ -12,6 +12,8 @@ std::string systemDirectory;
 std::string moduleFileName;
 std::map<std::string, std::optional<DWORD>> files; // lower-case path -> dwFileVersionLS
 std::set<void*> heapBlocks;
+int loadedLibraries;
+HMODULE const VersionLibrary = (HMODULE)0x7E55;
 
 const char BlockMarker[8] = {'F', 'A', 'K', 'E', 'V', 'E', 'R', 0};
 const size_t FixedInfoOffset = 40;
@@ -29,6 +31,7 @@ void detail::ResetSystem() {
     for (void* block : heapBlocks)
         std::free(block);
     heapBlocks.clear();
+    loadedLibraries = 0;
 }
 
 void SetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build) {
@@ -52,6 +55,10 @@ void SetFileVersion(const std::string& path, std::optional<DWORD> fileVersionLS)
 
 int OpenHeapBlocks() {
     return (int)heapBlocks.size();
+}
+
+int LoadedLibraryCount() {
+    return loadedLibraries;
 }
 } // namespace fake
 
@@ -188,5 +195,52 @@ BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT*
     *buffer = (char*)block + FixedInfoOffset;
     if (length)
         *length = sizeof(VS_FIXEDFILEINFO);
+    return TRUE;
+}
+
+HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
+    LONG error;
+    if (detail::ShouldFail("LoadLibraryA", &error)) {
+        SetLastError(error);
+        return nullptr;
+    }
+    std::string directory = systemDirectory;
+    if (directory.empty() || directory.back() != '\\')
+        directory += '\\';
+    if (fileName == nullptr ||
+        detail::Lower(fileName) != detail::Lower(directory + "version.dll")) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    loadedLibraries++;
+    return VersionLibrary;
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+    LONG error;
+    if (detail::ShouldFail("GetProcAddress", &error)) {
+        SetLastError(error);
+        return nullptr;
+    }
+    const struct {
+        const char* name;
+        FARPROC function;
+    } exports[] = {
+        {"GetFileVersionInfoSizeA", (FARPROC)(void (*)(void))GetFileVersionInfoSizeA},
+        {"GetFileVersionInfoA", (FARPROC)(void (*)(void))GetFileVersionInfoA},
+        {"VerQueryValueA", (FARPROC)(void (*)(void))VerQueryValueA},
+    };
+    if (module == VersionLibrary && loadedLibraries > 0 && name != nullptr)
+        for (const auto& entry : exports)
+            if (std::strcmp(entry.name, name) == 0)
+                return entry.function;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+BOOL WINAPI FreeLibrary(HMODULE module) {
+    if (module != VersionLibrary || loadedLibraries == 0)
+        std::abort(); // freeing what was not loaded here: a fault worth a crash
+    loadedLibraries--;
     return TRUE;
 }

@@ -1,0 +1,73 @@
+// The version library is loaded at run time from the system directory alone, and freed
+// again; when it cannot be loaded or lacks a function the version counts as unreadable.
+#include "app/state.h"
+#include "driver/driver.h"
+#include "fake.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char DriverFile[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
+
+class VersionLibrary : public testing::Test {
+  protected:
+    void SetUp() override {
+        fake::Reset();
+        OsFamily = Nt5;
+        fake::SetFileVersion(DriverFile, 500); // generation 5, when the version is read
+    }
+    void TearDown() override {
+        EXPECT_EQ(fake::LoadedLibraryCount(), 0) << "the version library was not freed";
+        EXPECT_EQ(fake::OpenHeapBlocks(), 0);
+    }
+    int Calls(const std::string& function) {
+        int count = 0;
+        for (const std::string& name : fake::PlatformCallNames())
+            count += name == function;
+        return count;
+    }
+};
+
+// The stand-in loads nothing but the system directory's version.dll by its full path, so a
+// version read at all shows where the library came from.
+TEST_F(VersionLibrary, LoadedFromTheSystemDirectoryAndFreed) {
+    for (const char* directory : {"C:\\WINDOWS\\system32", "C:\\"}) {
+        SCOPED_TRACE(directory);
+        fake::Reset();
+        OsFamily = Nt5;
+        fake::SetSystemDirectory(directory);
+        std::string slash = directory[std::string(directory).size() - 1] == '\\' ? "" : "\\";
+        fake::SetFileVersion(directory + slash + "nv4_disp.dll", 500);
+        EXPECT_EQ(DetectDriverGeneration(), 5);
+        EXPECT_EQ(Calls("LoadLibraryA"), 1);
+        EXPECT_EQ(fake::LoadedLibraryCount(), 0);
+    }
+}
+
+TEST_F(VersionLibrary, NotLoadedOrAFunctionMissingGivesTwelve) {
+    const struct {
+        const char* function;
+        int nth;
+    } faults[] = {
+        {"LoadLibraryA", 1},
+        {"GetProcAddress", 1}, // GetFileVersionInfoSizeA
+        {"GetProcAddress", 2}, // GetFileVersionInfoA
+        {"GetProcAddress", 3}, // VerQueryValueA
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(std::string(fault.function) + " " + std::to_string(fault.nth));
+        fake::Reset();
+        OsFamily = Nt5;
+        fake::SetFileVersion(DriverFile, 500);
+        fake::FailCall(fault.function, ERROR_MOD_NOT_FOUND, fault.nth);
+        EXPECT_EQ(DetectDriverGeneration(), 12);
+        // Nothing is read through a library that is only partly there.
+        EXPECT_EQ(Calls("GetFileVersionInfoSizeA"), 0);
+        EXPECT_EQ(fake::LoadedLibraryCount(), 0);
+    }
+}
+
+} // namespace
