@@ -22,12 +22,12 @@ endif()
 list(GET VELKARI_OS_VERSION 0 VELKARI_OS_MAJOR)
 list(GET VELKARI_OS_VERSION 1 VELKARI_OS_MINOR)
 
-# msvcrt's own printf and scanf, not the run-time library's static replacements.
-set(VELKARI_PLATFORM_DEFINES WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400
-    __USE_MINGW_ANSI_STDIO=0)
-# No compiler identification string in every object (20 bytes each in the exe).
+set(VELKARI_PLATFORM_DEFINES WINVER=0x0400 _WIN32_WINNT=0x0400 _WIN32_IE=0x0400)
+# No compiler identification string in every object (20 bytes each in the exe). No run-time
+# library to call: the compiler must not turn the product's own loops into calls of its
+# string and memory functions.
 set(VELKARI_PRODUCT_FLAGS ${VELKARI_WARNINGS} ${VELKARI_ARCH_FLAGS} -fno-exceptions -fno-rtti
-    -fno-threadsafe-statics -fno-ident)
+    -fno-threadsafe-statics -fno-ident -fno-tree-loop-distribute-patterns)
 set(VELKARI_SYSTEM_LIBS advapi32 user32 shell32)
 
 add_library(velkari_core STATIC ${VELKARI_CORE_SOURCES})
@@ -42,7 +42,7 @@ target_link_libraries(velkari_core PUBLIC ${VELKARI_SYSTEM_LIBS})
 # lets the build checks see that no static constructor and no run-time relocation of
 # auto-imported data is waiting to be done. (The linker's own guard against the latter,
 # --disable-runtime-pseudo-reloc, would also move the constants into the writable data.)
-set(VELKARI_PRODUCT_LINK_LIBS msvcrt kernel32 gcc)
+set(VELKARI_PRODUCT_LINK_LIBS kernel32 gcc)
 add_executable(Velkari WIN32 src/app/winmain.cpp src/app/entry.cpp src/resources/velkari.rc)
 # windres does not report the files the script pulls in: rebuild when a picture changes.
 file(GLOB VELKARI_RESOURCE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/*.ico

@@ -1,8 +1,6 @@
 #include "app/app.h"
 #include "common/text.h"
 
-#include <string.h>
-
 static const char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 static const char RunValueName[] = "Velkari";
 const DWORD ModulePathSize = 1024;
@@ -27,7 +25,7 @@ static bool GetAutostartCommand(char* command, DWORD size) {
     if (length == 0 || length >= ModulePathSize - 1)
         return false;
     path[length] = 0;
-    if (strchr(path, ' ') == NULL)
+    if (FindCharacter(path, ' ') == NULL)
         return CopyText(command, size, path);
     return FormatText(command, size, "\"%s\"", path);
 }
@@ -40,7 +38,7 @@ void SetAutostart(BOOL enable) {
         char command[ModulePathSize];
         if (GetAutostartCommand(command, sizeof(command)))
             RegSetValueExA(key, RunValueName, 0, REG_SZ, (const BYTE*)command,
-                           (DWORD)strlen(command) + 1);
+                           (DWORD)TextLength(command) + 1);
     } else {
         RegDeleteValueA(key, RunValueName);
     }

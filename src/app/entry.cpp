@@ -1,8 +1,8 @@
 // The program's own process entry point, in place of the run-time library's start-up code:
 // that code is prebuilt for newer processors (it holds cmov) and brings imports and
-// initialisation the program has no use for. msvcrt initialises itself when it loads, and
-// the program needs no static constructors, so all that is left is to call WinMain the way
-// the run-time start-up would and end the process with its result.
+// initialisation the program has no use for. The program uses no run-time library and needs
+// no static constructors, so all that is left is to call WinMain the way the run-time
+// start-up would and end the process with its result.
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);

@@ -3,8 +3,6 @@
 #include "app/state.h"
 #include "common/text.h"
 
-#include <string.h>
-
 const char Direct3DKeyTemplate[] =
     "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\Direct3D";
 const char OpenGLKeyTemplate[] =
@@ -35,9 +33,8 @@ static bool ReadDescription(HKEY key, const char* name, char text[DescriptionSiz
     if (RegQueryValueExA(key, name, NULL, NULL, buffer, &size) != ERROR_SUCCESS)
         return false;
     DWORD length = 0;
-    while (length < size && length < DescriptionSize && buffer[length] != 0)
-        length++;
-    memcpy(text, buffer, length);
+    for (; length < size && length < DescriptionSize && buffer[length] != 0; length++)
+        text[length] = (char)buffer[length];
     text[length] = 0;
     return true;
 }
@@ -53,14 +50,14 @@ static bool NamesThisDriver(const char* description) {
         lower[length] = LowerLetter(description[length]);
     lower[length] = 0;
     for (size_t i = 0; i < sizeof(AdapterNames) / sizeof(AdapterNames[0]); i++)
-        if (strstr(lower, AdapterNames[i]) != NULL)
+        if (FindInText(lower, AdapterNames[i]) != NULL)
             return true;
     return false;
 }
 
 // "Display\<instance>", the word compared without regard to letter case.
 static bool NamesDisplayClass(const char* driver) {
-    if (strchr(driver, '\\') == NULL)
+    if (FindCharacter(driver, '\\') == NULL)
         return false;
     for (size_t i = 0; DisplayClassWord[i] != 0; i++)
         if (LowerLetter(driver[i]) != LowerLetter(DisplayClassWord[i]))
@@ -143,7 +140,7 @@ static void SearchPciDevice(HKEY device, const char* devicePath) {
         RegCloseKey(instance);
         if (!haveDriver || !NamesDisplayClass(text))
             continue;
-        SetInstanceKeyPaths(ReadHexNumber(strrchr(text, '\\') + 1));
+        SetInstanceKeyPaths(ReadHexNumber(FindLastCharacter(text, '\\') + 1));
         return;
     }
 }
@@ -213,7 +210,7 @@ static void SearchServiceKeys() {
             char candidate[KeyPathSize];
             if (!CopyText(candidate, sizeof(candidate), ServiceCandidates[i]))
                 continue;
-            candidate[strlen(candidate) - 1] = (char)('0' + device);
+            candidate[TextLength(candidate) - 1] = (char)('0' + device);
             HKEY key;
             if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, candidate, 0, KEY_ALL_ACCESS, &key) !=
                 ERROR_SUCCESS)

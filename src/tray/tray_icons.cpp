@@ -67,10 +67,9 @@ void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char
     record.uFlags = ShownFlags;
     record.uCallbackMessage = row->callbackMessage;
     record.hIcon = LoadIconA(moduleInstance, MAKEINTRESOURCEA(row->iconResource));
-    char tip[TrayTooltipSize];
     // Every text of the tables fits; one that did not would be left out, not cut.
-    if (CopyText(tip, sizeof(tip), baseText) && AppendText(tip, sizeof(tip), row->tooltip))
-        memcpy(record.szTip, tip, strlen(tip) + 1);
+    if (CopyText(record.szTip, TrayTooltipSize, baseText))
+        AppendText(record.szTip, TrayTooltipSize, row->tooltip);
     record.szTip[TrayTooltipSize - 1] = 0;
 }
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Checks that a built exe will load where it is meant to, and carries no build time:
 #   check_pe.sh OBJDUMP EXE OS_VERSION [EXPORTS_DIR]
-# It may import only from kernel32, user32, advapi32, shell32, version and msvcrt, and only
-# by name; with EXPORTS_DIR (the 32-bit exe) every name must be in that DLL's Windows 95
+# It may import only from kernel32, user32, advapi32 and shell32 (no C run-time DLL, which the
+# first Windows 95 release lacks, and version.dll only by full path at run time), and only by
+# name; with EXPORTS_DIR (the 32-bit exe) every name must be in that DLL's Windows 95
 # export list there. Its PE header must say GUI subsystem, and OS_VERSION (like 4.0) as both
 # the subsystem and the operating system version, and no time stamp (in the file header or
 # the resource directory) and no debug directory.
 set -euo pipefail
 objdump=$1 exe=$2 os_version=$3 exports=${4:-}
-allowed=" kernel32.dll user32.dll advapi32.dll shell32.dll version.dll msvcrt.dll "
+allowed=" kernel32.dll user32.dll advapi32.dll shell32.dll "
 dump=$(TZ=UTC0 "$objdump" -p "$exe")
 failures=0
 fail() {

@@ -1,0 +1,103 @@
+// The product's own text functions: what the C library's would find, and the bounded ones
+// refusing, never cutting, at exactly the size where the text and its terminator stop fitting.
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+TEST(Text, LengthAndSearchAgreeWithTheCLibrary) {
+    const char* const texts[] = {"",
+                                 "a",
+                                 "Display\\000A",
+                                 "\\\\",
+                                 "geforce quadro geforce",
+                                 "C:\\Program Files\\Velkari.exe"};
+    const char characters[] = {'a', '\\', ' ', 'e', 'z'};
+    const char* const parts[] = {"", "geforce", "quadro", "forcee", "\\", "Velkari.exe", "xyz"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(TextLength(text), std::strlen(text));
+        for (char c : characters) {
+            EXPECT_EQ(FindCharacter(text, c), std::strchr(text, c)) << c;
+            EXPECT_EQ(FindLastCharacter(text, c), std::strrchr(text, c)) << c;
+        }
+        for (const char* part : parts)
+            EXPECT_EQ(FindInText(text, part), std::strstr(text, part)) << part;
+    }
+}
+
+// Each case at every buffer size from 0 to one past the whole text: it fits exactly when
+// the text and its terminator do, and a refusal leaves the buffer empty.
+void ExpectBounded(const std::string& whole, const std::function<bool(char*, size_t)>& write) {
+    for (size_t size = 0; size <= whole.size() + 2; size++) {
+        SCOPED_TRACE(size);
+        char buffer[300];
+        std::memset(buffer, 'x', sizeof(buffer));
+        bool fits = write(buffer, size);
+        EXPECT_EQ(fits, whole.size() < size);
+        if (size > 0) {
+            EXPECT_EQ(std::string(buffer), fits ? whole : "");
+        }
+        EXPECT_EQ(buffer[size], 'x') << "written past the buffer";
+    }
+}
+
+TEST(Text, CopyAndAppendFitExactlyOrNotAtAll) {
+    for (const char* src : {"", "a", "Turn OpenGL Anti-aliasing Off"}) {
+        SCOPED_TRACE(src);
+        ExpectBounded(src, [&](char* dst, size_t size) { return CopyText(dst, size, src); });
+        ExpectBounded(std::string("Toggle") + src, [&](char* dst, size_t size) {
+            if (size > 0)
+                dst[0] = 0;
+            if (size < 7)
+                return AppendText(dst, size, (std::string("Toggle") + src).c_str());
+            return CopyText(dst, size, "Toggle") && AppendText(dst, size, src);
+        });
+    }
+}
+
+// The formats the program uses, each against the C library's formatter.
+TEST(Text, FormatAgreesWithTheCLibraryAndFitsExactly) {
+    const char d3d[] =
+        "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\Direct3D";
+    for (unsigned number : {0u, 1u, 10u, 63u, 0xFFFFu, 0x12345u, 0xFFFFFFFFu}) {
+        for (const char* format : {d3d, "%04X", "%X", "%x", "%08x", "%0X", "100%% %X"}) {
+            SCOPED_TRACE(testing::Message() << format << " " << number);
+            char expected[300];
+            std::snprintf(expected, sizeof(expected), format, number);
+            ExpectBounded(expected, [&](char* dst, size_t size) {
+                return FormatText(dst, size, format, number);
+            });
+        }
+    }
+    for (const char* text : {"", "VEN_10DE&DEV_0110", "C:\\Program Files\\Velkari.exe"}) {
+        SCOPED_TRACE(text);
+        ExpectBounded(std::string("Enum\\PCI\\") + text, [&](char* dst, size_t size) {
+            return FormatText(dst, size, "Enum\\PCI\\%s", text);
+        });
+        ExpectBounded(std::string("\"") + text + "\"", [&](char* dst, size_t size) {
+            return FormatText(dst, size, "\"%s\"", text);
+        });
+        ExpectBounded(std::string("root\\") + text + "\\0000", [&](char* dst, size_t size) {
+            return FormatText(dst, size, "%s\\%s\\0000", "root", text);
+        });
+    }
+}
+
+// A conversion the formatter does not know is refused rather than printed wrongly.
+TEST(Text, FormatRefusesWhatItDoesNotKnow) {
+    for (const char* format : {"%d", "%4X", "%c", "%", "%l"}) {
+        SCOPED_TRACE(format);
+        char buffer[32] = "untouched";
+        EXPECT_FALSE(FormatText(buffer, sizeof(buffer), format, 5));
+        EXPECT_STREQ(buffer, "");
+    }
+}
+
+} // namespace
