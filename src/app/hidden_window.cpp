@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "tray/tray_events.h"
 
 static const char HiddenWindowClass[] = "Mirrel Velkari";

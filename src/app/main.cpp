@@ -1,5 +1,6 @@
 #include "app/app.h"
-#include "app/state.h"
+#include "common/autostart.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "tray/tray_events.h"
 #include "tray/tray_icons.h"

@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/state.h"
+#include "common/state.h"
 
 void DetectOsFamily() {
     // A failed query leaves Win9x: the only family whose early releases could lack the call.

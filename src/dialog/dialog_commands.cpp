@@ -1,5 +1,5 @@
-#include "app/app.h"
-#include "app/state.h"
+#include "common/autostart.h"
+#include "common/state.h"
 #include "common/text.h"
 #include "dialog/dialog_parts.h"
 #include "resources/resource_ids.h"

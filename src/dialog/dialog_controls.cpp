@@ -1,5 +1,5 @@
-#include "app/app.h"
-#include "app/state.h"
+#include "common/autostart.h"
+#include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store.h"

@@ -1,5 +1,5 @@
 #include "dialog/settings_dialog.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "dialog/dialog_parts.h"
 #include "resources/resource_ids.h"
 

@@ -1,6 +1,6 @@
 // Which driver release is installed, from the version resource of the driver's main file.
 #include "driver/driver.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "common/text.h"
 
 static const char Win9xDriverFileName[] = "nvcore.vxd";

@@ -1,6 +1,7 @@
 // Where the display driver keeps its Direct3D and OpenGL settings.
 #include "driver/driver.h"
-#include "app/state.h"
+#include "common/registry.h"
+#include "common/state.h"
 #include "common/text.h"
 
 const char Direct3DKeyTemplate[] =
@@ -91,14 +92,6 @@ static unsigned ReadHexNumber(const char* text) {
     return negative ? 0u - number : number;
 }
 
-static bool KeyOpens(const char* path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 static void ClearKeyPaths() {
     Direct3DKeyPath[0] = 0;
     OpenGLKeyPath[0] = 0;
@@ -118,17 +111,13 @@ static void SetInstanceKeyPaths(unsigned instance) {
 // The instances of one PCI device: the first whose description names the driver sets the
 // paths to instance 0, and the first usable "Driver" value among them to its class instance.
 static void SearchPciDevice(HKEY device, const char* devicePath) {
-    for (DWORD index = 0;; index++) {
-        char name[Win9xSubkeyNameSize];
-        DWORD nameSize = Win9xSubkeyNameSize;
-        if (RegEnumKeyExA(device, index, name, &nameSize, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
+    char name[Win9xSubkeyNameSize];
+    for (DWORD index = 0; ListSubkey(device, index, name, sizeof(name)); index++) {
         char instancePath[KeyPathSize];
         if (!FormatText(instancePath, sizeof(instancePath), PciInstanceTemplate, devicePath, name))
             continue; // a path that does not fit names no key we could open
         HKEY instance;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, instancePath, 0, KEY_ALL_ACCESS, &instance) !=
-            ERROR_SUCCESS)
+        if (!OpenMachineKey(instancePath, instance))
             continue;
         char text[DescriptionSize + 1];
         if (!ReadDescription(instance, "DeviceDesc", text) || !NamesThisDriver(text)) {
@@ -147,19 +136,15 @@ static void SearchPciDevice(HKEY device, const char* devicePath) {
 
 static void SearchPciTree() {
     HKEY pci;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, PciRoot, 0, KEY_ALL_ACCESS, &pci) != ERROR_SUCCESS)
+    if (!OpenMachineKey(PciRoot, pci))
         return;
-    for (DWORD index = 0;; index++) {
-        char name[Win9xSubkeyNameSize];
-        DWORD nameSize = Win9xSubkeyNameSize;
-        if (RegEnumKeyExA(pci, index, name, &nameSize, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
+    char name[Win9xSubkeyNameSize];
+    for (DWORD index = 0; ListSubkey(pci, index, name, sizeof(name)); index++) {
         char devicePath[KeyPathSize];
         if (!FormatText(devicePath, sizeof(devicePath), PciDeviceTemplate, name))
             continue;
         HKEY device;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, devicePath, 0, KEY_ALL_ACCESS, &device) !=
-            ERROR_SUCCESS)
+        if (!OpenMachineKey(devicePath, device))
             continue;
         SearchPciDevice(device, devicePath);
         RegCloseKey(device);
@@ -176,7 +161,7 @@ static void ScanInstances(const char* keyTemplate, char* path) {
         char candidate[KeyPathSize];
         if (!FormatText(candidate, sizeof(candidate), keyTemplate, (unsigned)instance))
             continue;
-        if (KeyOpens(candidate)) {
+        if (MachineKeyOpens(candidate)) {
             CopyText(path, KeyPathSize, candidate);
             return;
         }
@@ -186,8 +171,8 @@ static void ScanInstances(const char* keyTemplate, char* path) {
 static void DiscoverWin9xKeys() {
     SearchPciTree();
     if (HaveBothKeyPaths()) {
-        bool direct3DOpens = KeyOpens(Direct3DKeyPath);
-        bool openGLOpens = KeyOpens(OpenGLKeyPath);
+        bool direct3DOpens = MachineKeyOpens(Direct3DKeyPath);
+        bool openGLOpens = MachineKeyOpens(OpenGLKeyPath);
         if (direct3DOpens && openGLOpens)
             return;
     }
@@ -212,8 +197,7 @@ static void SearchServiceKeys() {
                 continue;
             candidate[TextLength(candidate) - 1] = (char)('0' + device);
             HKEY key;
-            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, candidate, 0, KEY_ALL_ACCESS, &key) !=
-                ERROR_SUCCESS)
+            if (!OpenMachineKey(candidate, key))
                 continue;
             char text[DescriptionSize + 1];
             if (ReadDescription(key, "Device Description", text) && NamesThisDriver(text))
@@ -226,19 +210,15 @@ static void SearchServiceKeys() {
 
 static void DiscoverNtKeys() {
     HKEY video;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, KEY_ALL_ACCESS, &video) != ERROR_SUCCESS) {
+    if (!OpenMachineKey(VideoRoot, video)) {
         SearchServiceKeys();
         return;
     }
     // The adapter listed last is taken; its "0000" key is not tested.
     char lastName[NtSubkeyNameSize] = "";
-    for (DWORD index = 0;; index++) {
-        char name[NtSubkeyNameSize];
-        DWORD nameSize = NtSubkeyNameSize;
-        if (RegEnumKeyExA(video, index, name, &nameSize, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
+    char name[NtSubkeyNameSize];
+    for (DWORD index = 0; ListSubkey(video, index, name, sizeof(name)); index++)
         CopyText(lastName, sizeof(lastName), name);
-    }
     RegCloseKey(video);
     if (lastName[0] == 0)
         return;

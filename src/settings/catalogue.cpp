@@ -1,5 +1,5 @@
 #include "settings/catalogue.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "driver/driver.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
-#include "app/state.h"
+#include "common/registry.h"
+#include "common/state.h"
 #include "settings/catalogue.h"
 #include "settings/value_access.h"
 
@@ -17,7 +18,7 @@ void ReadMappedValue(const CatalogueRow* row, LONG& number) {
     if (row == NULL)
         return;
     HKEY key;
-    if (OpenDriverKey(DriverKeyPath(row), key)) {
+    if (OpenMachineKey(DriverKeyPath(row), key)) {
         ReadDriverValue(key, row, number);
         RegCloseKey(key);
     }
@@ -33,15 +34,15 @@ void ReadAaSwitches(LONG& d3d, LONG& ogl) {
     HKEY key;
     if (OsFamily == Win9x) {
         // Two keys: a missing Direct3D key still lets the OpenGL switch be read.
-        if (OpenDriverKey(DriverKeyPath(switchRow), key)) {
+        if (OpenMachineKey(DriverKeyPath(switchRow), key)) {
             ReadD3DSwitch(key, switchRow, d3d);
             RegCloseKey(key);
         }
-        if (OpenDriverKey(DriverKeyPath(oglRow), key)) {
+        if (OpenMachineKey(DriverKeyPath(oglRow), key)) {
             ReadDriverValue(key, oglRow, ogl);
             RegCloseKey(key);
         }
-    } else if (OpenDriverKey(DriverKeyPath(switchRow), key)) {
+    } else if (OpenMachineKey(DriverKeyPath(switchRow), key)) {
         // One driver key holds both switches.
         ReadD3DSwitch(key, switchRow, d3d);
         ReadDriverValue(key, oglRow, ogl);

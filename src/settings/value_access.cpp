@@ -1,24 +1,14 @@
 #include "settings/value_access.h"
-#include "app/state.h"
+#include "common/registry.h"
+#include "common/state.h"
 #include "common/text.h"
-
-bool OpenDriverKey(const char* path, HKEY& key) {
-    key = NULL;
-    if (path == NULL || path[0] == 0)
-        return false;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-        key = NULL;
-        return false;
-    }
-    return true;
-}
 
 bool OpenInstanceKey(int keyKind, int instance, HKEY& key) {
     char path[KeyPathSize];
     key = NULL;
     if (!FormatText(path, sizeof(path), InstanceKeyFormat(keyKind), instance))
         return false;
-    return OpenDriverKey(path, key);
+    return OpenMachineKey(path, key);
 }
 
 const char* DriverKeyPath(const CatalogueRow* row) {
@@ -49,9 +39,4 @@ void WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number) {
         data[i] = (BYTE)(value >> (8 * i));
     RegSetValueExA(key, CatalogueName(row, OsFamily), 0, CatalogueType(row, OsFamily), data,
                    DriverValueSize);
-}
-
-void FlushAndCloseKey(HKEY key) {
-    RegFlushKey(key);
-    RegCloseKey(key);
 }

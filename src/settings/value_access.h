@@ -5,10 +5,6 @@
 
 #include "settings/catalogue.h"
 
-// Opens a key under HKEY_LOCAL_MACHINE with full access, never creating it. An empty path is
-// no key: opened as is, it would name HKEY_LOCAL_MACHINE itself.
-bool OpenDriverKey(const char* path, HKEY& key);
-
 // Win9x: opens the Direct3D or OpenGL key of one display class instance.
 bool OpenInstanceKey(int keyKind, int instance, HKEY& key);
 
@@ -21,6 +17,3 @@ bool ReadDriverValue(HKEY key, const CatalogueRow* row, LONG& number);
 
 // Writes number as the row's value: four bytes, least significant first, in the platform's type.
 void WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number);
-
-// Ends the writes to a key: flush, then close.
-void FlushAndCloseKey(HKEY key);

@@ -1,5 +1,6 @@
 #include "settings/settings_store.h"
-#include "app/state.h"
+#include "common/registry.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "settings/catalogue.h"
 #include "settings/value_access.h"
@@ -45,7 +46,7 @@ void WriteEverywhere(const CatalogueRow* row, LONG number) {
             WriteDriverValue(key, row, number);
             FlushAndCloseKey(key);
         }
-    } else if (OpenDriverKey(DriverKeyPath(row), key)) {
+    } else if (OpenMachineKey(DriverKeyPath(row), key)) {
         WriteDriverValue(key, row, number);
         FlushAndCloseKey(key);
     }
@@ -87,7 +88,7 @@ void WriteAaSwitches(LONG& d3d, LONG& ogl) {
             WriteOglSwitch(key, write);
             FlushAndCloseKey(key);
         }
-    } else if (OpenDriverKey(DriverKeyPath(write.switchRow), key)) {
+    } else if (OpenMachineKey(DriverKeyPath(write.switchRow), key)) {
         WriteD3DSwitches(key, write);
         if (writeOgl)
             WriteOglSwitch(key, write);

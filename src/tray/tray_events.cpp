@@ -1,5 +1,5 @@
 #include "tray/tray_events.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "settings/settings_store.h"
 #include "tray/tray_icons.h"

@@ -1,5 +1,5 @@
 #include "tray/tray_icons.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "common/text.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store.h"

@@ -2,7 +2,7 @@
 // read, every write and the mode sequence must not crash, leak a key, create a key, write
 // anything but the driver's catalogued values, or leave a key path cut short. Any violation
 // aborts, so that the fuzzer keeps the input.
-#include "app/state.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "driver_checks.h"
 #include "fake.h"

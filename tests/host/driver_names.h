@@ -1,7 +1,7 @@
 // The driver's value names by platform family and generation, written out letter for letter
 // rather than taken from the product. Shared by the host and Wine tests.
 #pragma once
-#include "app/state.h"
+#include "common/state.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Shared by the settings store's host tests: platform set-up, the driver's value names as the
 // driver spells them, and views of the stand-in's registry journal.
 #pragma once
-#include "app/state.h"
+#include "common/state.h"
 #include "driver_names.h"
 #include "fake.h"
 

@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "common/autostart.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 // "Treated as missing" is checked by equivalence: the run with the fault must come out as a
 // fault-free run on a machine where that key refuses to open, that value is absent or that
 // listing is shorter, whenever the failing call was the only use of the key, value or list.
-#include "app/state.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "driver_checks.h"
 #include "fake.h"

@@ -1,5 +1,5 @@
 // Driver generation from the driver file's version, against the stand-in's files and faults.
-#include "app/state.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "fake.h"
 

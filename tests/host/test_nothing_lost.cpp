@@ -4,7 +4,7 @@
 // catalogued values in its settings keys, each 4 bytes of the family's type, and the
 // start-with-Windows entry. Other values beside the driver's, other programs' Run entries,
 // other keys and the user's hive stay exactly as they were.
-#include "app/state.h"
+#include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "driver_checks.h"
 #include "fake.h"

@@ -1,6 +1,6 @@
 // Settings key discovery against the stand-in registry: the PCI search, the key validation,
 // the instance scan, the NT video and service searches, and what faults do to them.
-#include "app/state.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "fake.h"
 

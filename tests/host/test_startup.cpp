@@ -1,7 +1,7 @@
 // Start-up on the stand-in: the platform family, the two refusals with their boxes, the
 // start-with-Windows entry deleted after them, and a normal start and quit.
 #include "app/app.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>

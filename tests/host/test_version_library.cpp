@@ -1,6 +1,6 @@
 // The version library is loaded at run time from the system directory alone, and freed
 // again; when it cannot be loaded or lacks a function the version counts as unreadable.
-#include "app/state.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "fake.h"
 

@@ -1,7 +1,7 @@
 // Shared by the tray's host tests: the platform's globals for a band, the driver's switch and
 // quality values set as the driver stores them, and the tray recorder as readable lines.
 #pragma once
-#include "app/state.h"
+#include "common/state.h"
 #include "fake.h"
 #include "settings_support.h"
 

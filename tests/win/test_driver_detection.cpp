@@ -1,7 +1,7 @@
 // Key discovery and driver generation on the real registry and version functions under Wine,
 // against the simulated driver: what the platform itself decides (listing order, buffer
 // sizes, strings without terminator, letter case, the version block of a real file).
-#include "app/state.h"
+#include "common/state.h"
 #include "driver/driver.h"
 #include "simdriver.h"
 #include "support/support.h"

@@ -3,7 +3,7 @@
 // The driver's keys are made here and removed afterwards.
 #include "../host/driver_names.h"
 #include "../host/registry_facts.h"
-#include "app/state.h"
+#include "common/state.h"
 #include "settings/settings_store.h"
 
 #include <gtest/gtest.h>

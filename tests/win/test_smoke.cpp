@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/state.h"
+#include "common/state.h"
 
 #include <gtest/gtest.h>
 

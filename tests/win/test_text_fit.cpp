@@ -1,7 +1,7 @@
 // The product's own text functions as the Windows build compiles them: its formatter against
 // the platform's own (wsprintfA), and a key path that fills its 256-byte buffer exactly, or
 // by one character too many, on the real registry.
-#include "app/state.h"
+#include "common/state.h"
 #include "common/text.h"
 #include "driver/driver.h"
 #include "simdriver.h"

@@ -1,6 +1,6 @@
 // Reports the platform family the program would work out, as its exit code.
 #include "app/app.h"
-#include "app/state.h"
+#include "common/state.h"
 
 int main() {
     DetectOsFamily();

@@ -1,4 +1,5 @@
-#include "app/app.h"
+#include "common/autostart.h"
+#include "common/registry.h"
 #include "common/text.h"
 
 static const char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -7,7 +8,7 @@ const DWORD ModulePathSize = 1024;
 
 BOOL IsAutostartEnabled() {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RunKeyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (!OpenMachineKey(RunKeyPath, key))
         return FALSE;
     DWORD size = 0;
     BOOL enabled =
@@ -32,7 +33,7 @@ static bool GetAutostartCommand(char* command, DWORD size) {
 
 void SetAutostart(BOOL enable) {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, RunKeyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (!OpenMachineKey(RunKeyPath, key))
         return;
     if (enable) {
         char command[ModulePathSize];
@@ -42,6 +43,5 @@ void SetAutostart(BOOL enable) {
     } else {
         RegDeleteValueA(key, RunValueName);
     }
-    RegFlushKey(key);
-    RegCloseKey(key);
+    FlushAndCloseKey(key);
 }

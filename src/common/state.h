@@ -1,0 +1,29 @@
+// Process-global state: set during start-up and kept until exit. One thread.
+#pragma once
+#include <windows.h>
+
+// Platform families, as OsFamily holds them.
+const int Win9x = 0;
+const int Nt4 = 1; // Windows NT with a major version of 4 or lower
+const int Nt5 = 2; // Windows NT with a major version above 4
+
+// Key path buffers under HKEY_LOCAL_MACHINE, terminator included.
+const int KeyPathSize = 256;
+
+// The pair {d3d, ogl}: switches (0 off, anything else on) or, in the mode band, an AaMode in d3d.
+struct AaSwitches {
+    LONG d3d;
+    LONG ogl;
+};
+
+// Each global with the one place that writes it; everything else only reads.
+extern HINSTANCE moduleInstance;          // RunVelkari, first of all
+extern HWND hiddenWindow;                 // CreateHiddenWindow
+extern int OsFamily;                      // DetectOsFamily
+extern LONG DriverGeneration;             // RunVelkari, from DetectDriverGeneration
+extern char Direct3DKeyPath[KeyPathSize]; // DiscoverSettingsKeys
+extern char OpenGLKeyPath[KeyPathSize];   // DiscoverSettingsKeys
+// The pair last shown or last written, which the poll compares with the registry. Its three
+// writers: InitTrayIcons (the pair added), the poll (the pair it shows) and WriteAaSwitches
+// (the pair asked for, normalised).
+extern AaSwitches ShownState;
