@@ -13,7 +13,6 @@ static const char NoSettingsText[] =
 static const char WrongDriverText[] =
     "Wrong driver version. Only versions 5 and up are currently supported.";
 const int RefusedExitCode = -1;
-const LONG OldestSupportedGeneration = 5;
 
 static int RefuseToRun(const char* text) {
     MessageBoxA(NULL, text, MessageCaption, MB_OK | MB_ICONERROR);
@@ -21,14 +20,19 @@ static int RefuseToRun(const char* text) {
     return RefusedExitCode;
 }
 
+// The quit message's code, or -1 when GetMessageA fails: a fault, on which the loop ends
+// rather than spin, as a failed start-up does.
 static int RunMessageLoop() {
     MSG message = {};
-    // GetMessageA gives -1 only on a fault; treat it like the end rather than spin on it.
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+    for (;;) {
+        BOOL result = GetMessageA(&message, NULL, 0, 0);
+        if (result == 0)
+            return (int)message.wParam;
+        if (result == -1)
+            return RefusedExitCode;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    return (int)message.wParam;
 }
 
 int RunVelkari(HINSTANCE instance) {
@@ -44,10 +48,9 @@ int RunVelkari(HINSTANCE instance) {
     DriverGeneration = DetectDriverGeneration();
     if (DriverGeneration < OldestSupportedGeneration)
         return RefuseToRun(WrongDriverText);
-    // Only now may a new notification area bring the icons back: before, there are none to show.
-    ListenForTaskbarCreated();
     InitTrayIcons();
-    SetTimer(hiddenWindow, POLL_TIMER_ID, POLL_INTERVAL_MS, NULL);
+    // Only now may a new notification area bring the icons back: before, there are none to show.
+    StartTrayEvents();
     int exitCode = RunMessageLoop();
     RemoveTrayIcons();
     return exitCode;

@@ -7,3 +7,7 @@ LONG DriverGeneration;
 char Direct3DKeyPath[KeyPathSize];
 char OpenGLKeyPath[KeyPathSize];
 AaSwitches ShownState;
+
+bool InModeBand() {
+    return DriverGeneration >= FirstModeGeneration;
+}

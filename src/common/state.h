@@ -16,6 +16,20 @@ struct AaSwitches {
     LONG ogl;
 };
 
+// AaMode: 0 no anti-aliasing, 1 2x, 2 4x, 3 Quincunx.
+const LONG AaModeCount = 4;
+
+// The generations of DriverGeneration at which behaviour changes; every variant is chosen by
+// comparing with one of these.
+const LONG OldestSupportedGeneration = 5; // below it start-up refuses; its own dialog template
+const LONG LastPlainGeneration = 6;       // above it the switches read back as 1, and the
+                                          // Direct3D quality holds an AaMode
+const LONG FirstModeGeneration = 12;      // from it on the mode band: one AaMode for both APIs,
+                                          // the OpenGL switch and quality left unwritten
+// The mode band (one icon cycling through the modes) rather than the switch band (a switch
+// per API), fixed for the run by DriverGeneration.
+bool InModeBand();
+
 // Each global with the one place that writes it; everything else only reads.
 extern HINSTANCE moduleInstance;          // RunVelkari, first of all
 extern HWND hiddenWindow;                 // CreateHiddenWindow
@@ -24,6 +38,6 @@ extern LONG DriverGeneration;             // RunVelkari, from DetectDriverGenera
 extern char Direct3DKeyPath[KeyPathSize]; // DiscoverSettingsKeys
 extern char OpenGLKeyPath[KeyPathSize];   // DiscoverSettingsKeys
 // The pair last shown or last written, which the poll compares with the registry. Its three
-// writers: InitTrayIcons (the pair added), the poll (the pair it shows) and WriteAaSwitches
+// writers: InitTrayIcons (the pair added), PollSettings (the pair it shows) and WriteAaSwitches
 // (the pair asked for, normalised).
 extern AaSwitches ShownState;

@@ -1,18 +1,177 @@
 #include "dialog/settings_dialog.h"
+#include "common/autostart.h"
 #include "common/state.h"
-#include "dialog/dialog_parts.h"
+#include "common/text.h"
 #include "resources/resource_ids.h"
+#include "settings/settings_store.h"
+#include "tray/tray_events.h"
+
+static const char DialogCaption[] = "Velkari";
+const int OglQualityCount = 4; // IDC_QUALITY_0 to IDC_QUALITY_3
+const int D3DQualityCount = 8; // IDC_D3D_QUALITY_0 to IDC_D3D_QUALITY_7
+
+// The About text's pieces, joined in order.
+static const char* const AboutPieces[] = {
+    "Velkari: Quick Antialias control for GeForce1/2/3 based cards.\n",
+    "Written by the Velkari developers.\n",
+    "E-mail: velkari@example.org\n",
+    "Bug reports: bugs@example.net\n",
+    "Please visit\n",
+    "http://www.example.org/velkari/\n",
+    "http://velkari.example.net/\n",
+    "for updates and more stuff.",
+};
 
 INT_PTR ShowSettingsDialog() {
     int templateId = IDD_SETTINGS_MODES;
-    if (DriverGeneration == 5)
+    if (DriverGeneration == OldestSupportedGeneration)
         templateId = IDD_SETTINGS_GEN5;
-    else if (DriverGeneration == 6)
+    else if (DriverGeneration == LastPlainGeneration)
         templateId = IDD_SETTINGS_GEN6;
     // No owner: nothing of the program is disabled while the dialog is up.
     return DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(templateId), NULL, SettingsDialogProc,
                            0);
 }
+
+// ---- Placement ----
+
+void PlaceSettingsDialog(int cursorX, int cursorY, int width, int height, int screenWidth, int& x,
+                         int& y) {
+    y = cursorY - height - DialogCursorGap;
+    if (y < DialogTopMargin)
+        y = DialogTopMargin;
+    x = cursorX - width / 2;
+    if (x >= screenWidth - width)
+        x = screenWidth - width;
+    if (x < 0)
+        x = 0;
+}
+
+// Moves the freshly created dialog beside the cursor and makes it topmost.
+static void MoveSettingsDialog(HWND dialog) {
+    // Zeroed first so that a failed query places from a known point, not from garbage.
+    POINT cursor = {0, 0};
+    RECT frame = {0, 0, 0, 0};
+    GetCursorPos(&cursor);
+    GetWindowRect(dialog, &frame);
+    int x, y;
+    PlaceSettingsDialog(cursor.x, cursor.y, frame.right - frame.left, frame.bottom - frame.top,
+                        GetSystemMetrics(SM_CXSCREEN), x, y);
+    SetWindowPos(dialog, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
+}
+
+// ---- Controls ----
+
+// A control the template lacks is left alone.
+static void EnableControl(HWND dialog, int id, BOOL enable) {
+    HWND control = GetDlgItem(dialog, id);
+    if (control != NULL)
+        EnableWindow(control, enable);
+}
+
+// Radio buttons start unchecked, so only ever checked; a value outside the group checks none.
+static void CheckRadioOfGroup(HWND dialog, int firstId, int count, LONG value) {
+    if (value < 0 || value >= count)
+        return;
+    SendDlgItemMessageA(dialog, firstId + (int)value, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+void InitSettingsDialog(HWND dialog) {
+    LONG d3d = 0;
+    LONG ogl = 0;
+    ReadD3DQuality(d3d);
+    ReadOglQuality(ogl);
+
+    EnableControl(dialog, IDC_QUALITY_3, TRUE);
+    SendDlgItemMessageA(dialog, IDC_AUTOSTART, BM_SETCHECK,
+                        IsAutostartEnabled() ? BST_CHECKED : BST_UNCHECKED, 0);
+    CheckRadioOfGroup(dialog, IDC_QUALITY_0, OglQualityCount, ogl);
+
+    if (InModeBand())
+        return;
+    if (OsFamily == Nt4) {
+        // The NT 4 driver offers no Direct3D anti-aliasing quality.
+        for (int q = 0; q < D3DQualityCount; q++)
+            EnableControl(dialog, IDC_D3D_QUALITY_0 + q, FALSE);
+        return;
+    }
+    CheckRadioOfGroup(dialog, IDC_D3D_QUALITY_0, D3DQualityCount, d3d);
+}
+
+// ---- About box and quit sequence ----
+
+bool BuildAboutText(char* text, size_t size) {
+    if (!CopyText(text, size, AboutPieces[0]))
+        return false;
+    for (size_t i = 1; i < sizeof(AboutPieces) / sizeof(AboutPieces[0]); i++)
+        if (!AppendText(text, size, AboutPieces[i]))
+            return false;
+    return true;
+}
+
+static void ShowAboutBox(HWND dialog) {
+    char text[AboutTextSize];
+    // A text that does not fit is not shown at all rather than shown cut short.
+    if (!BuildAboutText(text, sizeof(text)))
+        return;
+    MessageBoxA(dialog, text, DialogCaption, MB_ICONINFORMATION);
+}
+
+// The two questions before quitting; posts the quit when the first is answered Yes. The box
+// deactivates and so ends the dialog; the answer is still acted on afterwards.
+static void RunQuitSequence(HWND dialog) {
+    const UINT question = MB_YESNO | MB_ICONQUESTION;
+    if (MessageBoxA(dialog, "Are you sure you want to stop using Velkari?", DialogCaption,
+                    question) != IDYES)
+        return;
+    if (IsAutostartEnabled() &&
+        MessageBoxA(dialog, "Do you want Velkari to load in the Tray when Windows starts?",
+                    DialogCaption, question) != IDYES)
+        SetAutostart(FALSE);
+    PostQuitMessage(0);
+}
+
+// ---- Commands ----
+
+// OpenGL quality in the switch band; in the mode band the one mode, shown and switched at once.
+static void ChooseQuality(HWND, int k) {
+    if (InModeBand())
+        SetAaMode(k);
+    else
+        WriteOglQuality(k);
+}
+
+static void ChooseD3DQuality(HWND, int q) {
+    WriteD3DQuality(q);
+}
+
+static void ToggleAutostart(HWND dialog, int) {
+    SetAutostart(SendDlgItemMessageA(dialog, IDC_AUTOSTART, BM_GETCHECK, 0, 0) == BST_CHECKED);
+}
+
+static void ChooseAbout(HWND dialog, int) {
+    ShowAboutBox(dialog);
+}
+
+static void ChooseRemove(HWND dialog, int) {
+    RunQuitSequence(dialog);
+}
+
+struct CommandRange {
+    int firstId;
+    int lastId;
+    void (*run)(HWND dialog, int offset); // offset: the control's place in its range
+};
+
+static const CommandRange Commands[] = {
+    {IDC_QUALITY_0, IDC_QUALITY_3, ChooseQuality},
+    {IDC_D3D_QUALITY_0, IDC_D3D_QUALITY_7, ChooseD3DQuality},
+    {IDC_AUTOSTART, IDC_AUTOSTART, ToggleAutostart},
+    {IDC_ABOUT, IDC_ABOUT, ChooseAbout},
+    {IDC_REMOVE, IDC_REMOVE, ChooseRemove},
+};
+
+// ---- The procedure ----
 
 static INT_PTR OnInitDialog(HWND dialog) {
     MoveSettingsDialog(dialog);
@@ -22,7 +181,13 @@ static INT_PTR OnInitDialog(HWND dialog) {
 
 // Every command counts as handled, so IDOK and IDCANCEL (Enter, Esc) do not close it.
 static INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
-    HandleSettingsCommand(dialog, LOWORD(wParam));
+    int controlId = LOWORD(wParam);
+    for (size_t i = 0; i < sizeof(Commands) / sizeof(Commands[0]); i++) {
+        if (controlId >= Commands[i].firstId && controlId <= Commands[i].lastId) {
+            Commands[i].run(dialog, controlId - Commands[i].firstId);
+            break;
+        }
+    }
     return TRUE;
 }
 

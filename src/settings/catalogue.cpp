@@ -25,7 +25,7 @@ const int Ogl = OpenGLKey;
 
 // clang-format off
 const CatalogueRow CatalogueRows[] = {
-//   family           generations  Win9x name              NT name                     keys 9x/NT  types 9x/NT requested on             off             exact default encode          decode
+//   kind             generations  Win9x name              NT name                     keys 9x/NT  types 9x/NT requested on             off             exact default encode          decode
     {D3DSwitchValue,  Low, 11,     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D, D3D,   Dw, Bin,    8, 8,                    0,              false, 0, nullptr,         nullptr},
     {D3DSwitchValue,  12,  22,     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D, D3D,   Dw, Bin,    4, 4,                    0,              false, 0, nullptr,         nullptr},
     {D3DSwitchValue,  23,  High,   "D3D_08285629",         "D3d_D3D_08285629",         D3D, D3D,   Dw, Bin,    4, Gen23SwitchOn,        Gen23SwitchOff, true,  0, nullptr,         nullptr},
@@ -47,10 +47,10 @@ const CatalogueRow CatalogueRows[] = {
 // clang-format on
 const int CatalogueRowCount = sizeof(CatalogueRows) / sizeof(CatalogueRows[0]);
 
-const CatalogueRow* FindCatalogueRow(int family, LONG generation) {
+const CatalogueRow* FindCatalogueRow(int kind, LONG generation) {
     for (int i = 0; i < CatalogueRowCount; i++) {
         const CatalogueRow* row = &CatalogueRows[i];
-        if (row->family == family && row->firstGeneration <= generation &&
+        if (row->kind == kind && row->firstGeneration <= generation &&
             generation <= row->lastGeneration)
             return row;
     }

@@ -4,14 +4,13 @@
 #pragma once
 #include <windows.h>
 
-// Value families, the rows' first column.
+// Kinds of value, the rows' first column; a kind has one row per range of generations.
 const int D3DSwitchValue = 0;  // Direct3D anti-aliasing switch
 const int D3DEnableValue = 1;  // Direct3D companion, written with the switch, never read
 const int D3DQualityValue = 2; // Direct3D quality index, or an AaMode from generation 7 on
 const int OglSwitchValue = 3;  // OpenGL anti-aliasing switch
 const int OglQualityValue = 4; // OpenGL quality index, generations below 12
 const int OglModeValue = 5;    // OpenGL AaMode, generations 12 and above
-const int ValueFamilyCount = 6;
 
 // Which of the driver's two keys holds a value. On Win9x they are two keys under each display
 // class instance; on NT both paths name the one driver key.
@@ -22,11 +21,6 @@ const int OpenGLKey = 1;
 const LONG Gen23SwitchOn = 0x57015990;
 const LONG Gen23SwitchOff = 0x06326293;
 const LONG Gen23Enable = 0x34826659;
-
-// Generation thresholds at which the driver's format changes.
-const LONG LastPlainGeneration = 6;   // above it: switches read back as 1, D3D quality is a mode
-const LONG FirstModeGeneration = 12;  // from it on: one mode; OpenGL switch and quality unwritten
-const LONG FirstGen23Generation = 23; // from it on: the numbered value names
 
 // What the switches read back as above LastPlainGeneration when Direct3D is on.
 const LONG SwitchReadBackOn = 1;
@@ -49,7 +43,7 @@ struct NumberMap {
 };
 
 struct CatalogueRow {
-    int family;
+    int kind;
     LONG firstGeneration; // the generations the row holds for, both included
     LONG lastGeneration;
     const char* win9xName;
@@ -67,8 +61,8 @@ struct CatalogueRow {
     const NumberMap* decode; // number read -> AaMode (null: read unchanged)
 };
 
-// The row of a family for a generation, or null when the driver has no such value then.
-const CatalogueRow* FindCatalogueRow(int family, LONG generation);
+// The row of a kind of value for a generation, or null when the driver has no such value then.
+const CatalogueRow* FindCatalogueRow(int kind, LONG generation);
 
 // The row's name, key and written type for a platform family (Win9x, or either NT).
 const char* CatalogueName(const CatalogueRow* row, int osFamily);

@@ -60,6 +60,6 @@ void ReadD3DQuality(LONG& quality) {
 }
 
 void ReadOglQuality(LONG& quality) {
-    int family = DriverGeneration < FirstModeGeneration ? OglQualityValue : OglModeValue;
-    ReadMappedValue(FindCatalogueRow(family, DriverGeneration), quality);
+    int kind = InModeBand() ? OglModeValue : OglQualityValue;
+    ReadMappedValue(FindCatalogueRow(kind, DriverGeneration), quality);
 }

@@ -71,7 +71,7 @@ void WriteAaSwitches(LONG& d3d, LONG& ogl) {
     write.switchNumber = d3d ? write.switchRow->onNumber : write.switchRow->offNumber;
     write.enableNumber = d3d ? write.enableRow->onNumber : write.enableRow->offNumber;
     write.ogl = ogl;
-    bool writeOgl = DriverGeneration < FirstModeGeneration;
+    bool writeOgl = !InModeBand();
 
     HKEY key;
     if (OsFamily == Win9x) {
@@ -100,7 +100,7 @@ void WriteAaSwitches(LONG& d3d, LONG& ogl) {
 
 void WriteD3DQuality(LONG quality) {
     const CatalogueRow* row = FindCatalogueRow(D3DQualityValue, DriverGeneration);
-    if (DriverGeneration < FirstModeGeneration) {
+    if (!InModeBand()) {
         WriteEverywhere(row, quality);
         return;
     }
@@ -112,7 +112,7 @@ void WriteD3DQuality(LONG quality) {
 }
 
 void WriteOglQuality(LONG quality) {
-    if (DriverGeneration < FirstModeGeneration) {
+    if (!InModeBand()) {
         WriteEverywhere(FindCatalogueRow(OglQualityValue, DriverGeneration), quality);
         return;
     }

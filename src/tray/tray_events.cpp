@@ -6,16 +6,11 @@
 
 #include <shellapi.h>
 
+// The shell's "TaskbarCreated" message, 0 until registered (or when registering failed). Not
+// static, so that tests can forget it between cases; no other file of the program names it.
 UINT taskbarCreatedMessage;
 
 namespace {
-const LONG FirstEventGenerationWithModes = 12;
-const LONG ModeCount = 4;
-
-bool InModeBand() {
-    return DriverGeneration >= FirstEventGenerationWithModes;
-}
-
 bool IsTrayMessage(UINT message) {
     return message >= TRAYMSG_D3D_OFF && message <= TRAYMSG_MODE_QUINCUNX;
 }
@@ -68,17 +63,11 @@ void SetSwitch(bool direct3D, LONG value) {
 LONG NextMode(LONG mode) {
     if (mode < 0)
         return 0;
-    return (mode % ModeCount + 1) % ModeCount;
+    return (mode % AaModeCount + 1) % AaModeCount;
 }
 
 void StepMode() {
-    LONG next = NextMode(ReadCurrentMode());
-    WriteOglQuality(next);
-    WriteD3DQuality(next);
-    UpdateTrayIcons(next, next, NIM_MODIFY);
-    LONG d3d = next;
-    LONG ogl = next;
-    WriteAaSwitches(d3d, ogl);
+    SetAaMode(NextMode(ReadCurrentMode()));
 }
 
 void OnLeftClick(UINT message) {
@@ -118,10 +107,26 @@ void OnTimer(WPARAM timerId) {
 void OnTaskbarCreated() {
     InitTrayIcons();
 }
+
+LRESULT OnDestroy() {
+    PostQuitMessage(0);
+    return 0;
+}
 } // namespace
 
-void ListenForTaskbarCreated() {
+void StartTrayEvents() {
     taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+    ArmPollTimer();
+}
+
+// The icon is refreshed with the new mode before the switches are written, and not again.
+void SetAaMode(LONG mode) {
+    WriteOglQuality(mode);
+    WriteD3DQuality(mode);
+    UpdateTrayIcons(mode, mode, NIM_MODIFY);
+    LONG d3d = mode;
+    LONG ogl = mode;
+    WriteAaSwitches(d3d, ogl);
 }
 
 LONG ReadCurrentMode() {
@@ -136,10 +141,8 @@ LONG ReadCurrentMode() {
 }
 
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
+    if (message == WM_DESTROY)
+        return OnDestroy();
     if (message == WM_TIMER)
         OnTimer(wParam);
     else if (IsTrayMessage(message))

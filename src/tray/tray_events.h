@@ -8,7 +8,10 @@ const UINT POLL_INTERVAL_MS = 60000;
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LONG ReadCurrentMode();
 
-// The shell's "TaskbarCreated" message, 0 until registered (or when registering failed). On
-// it the icons are added again, as at start-up.
-extern UINT taskbarCreatedMessage;
-void ListenForTaskbarCreated();
+// Start-up, once the icons are in the tray: arms the poll timer, and from now on a new
+// notification area ("TaskbarCreated") gets the icons added again.
+void StartTrayEvents();
+
+// Setting an AaMode, from the mode band's click and from the settings dialog: the OpenGL and
+// Direct3D quality, the icon, then both switches.
+void SetAaMode(LONG mode);

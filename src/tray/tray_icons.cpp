@@ -13,8 +13,6 @@ namespace {
 static_assert(NotifyIconRecordSize == 88, "the first NOTIFYICONDATAA layout is 88 bytes");
 #endif
 
-const LONG FirstTrayGenerationWithModes = 12;
-const LONG LastGenerationWithoutQuality = 6;
 const UINT ShownFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
 
 struct IconRow {
@@ -41,17 +39,13 @@ const IconRow ModeRows[] = {
     {IDI_MODE_4X, " (4x AA)", TRAYMSG_MODE_4X},
     {IDI_MODE_QUINCUNX, " (Quincunx AA)", TRAYMSG_MODE_QUINCUNX},
 };
-const LONG ModeCount = sizeof(ModeRows) / sizeof(ModeRows[0]);
+static_assert(sizeof(ModeRows) / sizeof(ModeRows[0]) == AaModeCount, "a row for every mode");
 // A quality the driver holds that is none of the four modes: claim none of their pictures.
 // Every mode message acts alike, so a click still steps to the next mode.
 const IconRow UnknownModeRow = {IDI_APP, " (Unknown AA)", TRAYMSG_MODE_NONE};
 
-bool InModeBand() {
-    return DriverGeneration >= FirstTrayGenerationWithModes;
-}
-
 const IconRow& ModeRow(LONG mode) {
-    if (mode < 0 || mode >= ModeCount)
+    if (mode < 0 || mode >= AaModeCount)
         return UnknownModeRow;
     return ModeRows[mode];
 }
@@ -106,7 +100,7 @@ void RemoveTrayIcons() {
     // others find nothing; those failures are expected.
     UpdateTrayIcons(0, 0, NIM_DELETE);
     UpdateTrayIcons(1, 1, NIM_DELETE);
-    if (DriverGeneration > LastGenerationWithoutQuality)
+    if (DriverGeneration > LastPlainGeneration)
         UpdateTrayIcons(2, 2, NIM_DELETE);
     UpdateTrayIcons(3, 3, NIM_DELETE);
 }
@@ -116,7 +110,7 @@ void InitTrayIcons() {
     LONG d3d;
     LONG ogl;
     ReadAaSwitches(d3d, ogl);
-    if (DriverGeneration > LastGenerationWithoutQuality && d3d != 0) {
+    if (DriverGeneration > LastPlainGeneration && d3d != 0) {
         ReadD3DQuality(d3d);
         ogl = d3d;
     }

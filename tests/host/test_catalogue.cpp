@@ -13,7 +13,7 @@ TEST(Catalogue, RowsOfAFamilyDoNotOverlap) {
         for (int j = i + 1; j < CatalogueRowCount; j++) {
             const CatalogueRow& a = CatalogueRows[i];
             const CatalogueRow& b = CatalogueRows[j];
-            if (a.family != b.family)
+            if (a.kind != b.kind)
                 continue;
             EXPECT_TRUE(a.lastGeneration < b.firstGeneration ||
                         b.lastGeneration < a.firstGeneration)
@@ -61,8 +61,8 @@ TEST(Catalogue, NtNamesCarryTheirPrefix) {
     for (int i = 0; i < CatalogueRowCount; i++) {
         const CatalogueRow& row = CatalogueRows[i];
         std::string win9x = row.win9xName, nt = row.ntName;
-        bool direct3D = row.family == D3DSwitchValue || row.family == D3DEnableValue ||
-                        row.family == D3DQualityValue;
+        bool direct3D =
+            row.kind == D3DSwitchValue || row.kind == D3DEnableValue || row.kind == D3DQualityValue;
         if (win9x == "D3D_00762911")
             EXPECT_EQ(nt, "D3D_D3d_00762911");
         else

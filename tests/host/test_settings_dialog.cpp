@@ -1,5 +1,4 @@
 #include "app/app.h"
-#include "dialog/dialog_parts.h"
 #include "dialog/settings_dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store.h"

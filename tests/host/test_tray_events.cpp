@@ -14,6 +14,9 @@ using settings_test::Gen23On;
 using settings_test::NamesFor;
 using settings_test::OglKey;
 
+// The tray's own message id, forgotten between cases.
+extern UINT taskbarCreatedMessage;
+
 namespace {
 
 const LPARAM MouseMessages[] = {
@@ -484,7 +487,7 @@ TEST(TaskbarCreated, AddsTheIconsAgainForTheRegistryState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(FamilyName(c.os) + " gen " + std::to_string(c.generation));
         Start(c.os, c.generation, 0, 0, 1);
-        ListenForTaskbarCreated();
+        StartTrayEvents();
         std::vector<fake::UserCall> registered = fake::UserCalls("RegisterWindowMessageA");
         ASSERT_EQ(registered.size(), 1u);
         EXPECT_EQ(registered[0].text, "TaskbarCreated");
@@ -519,7 +522,7 @@ TEST(TaskbarCreated, AddsTheIconsAgainForTheRegistryState) {
 TEST(TaskbarCreated, UnregisteredMessageIsNotNull) {
     Start(Nt5, 5, 8, 1);
     fake::FailCall("RegisterWindowMessageA", 0);
-    ListenForTaskbarCreated();
+    StartTrayEvents();
     EXPECT_EQ(taskbarCreatedMessage, 0u);
     Send(WM_NULL, 0, 0);
     EXPECT_TRUE(fake::TrayCalls().empty());

@@ -2,7 +2,7 @@
 // out the simulated driver, starts Velkari.exe, opens the dialog with a right-button tray
 // callback on the hidden window, clicks its controls and reads back the registry.
 #pragma once
-#include "dialog/dialog_parts.h"
+#include "dialog/settings_dialog.h"
 #include "resources/resource_ids.h"
 #include "simdriver.h"
 #include "support/support.h"
