@@ -12,12 +12,12 @@ static const char NoSettingsText[] =
     "properties from the control panel before running Velkari.";
 static const char WrongDriverText[] =
     "Wrong driver version. Only versions 5 and up are currently supported.";
-const int RefusedExitCode = -1;
+const int FailureExitCode = -1; // start-up refused, or the message loop failed
 
 static int RefuseToRun(const char* text) {
     MessageBoxA(NULL, text, MessageCaption, MB_OK | MB_ICONERROR);
     SetAutostart(FALSE);
-    return RefusedExitCode;
+    return FailureExitCode;
 }
 
 // The quit message's code, or -1 when GetMessageA fails: a fault, on which the loop ends
@@ -29,7 +29,7 @@ static int RunMessageLoop() {
         if (result == 0)
             return (int)message.wParam;
         if (result == -1)
-            return RefusedExitCode;
+            return FailureExitCode;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -41,7 +41,7 @@ int RunVelkari(HINSTANCE instance) {
     CreateHiddenWindow();
     // Without its window the program could show no icon and never be told to quit.
     if (hiddenWindow == NULL)
-        return RefusedExitCode;
+        return FailureExitCode;
     DiscoverSettingsKeys();
     if (Direct3DKeyPath[0] == 0 || OpenGLKeyPath[0] == 0)
         return RefuseToRun(NoSettingsText);
