@@ -19,20 +19,35 @@ cmake --build --preset windows64 -j "$jobs"
 prefix=$PWD/build/windows/wineprefix
 stop_wine() { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
+# Every test runs once; one that drives the desktop with X input and fails runs once more
+# (tools/run-ctest.sh), and is named at the end when it passed then.
+retried=build/retried-tests.txt
+rm -f "$retried"
 run_windows_tests() {
+    local status=0
     tools/wine-prefix.sh "$prefix"
-    # A test of the real desktop that fails is run once more: under load Wine and the X
-    # server can drop or delay an input event, which is no fault of the program.
-    ctest --preset windows --repeat until-pass:2
+    tools/run-ctest.sh windows "$retried" || status=1
     # A fresh wineserver, so that nothing volatile of the first run is left.
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     tools/wine-prefix.sh "$prefix"
-    ctest --preset windows64 --repeat until-pass:2
+    tools/run-ctest.sh windows64 "$retried" || status=1
+    return $status
 }
+report_retried() {
+    if [ -s "$retried" ]; then
+        echo "Passed only on their second run:"
+        sed 's/^/  /' "$retried"
+    else
+        echo "No test needed a second run."
+    fi
+}
+status=0
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-    run_windows_tests
+    run_windows_tests || status=$?
 else
     export -f run_windows_tests
-    export prefix
-    tools/with-display.sh bash -c run_windows_tests
+    export prefix retried
+    tools/with-display.sh bash -c run_windows_tests || status=$?
 fi
+report_retried
+exit $status
