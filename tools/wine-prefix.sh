@@ -19,6 +19,9 @@ case ${1:-} in
 --from) template=${2:?--from needs a template} prefix=${3:?--from needs a prefix} ;;
 *) prefix=${1:?usage: wine-prefix.sh PREFIX | --template TEMPLATE | --from TEMPLATE PREFIX} ;;
 esac
+# Wine takes only an absolute WINEPREFIX.
+absolute() { [ -z "$1" ] || [[ $1 == /* ]] && echo "$1" || echo "$PWD/$1"; }
+template=$(absolute "$template") prefix=$(absolute "$prefix")
 
 # The files a copy links, as find(1) selects them, and what the template says of them.
 linked=(-type f \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys'
