@@ -27,7 +27,8 @@ git clone -q --no-hardlinks . "$dir"
 runner=()
 [ -z "$cores" ] || runner=(taskset -c "$cores")
 log=$dir.log
-echo "Test command in a new clone at $(git rev-parse --short HEAD), processors: ${cores:-all $(nproc)}"
+echo "Test command in a new clone at $(git rev-parse --short HEAD)," \
+    "processors: ${cores:-all $(nproc)}"
 status=0
 from=$(date +%s.%N)
 (cd "$dir" && CI=true "${runner[@]}" tools/test.sh) >"$log" 2>&1 || status=$?

@@ -23,10 +23,15 @@ mapfile -t failed < <(failed_tests)
 # ctest failed without a failing test (a bad preset, a test that could not be started).
 [ ${#failed[@]} -gt 0 ] || exit "$status"
 
-mapfile -t desktop < <(ctest --preset "$preset" -N -L '^desktop$' | sed -n 's/^ *Test *#[0-9]*: //p')
+mapfile -t desktop < <(ctest --preset "$preset" -N -L '^desktop$' |
+    sed -n 's/^ *Test *#[0-9]*: //p')
 again=() once=()
 for name in "${failed[@]}"; do
-    if printf '%s\n' "${desktop[@]}" | grep -qxF "$name"; then again+=("$name"); else once+=("$name"); fi
+    if printf '%s\n' "${desktop[@]}" | grep -qxF "$name"; then
+        again+=("$name")
+    else
+        once+=("$name")
+    fi
 done
 for name in "${once[@]}"; do
     echo "$preset: $name failed (it is run once)"
