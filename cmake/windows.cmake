@@ -69,11 +69,18 @@ if(VELKARI_PRODUCT_ONLY)
     return()
 endif()
 
-# Everything that runs under Wine shares one private prefix inside the build tree (a prefix
-# holds both loaders, so the 64-bit tree may share the 32-bit tree's; they run one after
-# the other).
-set(VELKARI_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the tests")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${VELKARI_WINEPREFIX})
+# Every test that runs under Wine has a private prefix of its own inside the build tree, made
+# afresh for each run as a copy of one template prefix (a prefix holds both loaders, so the
+# 64-bit tree shares the 32-bit tree's template), with its own wineserver and X display:
+# the tests run side by side (tools/wine-test.sh). velkari_wine_test(NAME COMMAND [ARGS...])
+# adds one; COMMAND runs with WINEPREFIX, E2E_PREFIX and DISPLAY set.
+set(VELKARI_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template CACHE PATH
+    "Wine prefix that the tests' prefixes are copied from")
+function(velkari_wine_test name)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-test.sh
+        ${VELKARI_WINE_TEMPLATE} ${CMAKE_BINARY_DIR}/wine/${name} ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
 
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

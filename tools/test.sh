@@ -1,38 +1,91 @@
 #!/usr/bin/env bash
-# Builds both trees (host and windows) and runs every test; non-zero on any failure.
+# Builds every tree (host, fuzz, windows, windows64) and runs every test; non-zero on any
+# failure. What does not depend on each other runs side by side: the four builds and the Wine
+# template prefix at first, then each tree's tests as soon as its build is done (the short
+# fuzz run beside the Wine tests). Each phase writes its output to build/test-logs/PHASE.log;
+# the tests' output is shown at the end, with each phase's time, and the output of a build
+# that failed.
+#
+# Every test runs once; one that drives the desktop with X input and fails runs once more
+# (tools/run-ctest.sh), and the output ends with the tests that passed only then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 jobs=$(nproc)
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+retried=$logs/retried-tests.txt
+phases=$logs/phases.txt
+: >"$retried"
+: >"$phases"
+started=$(date +%s.%N)
 
-cmake --preset host >/dev/null
-cmake --build --preset host -j "$jobs"
-ctest --preset host -j "$jobs"
-# A short fuzz run of detection, reads and writes (tools/fuzz-long.sh runs the long one).
-tools/fuzz.sh -max_total_time=20
-
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-# The 64-bit package, tested in the same Wine prefix after the 32-bit one.
-cmake --preset windows64 >/dev/null
-cmake --build --preset windows64 -j "$jobs"
-prefix=$PWD/build/windows/wineprefix
-stop_wine() { WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; }
-trap stop_wine EXIT
-run_windows_tests() {
-    tools/wine-prefix.sh "$prefix"
-    # A test of the real desktop that fails is run once more: under load Wine and the X
-    # server can drop or delay an input event, which is no fault of the program.
-    ctest --preset windows --repeat until-pass:2
-    # A fresh wineserver, so that nothing volatile of the first run is left.
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    tools/wine-prefix.sh "$prefix"
-    ctest --preset windows64 --repeat until-pass:2
+# phase NAME COMMAND...: runs COMMAND with its output in the phase's log, notes its times in
+# seconds from the start, and says when it has ended.
+since_start() { awk -v s="$started" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - s }'; }
+phase() {
+    local name=$1 from status=0
+    shift
+    from=$(since_start)
+    "$@" >"$logs/$name.log" 2>&1 </dev/null || status=$?
+    local to
+    to=$(since_start)
+    echo "$name $from $to $status" >>"$phases"
+    printf '%7s s  %-16s %s\n' "$to" "$name" "$([ "$status" -eq 0 ] && echo done || echo FAILED)"
+    return "$status"
 }
-if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-    run_windows_tests
+build() { # PRESET
+    cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
+}
+# A short fuzz run of detection, reads and writes (tools/fuzz-long.sh runs the long one).
+fuzz_run() { tools/fuzz.sh -max_total_time=20; }
+
+pids=()
+(phase host-build build host && phase host-tests ctest --preset host -j "$jobs") &
+pids+=($!)
+(phase fuzz-build build fuzz && phase fuzz-run fuzz_run) &
+pids+=($!)
+# The prefix every Wine test's own prefix is copied from, made while the trees build (the
+# first test would make it otherwise). Both trees' tests share it.
+(phase wine-template tools/with-display.sh \
+    tools/wine-prefix.sh --template build/windows/wine-template) &
+pids+=($!)
+(phase windows-build build windows &&
+    phase windows-tests tools/run-ctest.sh windows "$retried" -j "$jobs") &
+pids+=($!)
+(phase windows64-build build windows64 &&
+    phase windows64-tests tools/run-ctest.sh windows64 "$retried" -j "$jobs") &
+pids+=($!)
+trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
+status=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+done
+
+# What each phase said, in the order they started: the tests always, the rest when it failed.
+sort -k2,2n "$phases" >"$phases.sorted"
+while read -r name _ _ result; do
+    case $name in
+    *-tests | fuzz-run) ;;
+    *) [ "$result" -eq 0 ] && continue ;;
+    esac
+    printf '\n==== %s ====\n' "$name"
+    cat "$logs/$name.log"
+done <"$phases.sorted"
+
+echo
+echo "Phases (seconds from the start; logs in $logs):"
+printf "  %-16s %7s %7s %7s\n" phase start end seconds
+while read -r name from to result; do
+    awk -v n="$name" -v f="$from" -v t="$to" -v r="$result" 'BEGIN {
+        printf "  %-16s %7.1f %7.1f %7.1f  %s\n", n, f, t, t - f, r == 0 ? "done" : "FAILED" }'
+done <"$phases.sorted"
+echo "  total $(since_start) s on $jobs processors"
+if [ -s "$retried" ]; then
+    echo "Passed only on their second run:"
+    sed 's/^/  /' "$retried"
 else
-    export -f run_windows_tests
-    export prefix
-    tools/with-display.sh bash -c run_windows_tests
+    echo "No test needed a second run."
 fi
+exit $status

@@ -325,12 +325,24 @@ e2e_control() {
     e2e_split E2E_CONTROL "$record"
 }
 
-# e2e_click_control HWND ID: a left click in the middle of a control, as a user makes it.
+# e2e_click_control HWND ID: a left click in the middle of a control, as a user makes it, once
+# nothing covers it there: the tooltip of the tray icon just clicked may lie over a dialog beside
+# it for a few seconds, and a click on the tooltip takes the activation from the dialog.
 e2e_click_control() {
     e2e_control "$1" "$2"
-    local x=$(((E2E_CONTROL[4] + E2E_CONTROL[6]) / 2 + E2E_X0))
-    local y=$(((E2E_CONTROL[5] + E2E_CONTROL[7]) / 2 + E2E_Y0))
-    e2e_click "$x" "$y" 1
+    local x=$(((E2E_CONTROL[4] + E2E_CONTROL[6]) / 2))
+    local y=$(((E2E_CONTROL[5] + E2E_CONTROL[7]) / 2))
+    e2e_poll "$E2E_POLL_SECONDS" "control $2 of window $1 to be in view" e2e_in_view "$1" "$x" "$y"
+    e2e_click $((x + E2E_X0)) $((y + E2E_Y0)) 1
+}
+
+# e2e_in_view HWND X Y: the topmost visible window at that point (Windows screen coordinates)
+# is HWND.
+e2e_in_view() {
+    local top
+    top=$(e2e_helper windows | awk -F'\t' -v x="$2" -v y="$3" '
+        $1 == "window" && x >= $6 && x < $8 && y >= $7 && y < $9 { print $2; exit }')
+    [ "$top" = "$1" ]
 }
 
 # e2e_check_state HWND ID: the control's check state (0, 1, 2) on stdout.

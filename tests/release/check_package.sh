@@ -12,6 +12,8 @@ entries=$(unzip -Z1 "$zip" | tr '\n' ' ')
 [ "$entries" = "Velkari.exe README.txt LICENSE.txt " ] || fail "holds $entries"
 unzip -p "$zip" Velkari.exe | cmp - "$exe" || fail "holds another Velkari.exe"
 for text in README.txt LICENSE.txt; do
+    # The line checks below pass on a text without lines: make sure there are some to check.
+    [ "$(unzip -p "$zip" "$text" | wc -l)" -gt 0 ] || fail "$text is empty"
     unzip -p "$zip" "$text" | grep -q '@[A-Z_]*@' && fail "$text has a blank left"
     unzip -p "$zip" "$text" | grep -qv $'\r$' && fail "$text has a line without a DOS line end"
 done

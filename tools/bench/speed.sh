@@ -6,7 +6,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd) rounds=$2 clicks=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=$build/wineprefix
+# The tests give it a prefix of its own; run by hand it has one in the build tree.
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 "$here/wine-prefix.sh" "$WINEPREFIX"

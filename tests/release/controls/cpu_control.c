@@ -1,0 +1,28 @@
+/* A known-bad input for check_cpu.sh: one of each instruction a Pentium MMX or an AMD K6
+   lacks, and nothing else. The check must refuse every one of them here, or it has gone
+   blind to the disassembler's output. Never run, only disassembled. */
+__asm__(".text\n"
+        "cmovne %eax, %ebx\n"
+        "fcmovb %st(1), %st\n"
+        "fcomi %st(1), %st\n"
+        "fucomip %st(1), %st\n"
+        "nopw 0(%eax, %eax)\n"
+        "nopl 0(%eax)\n"
+        "emms\n"
+        "femms\n"
+        "sfence\n"
+        "lfence\n"
+        "mfence\n"
+        "movnti %eax, (%ebx)\n"
+        "clflush (%eax)\n"
+        "prefetchnta (%eax)\n"
+        "prefetchw (%eax)\n"
+        "ldmxcsr (%eax)\n"
+        "stmxcsr (%eax)\n"
+        "fxsave (%eax)\n"
+        "fxrstor (%eax)\n"
+        "sysenter\n"
+        "sysexit\n"
+        "movq %mm0, %mm1\n"
+        "movaps %xmm0, %xmm1\n"
+        "ucomiss %xmm0, %xmm1\n");

@@ -1,0 +1,13 @@
+// A known-bad input for check_no_static_init.sh: a program linked like Velkari.exe that has
+// a static constructor, which its own entry point would never run. The check must find it
+// in this program's link map, or it has gone blind to the linker's map format.
+#include <windows.h>
+
+static DWORD StartTicks() {
+    return GetTickCount();
+}
+static DWORD startTicks = StartTicks();
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    return (int)(startTicks & 1);
+}
