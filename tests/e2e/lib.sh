@@ -206,19 +206,21 @@ e2e_save_png() {
 # e2e_icons MODULE ID...: takes a screenshot and lists, in E2E_LISTING, the icons of MODULE
 # that show in the task bar, left to right, as "ID X Y" lines in X screen coordinates of
 # their top-left pixel. Where a window (the dialog above the cursor, a tooltip) hides part of
-# an icon, the part in view must match. Fails the test when the icons cannot be told.
+# an icon, the part in view must match. Fails the test when the icons cannot be told, and
+# when there is no task bar to look in or the screenshot shows it blank: "no icon" is then
+# no answer.
 E2E_LISTING=
 e2e_icons() {
     local module=$1
     shift
     e2e_screenshot
-    local top=$((E2E_TASKBAR[6] + E2E_Y0)) raw status=0
+    local raw status=0
     raw=$(e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" \
         --origin "$E2E_X0,$E2E_Y0" "$@") || status=$?
     [ "$status" -eq 0 ] || e2e_fail "cannot look for icons (e2e_helper status $status):" \
         "$(tail -n 3 "$E2E_OUT/helper.log")"
-    E2E_LISTING=$(awk -F'\t' -v top="$top" '$1 == "icon" && $4 >= top {print $3, $2, $4}' \
-        <<<"$raw" | sort -n | awk '{print $2, $1, $3}')
+    E2E_LISTING=$(awk -F'\t' '$1 == "icon" {print $3, $2, $4}' <<<"$raw" | sort -n |
+        awk '{print $2, $1, $3}')
 }
 
 # e2e_wait_icons MODULE "WANTED" ID...: polls until the task bar shows exactly the icons

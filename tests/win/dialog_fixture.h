@@ -152,11 +152,18 @@ class SettingsDialog : public testing::Test {
                                          support::BesideTests("Velkari.exe")));
     }
 
-    std::vector<int> ShownModeIcon() {
-        return support::ShownTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons);
+    // Until the tray shows exactly these of the mode icons; a tray that cannot be read fails.
+    static testing::AssertionResult WaitForModeIcons(const std::vector<int>& wanted) {
+        std::string failure;
+        if (support::WaitForTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons, wanted,
+                                      support::TrayTimeoutMs, &failure))
+            return testing::AssertionSuccess();
+        if (!failure.empty())
+            return testing::AssertionFailure() << "the tray could not be read: " << failure;
+        return testing::AssertionFailure() << "the tray shows other icons";
     }
-    bool WaitForModeIcon(int iconId) {
-        return support::WaitForTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons, {iconId});
+    static testing::AssertionResult WaitForModeIcon(int iconId) {
+        return WaitForModeIcons({iconId});
     }
 
     // Another window of this test takes the activation; true once the dialog is gone.

@@ -243,9 +243,39 @@ bool MatchesAt(const Image& screen, const Cover& cover, const Reference& referen
     return compared * 2 >= reference.opaqueCount;
 }
 
-// find-icons SCREEN.ppm MODULE [--origin X,Y] ID...: every place where one of the icon groups
-// shows: "icon ID X Y SIZE HOW" records in screenshot coordinates. A place where the part in
-// view would fit two of them is reported as "ambiguous X Y ID,ID" and gives exit code 4.
+// The task bar as the picture shows it: its rectangle in screenshot coordinates. Exit code 5
+// (and a reason) when there is no task bar now, the picture does not hold it, or it is all of
+// one colour there (a screen that was not read): no icon found would then mean nothing.
+int TaskBarInPicture(const Image& screen, int originX, int originY, RECT* area) {
+    HWND bar = FindWindowA("Shell_TrayWnd", NULL);
+    RECT rect;
+    if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &rect) || rect.right <= rect.left ||
+        rect.bottom <= rect.top) {
+        std::fprintf(stderr, "e2e_helper: there is no task bar on the screen\n");
+        return 5;
+    }
+    OffsetRect(&rect, originX, originY);
+    if (rect.left < 0 || rect.top < 0 || rect.right > screen.width || rect.bottom > screen.height) {
+        std::fprintf(stderr, "e2e_helper: the picture does not hold the task bar\n");
+        return 5;
+    }
+    const unsigned char* first = &screen.rgb[((size_t)rect.top * screen.width + rect.left) * 3];
+    bool oneColour = true;
+    for (int y = rect.top; y < rect.bottom && oneColour; ++y)
+        for (int x = rect.left; x < rect.right && oneColour; ++x)
+            oneColour = std::memcmp(&screen.rgb[((size_t)y * screen.width + x) * 3], first, 3) == 0;
+    if (oneColour) {
+        std::fprintf(stderr, "e2e_helper: the task bar is blank in the picture\n");
+        return 5;
+    }
+    *area = rect;
+    return 0;
+}
+
+// find-icons SCREEN.ppm MODULE [--origin X,Y] ID...: every place in the task bar where one of
+// the icon groups shows: "icon ID X Y SIZE HOW" records in screenshot coordinates. A place
+// where the part in view would fit two of them is reported as "ambiguous X Y ID,ID" and gives
+// exit code 4; a task bar that cannot be seen gives 5.
 int FindIcons(int argc, char** argv) {
     if (argc < 3)
         return Fail("find-icons SCREEN.ppm MODULE [--origin X,Y] ID...");
@@ -282,10 +312,14 @@ int FindIcons(int argc, char** argv) {
             }
         }
     }
+    RECT bar;
+    int status = TaskBarInPicture(screen, cover.originX, cover.originY, &bar);
+    if (status != 0)
+        return status;
     EnumWindows(AddCover, (LPARAM)&cover);
     bool ambiguous = false;
-    for (int y = 0; y + size <= screen.height; ++y) {
-        for (int x = 0; x + size <= screen.width; ++x) {
+    for (int y = bar.top; y + size <= bar.bottom; ++y) {
+        for (int x = bar.left; x + size <= bar.right; ++x) {
             const Reference* found = NULL;
             std::string others;
             for (const Reference& reference : references) {

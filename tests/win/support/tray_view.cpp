@@ -112,33 +112,65 @@ bool MatchesAt(const Picture& screen, const Reference& reference, int x, int y) 
     return true;
 }
 
-BOOL CALLBACK FindShowingTray(HWND window, LPARAM parameter) {
+const char StandaloneTrayClass[] = "__winex11_standalone_tray";
+const char TaskBarClass[] = "Shell_TrayWnd";
+
+struct TraySearch {
+    HWND shown = nullptr;      // a tray window on the screen
+    HWND standalone = nullptr; // Wine's stand-alone tray, shown or not
+};
+
+BOOL CALLBACK FindTray(HWND window, LPARAM parameter) {
+    TraySearch& search = *(TraySearch*)parameter;
     std::string name = WindowClass(window);
-    if (!IsWindowVisible(window) ||
-        (name != "__winex11_standalone_tray" && name != "Shell_TrayWnd"))
+    if (name != StandaloneTrayClass && name != TaskBarClass)
         return TRUE;
-    *(HWND*)parameter = window;
-    return FALSE;
+    if (name == StandaloneTrayClass && search.standalone == nullptr)
+        search.standalone = window;
+    // Wine keeps a task bar of its own off the screen when there is no desktop.
+    RECT frame, screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, both;
+    if (IsWindowVisible(window) && GetWindowRect(window, &frame) &&
+        IntersectRect(&both, &frame, &screen) && search.shown == nullptr)
+        search.shown = window;
+    return TRUE;
+}
+
+bool AllOneColour(const Picture& picture) {
+    return std::all_of(picture.pixels.begin(), picture.pixels.end(),
+                       [&](DWORD pixel) { return pixel == picture.pixels[0]; });
 }
 } // namespace
 
 HWND FindTrayWindow() {
-    HWND found = nullptr;
-    EnumWindows(FindShowingTray, (LPARAM)&found);
-    return found;
+    TraySearch search;
+    EnumWindows(FindTray, (LPARAM)&search);
+    return search.shown != nullptr ? search.shown : search.standalone;
 }
 
-std::vector<int> ShownTrayIcons(const std::string& modulePath, const std::vector<int>& iconIds) {
-    std::vector<int> shown;
+TrayReading ReadTrayIcons(const std::string& modulePath, const std::vector<int>& iconIds) {
+    TrayReading reading;
     HWND tray = FindTrayWindow();
+    if (tray == nullptr) {
+        reading.failure = "there is no notification area";
+        return reading;
+    }
+    // Wine hides its stand-alone tray while it holds no icon at all.
+    if (!IsWindowVisible(tray)) {
+        reading.read = true;
+        return reading;
+    }
     RECT frame;
-    if (tray == nullptr || !GetWindowRect(tray, &frame))
-        return shown;
+    if (!GetWindowRect(tray, &frame)) {
+        reading.failure = "the notification area has no place on the screen";
+        return reading;
+    }
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
     int size = GetSystemMetrics(SM_CXSMICON);
-    if (width < size || height < size)
-        return shown;
+    if (width < size || height < size) {
+        reading.failure = "the notification area is smaller than an icon";
+        return reading;
+    }
     Picture screen;
     if (!Draw(
             width, height,
@@ -146,9 +178,21 @@ std::vector<int> ShownTrayIcons(const std::string& modulePath, const std::vector
                 return BitBlt(dc, 0, 0, width, height, screenDc, frame.left, frame.top, SRCCOPY) !=
                        FALSE;
             },
-            &screen))
-        return shown;
+            &screen)) {
+        reading.failure = "the screen could not be read";
+        return reading;
+    }
+    // A notification area on the screen shows at least one icon or a button: a capture of one
+    // colour is a screen that was not read.
+    if (AllOneColour(screen)) {
+        reading.failure = "the capture of the notification area is blank";
+        return reading;
+    }
     std::vector<Reference> references = References(modulePath, iconIds, size);
+    if (references.empty()) {
+        reading.failure = "no icon of " + modulePath + " could be drawn";
+        return reading;
+    }
     std::vector<std::pair<int, int>> found; // (x, id)
     for (int y = 0; y + size <= height; y++)
         for (int x = 0; x + size <= width; x++)
@@ -159,13 +203,23 @@ std::vector<int> ShownTrayIcons(const std::string& modulePath, const std::vector
                 }
     std::sort(found.begin(), found.end());
     for (const auto& [x, id] : found)
-        shown.push_back(id);
-    return shown;
+        reading.icons.push_back(id);
+    reading.read = true;
+    return reading;
 }
 
 bool WaitForTrayIcons(const std::string& modulePath, const std::vector<int>& iconIds,
-                      const std::vector<int>& wanted, DWORD timeoutMs) {
-    return WaitUntil([&] { return ShownTrayIcons(modulePath, iconIds) == wanted; }, timeoutMs);
+                      const std::vector<int>& wanted, DWORD timeoutMs, std::string* failure) {
+    TrayReading reading;
+    bool shown = WaitUntil(
+        [&] {
+            reading = ReadTrayIcons(modulePath, iconIds);
+            return reading.read && reading.icons == wanted;
+        },
+        timeoutMs);
+    if (failure != nullptr)
+        *failure = reading.read ? "" : reading.failure;
+    return shown;
 }
 
 } // namespace support
