@@ -13,8 +13,19 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Window rectangles compared and printed whole (found by argument lookup, so in the global
+// namespace of RECT).
+inline bool operator==(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
+inline void PrintTo(const RECT& rect, std::ostream* out) {
+    *out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom
+         << ")";
+}
 
 namespace dialog_test {
 
@@ -26,6 +37,20 @@ const DWORD ClickTimeoutMs = 10000;
 // each time a box or the dialog hides; unmanaged windows spare that and change nothing of
 // the program's own behaviour.
 const char X11SettingsPath[] = "Software\\Wine\\AppDefaults\\Velkari.exe\\X11 Driver";
+
+inline RECT Frame(HWND window) {
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    return frame;
+}
+
+// Moves the mouse and waits until the system reports it there.
+inline bool PlaceCursor(int x, int y) {
+    return SetCursorPos(x, y) && support::WaitUntil([&] {
+               POINT cursor;
+               return GetCursorPos(&cursor) && cursor.x == x && cursor.y == y;
+           });
+}
 
 inline std::string Lower(std::string text) {
     for (char& c : text)

@@ -10,20 +10,13 @@ TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
     Start("winxp", 1200); // generation 12
     Launch("winxp");
     ASSERT_TRUE(WaitForModeIcon(IDI_MODE_NONE)) << "no mode icon in the tray";
+    ASSERT_TRUE(PlaceCursor(600, 500));
     HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_QUALITY_3)));
-    // Beside the cursor, topmost.
-    POINT cursor;
-    ASSERT_TRUE(GetCursorPos(&cursor));
-    RECT frame;
-    ASSERT_TRUE(GetWindowRect(dialog, &frame));
-    int x, y;
-    PlaceSettingsDialog(cursor.x, cursor.y, frame.right - frame.left, frame.bottom - frame.top,
-                        GetSystemMetrics(SM_CXSCREEN), x, y);
-    EXPECT_EQ(frame.left, x);
-    EXPECT_EQ(frame.top, y);
+    // Centred on the cursor (600, 500) just above it, topmost.
+    EXPECT_EQ(Frame(dialog), (RECT{491, 316, 710, 495}));
     EXPECT_NE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 
     const struct {
@@ -46,6 +39,33 @@ TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
             EXPECT_EQ(IsChecked(dialog, id), id == step.control) << step.control << " " << id;
         EXPECT_TRUE(WaitForModeIcon(step.icon)) << "icon after control " << step.control;
         EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+}
+
+// Where it opens, on the 1024-pixel-wide screen the tests run on, for the mode dialog's frame
+// of 219 by 179 pixels under Wine's default font: its bottom edge 5 pixels above the cursor
+// but its top no higher than 20, centred on the cursor (the odd width halving down), but
+// within the screen's width.
+TEST_F(SettingsDialog, OpensAboveTheCursorWithinTheScreen) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    Start("winxp", 1200);
+    Launch("winxp");
+    const struct {
+        POINT cursor;
+        RECT frame;
+    } cases[] = {
+        {{500, 500}, {391, 316, 610, 495}},
+        {{1000, 500}, {805, 316, 1024, 495}},
+        {{50, 500}, {0, 316, 219, 495}},
+        {{500, 30}, {391, 20, 610, 199}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor at " << c.cursor.x << ", " << c.cursor.y);
+        ASSERT_TRUE(PlaceCursor(c.cursor.x, c.cursor.y));
+        HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+        ASSERT_NE(dialog, nullptr) << "no settings dialog";
+        EXPECT_EQ(Frame(dialog), c.frame);
+        ASSERT_TRUE(ActivateAnotherWindow(dialog));
     }
 }
 
