@@ -18,6 +18,9 @@ TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
     // Centred on the cursor (600, 500) just above it, topmost.
     EXPECT_EQ(Frame(dialog), (RECT{491, 316, 710, 495}));
     EXPECT_NE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    // Owned by no window: the hidden window stays enabled, and with it the tray's clicks.
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(hidden));
 
     const struct {
         int control;

@@ -48,19 +48,22 @@ inline void PrintTo(const Stored& stored, std::ostream* out) {
 }
 const Stored Missing = {REG_NONE, 0xFFFFFFFF};
 
-inline bool IconPresent(HWND window, UINT id) {
+// The first layout of the record, the one the oldest shells know: its fields up to a 64-byte
+// tooltip, at this build's pointer width.
+const DWORD FirstLayoutSize = sizeof(void*) == 8 ? 104 : 88;
+
+inline bool Notify(DWORD action, HWND window, UINT id) {
     NOTIFYICONDATAA record = {};
-    record.cbSize = 88;
+    record.cbSize = FirstLayoutSize;
     record.hWnd = window;
     record.uID = id;
-    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+    return Shell_NotifyIconA(action, &record) != FALSE;
+}
+inline bool IconPresent(HWND window, UINT id) {
+    return Notify(NIM_MODIFY, window, id);
 }
 inline bool DeleteIcon(HWND window, UINT id) {
-    NOTIFYICONDATAA record = {};
-    record.cbSize = 88;
-    record.hWnd = window;
-    record.uID = id;
-    return Shell_NotifyIconA(NIM_DELETE, &record) != FALSE;
+    return Notify(NIM_DELETE, window, id);
 }
 
 class Tray : public testing::Test {
