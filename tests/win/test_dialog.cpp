@@ -169,4 +169,59 @@ TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntry) {
     EXPECT_TRUE(IsChecked(dialog, IDC_AUTOSTART));
 }
 
+// While the dialog is open its loop hands the hidden window's messages on: a poll that finds a
+// change made elsewhere, a left click and a right click run as usual; the registry and the icon
+// follow, the dialog's controls stay as they were read at its opening, and the program still
+// answers and quits as usual.
+TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
+    Start("winxp", 1200);
+    Launch("winxp");
+    ASSERT_TRUE(WaitForModeIcon(IDI_MODE_NONE)) << "no mode icon in the tray";
+    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    auto expectControlsAsOpened = [&] {
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        for (int id = IDC_QUALITY_0; id <= IDC_QUALITY_3; id++)
+            EXPECT_EQ(IsChecked(dialog, id), id == IDC_QUALITY_0) << id;
+    };
+
+    // 4x switched on elsewhere; the poll shows it.
+    SetDriver(true, "D3d_ANTIALIASFORCEENABLE", 4);
+    SetDriver(true, "D3d_ANTIALIASQUALITY", 3);
+    ASSERT_TRUE(PostMessageA(hidden, WM_TIMER, 1, 0));
+    EXPECT_TRUE(WaitForModeIcon(IDI_MODE_4X)) << "after the poll";
+    expectControlsAsOpened();
+
+    // A left click goes on from 4x to Quincunx.
+    ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_4X, TRAYID_MODE, WM_LBUTTONDOWN));
+    EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX)) << "after the left click";
+    EXPECT_TRUE(support::WaitUntil([&] { return Driver("Ogl_FSAAMode", REG_BINARY) == 2; }));
+    EXPECT_EQ(Driver("D3d_ANTIALIASQUALITY", REG_BINARY), 2);
+    EXPECT_EQ(Driver("D3d_ANTIALIASFORCEENABLE", REG_BINARY), 4);
+    expectControlsAsOpened();
+
+    // A right click opens the dialog afresh, read from the registry; the first one ends as it
+    // loses the activation to it.
+    ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_QUINCUNX, TRAYID_MODE, WM_RBUTTONDOWN));
+    HWND second = nullptr;
+    EXPECT_TRUE(support::WaitUntil([&] {
+        second = support::FindProcessWindow(program.id(), "#32770", "");
+        return second != nullptr && second != dialog && IsWindowVisible(second);
+    })) << "no second dialog";
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    if (second != nullptr && second != dialog) {
+        EXPECT_TRUE(IsChecked(second, IDC_QUALITY_3));
+        EXPECT_TRUE(ActivateAnotherWindow(second));
+    }
+    EXPECT_TRUE(support::WaitForWindowGone(dialog));
+    EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX));
+
+    ASSERT_TRUE(StillRunning()) << "the program hangs";
+    PostMessageA(hidden, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(program.WaitForExit(&exitCode)) << "the program did not end";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(WaitForModeIcons({})) << "an icon left in the tray";
+}
+
 } // namespace
