@@ -96,10 +96,18 @@ class Tray : public testing::Test {
     // icons of its band.
     void Launch(const char* version, WORD release, DWORD d3d, DWORD ogl, DWORD quality,
                 std::vector<UINT> icons) {
+        simdriver::Layout layout;
+        ASSERT_TRUE(simdriver::LayoutFor(version, release, &layout));
+        InstallDriver(layout);
+        StartProgram(version, d3d, ogl, quality, icons);
+    }
+    // The two halves of it, for a layout of the test's own.
+    void InstallDriver(const simdriver::Layout& layout) {
         Stop();
-        ASSERT_TRUE(simdriver::LayoutFor(version, release, &layout_));
+        layout_ = layout;
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout_, &error)) << error;
+        WORD release = (WORD)layout.fileVersionLS;
         nt_ = layout_.family == simdriver::Family::Nt;
         names_ = !nt_ ? &Win9xNames : release >= 2300 ? &NtGen23Names : &NtNames;
         if (!nt_ && release >= 2300) {
@@ -107,6 +115,9 @@ class Tray : public testing::Test {
                                              "EnableFSAA",   "FSAAQuality",  "FSAAMode"};
             names_ = &win9xGen23;
         }
+    }
+    void StartProgram(const char* version, DWORD d3d, DWORD ogl, DWORD quality,
+                      std::vector<UINT> icons) {
         Set(D3DKey(), names_->d3dSwitch, d3d);
         Set(OglKey(), names_->oglSwitch, ogl);
         Set(D3DKey(), names_->d3dQuality, quality);
