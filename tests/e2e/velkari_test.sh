@@ -213,8 +213,9 @@ case_winxp_23() {
 
 # --- the poll and the refusals -------------------------------------------------------------
 
-# Windows 98, generation 12: another program changes the driver's values; the icon shows
-# the change after the poll, which a WM_TIMER with id 1 stands in for.
+# Another program changes the driver's values; the icons show the change after the poll,
+# which a WM_TIMER with id 1 stands in for: the mode icon on Windows 98 with generation 12,
+# then the two switch icons on Windows 2000 with generation 6.
 case_poll() {
     begin_case win98 12
     start_velkari
@@ -231,6 +232,26 @@ case_poll() {
     e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
     wait_icon_turns 112 110 ""
     # A closed hidden window ends the program like its quit command.
+    e2e_helper post "$HIDDEN_CLASS" 0x0010 0 0
+    e2e_wait_exit 0
+    wait_icons ""
+
+    install_driver win2k 6
+    start_velkari
+    wait_running
+    wait_icons "102 103"
+    preset_d3d "$D3D_SWITCH" 8
+    preset_ogl_switch 1
+    wait_icons "102 103"
+    e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
+    wait_icons "104 113"
+    # Each icon in its place: the Direct3D one where it was, the OpenGL one where it was.
+    preset_d3d "$D3D_SWITCH" 0
+    e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
+    wait_icon_turns 113 102 104
+    preset_ogl_switch 0
+    e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
+    wait_icon_turns 104 103 102
     e2e_helper post "$HIDDEN_CLASS" 0x0010 0 0
     e2e_wait_exit 0
     wait_icons ""
