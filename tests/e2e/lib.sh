@@ -107,6 +107,15 @@ e2e_poll() {
 # e2e_start_desktop: the prefix (made on first use), a desktop named velkari with a task bar
 # that every program of the prefix joins, and a wait until its notification area is up.
 e2e_start_desktop() {
+    e2e_prepare_desktop
+    wine explorer "/desktop=$E2E_DESKTOP,$E2E_DESKTOP_SIZE" >"$E2E_OUT/explorer.log" 2>&1 &
+    E2E_EXPLORER_PID=$!
+    e2e_wait_desktop
+}
+
+# e2e_prepare_desktop: the prefix and its desktop settings, without starting the desktop: the
+# first Windows program started afterwards brings it up.
+e2e_prepare_desktop() {
     "$E2E_ROOT/tools/wine-prefix.sh" "$E2E_PREFIX"
     if [ ! -f "$E2E_PREFIX/.e2e-desktop" ]; then
         local size=$E2E_DESKTOP_SIZE
@@ -129,8 +138,10 @@ EOF
             e2e_fail "cannot set up the desktop in the prefix"
         touch "$E2E_PREFIX/.e2e-desktop"
     fi
-    wine explorer "/desktop=$E2E_DESKTOP,$E2E_DESKTOP_SIZE" >"$E2E_OUT/explorer.log" 2>&1 &
-    E2E_EXPLORER_PID=$!
+}
+
+# e2e_wait_desktop: until the desktop's task bar is up, and where the desktop lies.
+e2e_wait_desktop() {
     e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
     e2e_desktop_origin
 }

@@ -6,7 +6,8 @@
 #
 # CASE is one of the matrix (win98-5, win98-6, nt40-6, win2k-21, winxp-12, winxp-23: the
 # Windows version and the driver generation), or poll (a change made elsewhere shows after
-# the poll) or refusal (the two start-up error boxes).
+# the poll), late-taskbar (the task bar comes after the program) or refusal (the two start-up
+# error boxes).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 case=${1:?usage: velkari_test.sh CASE}
@@ -252,6 +253,29 @@ case_poll() {
     preset_ogl_switch 0
     e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
     wait_icon_turns 104 103 102
+    e2e_helper post "$HIDDEN_CLASS" 0x0010 0 0
+    e2e_wait_exit 0
+    wait_icons ""
+}
+
+# A program started before the notification area exists gets its icons when the task bar
+# appears. Nothing of Wine runs when the program starts, so the desktop and its task bar come
+# up after it; the task bar is then made to know none of its icons, as one made anew would
+# not, and announces itself with "TaskbarCreated" as the Windows shell does (Wine's does not,
+# so the helper sends it). The icon shows once, and the program quits as usual.
+case_late_taskbar() {
+    e2e_prepare_desktop
+    e2e_helper reg-delete "$RUN_KEY" Velkari
+    install_driver win98 12 # display class keys, which outlast the wineserver
+    wineserver -k
+    wineserver -w
+    start_velkari
+    e2e_wait_desktop
+    wait_running
+    e2e_log "task bar up; $(e2e_helper tray-forget "$HIDDEN_CLASS" 2 | tr '\t\n' '  ')"
+    wait_icons ""
+    e2e_helper broadcast TaskbarCreated
+    wait_icons "110"
     e2e_helper post "$HIDDEN_CLASS" 0x0010 0 0
     e2e_wait_exit 0
     wait_icons ""

@@ -5,6 +5,7 @@
 //
 // Output is one record a line, fields separated by tabs, so that shell scripts can read it.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -559,6 +560,36 @@ int Post(int argc, char** argv) {
     return PostMessageA(window, message, wParam, lParam) ? 0 : Fail("cannot post to %s", argv[0]);
 }
 
+// broadcast NAME: posts the registered message NAME to every top-level window, as the shell
+// announces "TaskbarCreated" when its task bar is made.
+int Broadcast(int argc, char** argv) {
+    if (argc != 1)
+        return Fail("broadcast NAME");
+    UINT message = RegisterWindowMessageA(argv[0]);
+    if (message == 0)
+        return Fail("cannot register %s", argv[0]);
+    return PostMessageA(HWND_BROADCAST, message, 0, 0) ? 0 : Fail("cannot broadcast %s", argv[0]);
+}
+
+// tray-forget CLASS ID...: deletes the tray icons of the top-level window of that class, as a
+// notification area made anew knows none of them: "forgot ID" or "absent ID" for each.
+int TrayForget(int argc, char** argv) {
+    if (argc < 2)
+        return Fail("tray-forget CLASS ID...");
+    HWND window = FindWindowA(argv[0], NULL);
+    if (!window)
+        return Fail("no window of class %s", argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        NOTIFYICONDATAA record = {};
+        record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+        record.hWnd = window;
+        record.uID = (UINT)std::strtoul(argv[i], NULL, 0);
+        std::printf("%s\t%s\n", Shell_NotifyIconA(NIM_DELETE, &record) ? "forgot" : "absent",
+                    argv[i]);
+    }
+    return 0;
+}
+
 // metrics: what the placement of the dialog and the size of tray icons depend on.
 int Metrics() {
     POINT cursor = {};
@@ -697,8 +728,9 @@ int RegDelete(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 2)
-        return Fail("usage: e2e_helper find-icons|render-icon|windows|find-window|controls|"
-                    "match-dialog|post|metrics|reg-get|reg-set|reg-delete ...");
+        return Fail(
+            "usage: e2e_helper find-icons|render-icon|windows|find-window|controls|"
+            "match-dialog|post|broadcast|tray-forget|metrics|reg-get|reg-set|reg-delete ...");
     std::string command = argv[1];
     int count = argc - 2;
     char** rest = argv + 2;
@@ -719,6 +751,10 @@ int main(int argc, char** argv) {
         status = Post(count, rest);
     else if (command == "metrics")
         status = Metrics();
+    else if (command == "broadcast")
+        status = Broadcast(count, rest);
+    else if (command == "tray-forget")
+        status = TrayForget(count, rest);
     else if (command == "reg-get")
         status = RegGet(count, rest);
     else if (command == "reg-set")
