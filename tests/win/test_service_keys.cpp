@@ -17,6 +17,18 @@ std::string Candidate(const char* service, unsigned device) {
     return ServicesRoot + std::string(service) + "\\Device" + std::to_string(device);
 }
 
+// The driver in a service key, the video root readable only.
+simdriver::Layout ServiceLayout(const char* version, WORD release, const char* service,
+                                unsigned device) {
+    simdriver::Layout layout;
+    EXPECT_TRUE(simdriver::LayoutFor(version, release, &layout));
+    layout.ntKey = simdriver::NtKey::Service;
+    layout.service = service;
+    layout.device = device;
+    layout.videoAccess = false;
+    return layout;
+}
+
 // A service key that matches, with no video key to fall back on, is where the settings go.
 class ServiceKeys : public Tray {
   protected:
@@ -43,13 +55,7 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.version << ", " << c.service << "\\Device" << c.device);
-        simdriver::Layout layout;
-        ASSERT_TRUE(simdriver::LayoutFor(c.version, c.release, &layout));
-        layout.ntKey = simdriver::NtKey::Service;
-        layout.service = c.service;
-        layout.device = c.device;
-        layout.videoAccess = false;
-        InstallDriver(layout);
+        InstallDriver(ServiceLayout(c.version, c.release, c.service, c.device));
         ASSERT_EQ(D3DKey(), Candidate(c.service, c.device));
         std::string later = c.laterService ? Candidate(c.laterService, c.laterDevice) : "";
         if (!later.empty()) {
@@ -87,14 +93,8 @@ class ServiceKeyRefusal : public support::StartFixture {
 // The first candidate opens, but names another adapter: no later one is tried, though the
 // next one matches.
 TEST_F(ServiceKeyRefusal, TheFirstThatOpensDecidesEvenWhenALaterOneMatches) {
-    simdriver::Layout layout;
-    ASSERT_TRUE(simdriver::LayoutFor("winxp", 2300, &layout));
-    layout.ntKey = simdriver::NtKey::Service;
-    layout.service = "nv";
-    layout.device = 0;
-    layout.videoAccess = false;
     std::string error;
-    ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
+    ASSERT_TRUE(simdriver::Install(ServiceLayout("winxp", 2300, "nv", 0), &error)) << error;
     ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, Candidate("nv4", 0), "Device Description",
                                      "Standard VGA Graphics Adapter"));
     ExpectRefusal("winxp", support::NoSettingsText);
