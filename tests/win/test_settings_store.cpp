@@ -5,6 +5,7 @@
 #include "../host/registry_facts.h"
 #include "app/state.h"
 #include "settings/settings_store.h"
+#include "simdriver.h"
 
 #include <gtest/gtest.h>
 
@@ -45,35 +46,15 @@ std::string OglPath(int instance) {
 }
 
 bool KeyExists(const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    return simdriver::KeyExists(HKEY_LOCAL_MACHINE, path);
 }
 
 void CreateKey(const std::string& path) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL,
-                              &key, NULL),
-              ERROR_SUCCESS)
-        << path;
-    RegCloseKey(key);
+    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, path)) << path;
 }
 
-void DeleteTree(HKEY parent, const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return;
-    char name[256];
-    for (;;) {
-        DWORD length = sizeof(name);
-        if (RegEnumKeyExA(key, 0, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
-        DeleteTree(key, name);
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(parent, path.c_str());
+void DeleteTree(const std::string& path) {
+    simdriver::DeleteTree(HKEY_LOCAL_MACHINE, path);
 }
 
 struct Stored {
@@ -142,13 +123,13 @@ class SettingsStore : public testing::Test {
     }
     void TearDown() override {
         if (!classExisted)
-            DeleteTree(HKEY_LOCAL_MACHINE, ClassKey);
+            DeleteTree(ClassKey);
         else if (!displayExisted)
-            DeleteTree(HKEY_LOCAL_MACHINE, DisplayKey);
+            DeleteTree(DisplayKey);
         else
             for (int instance : Instances)
-                DeleteTree(HKEY_LOCAL_MACHINE, InstanceKey(instance));
-        DeleteTree(HKEY_LOCAL_MACHINE, ScratchRoot);
+                DeleteTree(InstanceKey(instance));
+        DeleteTree(ScratchRoot);
         EXPECT_FALSE(KeyExists(ScratchRoot));
         EXPECT_FALSE(KeyExists(InstanceKey(0)));
     }
@@ -156,8 +137,8 @@ class SettingsStore : public testing::Test {
     // Fresh driver keys for a platform family and generation, and the globals start-up sets.
     void UsePlatform(int os, LONG generation) {
         for (int instance : Instances)
-            DeleteTree(HKEY_LOCAL_MACHINE, InstanceKey(instance));
-        DeleteTree(HKEY_LOCAL_MACHINE, ScratchRoot);
+            DeleteTree(InstanceKey(instance));
+        DeleteTree(ScratchRoot);
         OsFamily = os;
         DriverGeneration = generation;
         if (os == Win9x) {
@@ -448,7 +429,7 @@ TEST_F(SettingsStore, ReadingAModeOnTheRealRegistry) {
 // On NT a driver key that does not open means nothing is written and both switches read 0.
 TEST_F(SettingsStore, NtMissingKeyOnTheRealRegistry) {
     UsePlatform(Nt5, 21);
-    DeleteTree(HKEY_LOCAL_MACHINE, NtKey);
+    DeleteTree(NtKey);
     LONG d3d = 1, ogl = 1;
     WriteAaSwitches(d3d, ogl);
     WriteD3DQuality(2);

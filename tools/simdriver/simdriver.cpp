@@ -61,18 +61,6 @@ std::string VideoKeyPath() {
     return std::string(VideoRoot) + "\\" + VideoAdapter + "\\0000";
 }
 
-bool SetValueBytes(HKEY root, const std::string& path, const std::string& name, DWORD type,
-                   const void* data, DWORD size, bool isVolatile) {
-    HKEY key;
-    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
-                        isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
-}
-
 bool WriteFileBytes(const std::string& path, const void* data, DWORD size, std::string* error) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -309,8 +297,8 @@ bool DenyVideoAccess(std::string* error) {
         ok = size != 0 &&
              RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, original.data(), &size) ==
                  ERROR_SUCCESS &&
-             SetValueBytes(HKEY_CURRENT_USER, KitKey, VideoDaclValue, REG_BINARY, original.data(),
-                           size, false);
+             SetValue(HKEY_CURRENT_USER, KitKey, VideoDaclValue, REG_BINARY, original.data(), size,
+                      false);
         if (!ok)
             Fail(error, std::string("cannot keep the DACL of ") + VideoRoot);
     }
@@ -386,8 +374,8 @@ bool SetAppVersion(const std::string& exeName, const std::string& windowsVersion
         return false;
     }
     std::string path = std::string(AppDefaultsRoot) + "\\" + exeName;
-    if (!SetValueBytes(HKEY_CURRENT_USER, path, "Version", REG_SZ, version->name,
-                       (DWORD)strlen(version->name) + 1, false)) {
+    if (!SetValue(HKEY_CURRENT_USER, path, "Version", REG_SZ, version->name,
+                  (DWORD)strlen(version->name) + 1, false)) {
         Fail(error, "cannot write " + path);
         return false;
     }
@@ -405,6 +393,18 @@ bool ClearAppVersion(const std::string& exeName) {
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
+bool SetValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+              const void* data, DWORD size, bool isVolatile) {
+    HKEY key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
+                        isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
 bool CreateKey(HKEY root, const std::string& path, bool isVolatile) {
     HKEY key;
     if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
@@ -417,13 +417,12 @@ bool CreateKey(HKEY root, const std::string& path, bool isVolatile) {
 
 bool SetString(HKEY root, const std::string& path, const std::string& name, const std::string& text,
                bool isVolatile) {
-    return SetValueBytes(root, path, name, REG_SZ, text.c_str(), (DWORD)text.size() + 1,
-                         isVolatile);
+    return SetValue(root, path, name, REG_SZ, text.c_str(), (DWORD)text.size() + 1, isVolatile);
 }
 
 bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,
               DWORD type) {
-    return SetValueBytes(root, path, name, type, &number, 4, false);
+    return SetValue(root, path, name, type, &number, 4, false);
 }
 
 bool KeyExists(HKEY root, const std::string& path) {

@@ -100,6 +100,9 @@ bool ClearAppVersion(const std::string& exeName);
 // Small registry tools the kit uses, for tests that shape unusual layouts. Paths are relative
 // to `root`; created keys are volatile when asked (required below a volatile parent).
 bool CreateKey(HKEY root, const std::string& path, bool isVolatile = false);
+// The value, its key created first when missing.
+bool SetValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+              const void* data, DWORD size, bool isVolatile = false);
 bool SetString(HKEY root, const std::string& path, const std::string& name, const std::string& text,
                bool isVolatile = false);
 bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,
