@@ -5,6 +5,7 @@
 #include "dialog/dialog_parts.h"
 #include "resources/resource_ids.h"
 #include "simdriver.h"
+#include "support/start_fixture.h"
 #include "support/support.h"
 #include "support/tray_view.h"
 #include "tray/tray_icons.h"
@@ -58,49 +59,29 @@ inline std::string Lower(std::string text) {
     return text;
 }
 
-class SettingsDialog : public testing::Test {
+class SettingsDialog : public support::ProgramFixture {
   protected:
     simdriver::Layout layout;
-    support::Process program;
-    HWND hidden = nullptr;
 
     void SetUp() override {
-        ASSERT_TRUE(simdriver::Remove());
-        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        ProgramFixture::SetUp();
         ASSERT_TRUE(support::WriteString(HKEY_CURRENT_USER, X11SettingsPath, "Managed", "N"));
         // Away from the top-left corner, where Wine shows the tray icons.
         SetCursorPos(600, 500);
     }
     void TearDown() override {
-        Stop();
-        EXPECT_TRUE(simdriver::Remove());
-        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        ProgramFixture::TearDown();
         simdriver::DeleteTree(HKEY_CURRENT_USER, X11SettingsPath);
-        simdriver::ClearAppVersion("Velkari.exe");
     }
 
-    // Ends the program as a closed window does, so that it takes its icons out of the tray;
-    // terminated only when that fails.
-    void Stop() {
-        if (program.IsRunning() && hidden != nullptr) {
-            PostMessageA(hidden, WM_CLOSE, 0, 0);
-            DWORD exitCode;
-            program.WaitForExit(&exitCode, 5000);
-        }
-        program.End();
-        hidden = nullptr;
-    }
+    // Ends the program as a closed window does, so that it takes its icons out of the tray.
+    void Stop() { Quit(nullptr, 5000); }
 
-    // Lays out the driver for this Windows version and release, then starts the program.
+    // Lays out the driver for this Windows version and release, then starts the velkari.
     void Start(const char* windowsVersion, WORD release) {
         ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, release, &layout));
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
-    }
-    void Launch(const char* windowsVersion) {
-        ASSERT_TRUE(program.StartVelkari(windowsVersion));
-        hidden = support::WaitForHiddenWindow(program.id());
-        ASSERT_NE(hidden, nullptr) << "the program's hidden window did not appear";
     }
 
     // A right click on the icon that `trayMessage` stands for; the dialog has no caption.
@@ -108,7 +89,7 @@ class SettingsDialog : public testing::Test {
         PostMessageA(hidden, trayMessage, iconId, WM_RBUTTONDOWN);
         HWND dialog = nullptr;
         support::WaitUntil([&] {
-            dialog = support::FindProcessWindow(program.id(), "#32770", "");
+            dialog = support::FindProcessWindow(velkari.id(), "#32770", "");
             return dialog != nullptr && IsWindowVisible(dialog);
         });
         return dialog;
@@ -118,7 +99,7 @@ class SettingsDialog : public testing::Test {
         HWND box = nullptr;
         support::MessageBoxContents contents;
         support::WaitUntil([&] {
-            box = support::FindProcessWindow(program.id(), "#32770", "Velkari");
+            box = support::FindProcessWindow(velkari.id(), "#32770", "Velkari");
             return box != nullptr && IsWindowVisible(box) &&
                    support::ReadMessageBox(box, &contents) && !contents.buttons.empty();
         });
@@ -206,7 +187,7 @@ class SettingsDialog : public testing::Test {
     // The program goes on: its hidden window answers.
     bool StillRunning() {
         DWORD_PTR result = 0;
-        return program.IsRunning() &&
+        return velkari.IsRunning() &&
                SendMessageTimeoutA(hidden, WM_NULL, 0, 0, SMTO_NORMAL, ClickTimeoutMs, &result);
     }
 };

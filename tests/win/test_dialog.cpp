@@ -205,7 +205,7 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_QUINCUNX, TRAYID_MODE, WM_RBUTTONDOWN));
     HWND second = nullptr;
     EXPECT_TRUE(support::WaitUntil([&] {
-        second = support::FindProcessWindow(program.id(), "#32770", "");
+        second = support::FindProcessWindow(velkari.id(), "#32770", "");
         return second != nullptr && second != dialog && IsWindowVisible(second);
     })) << "no second dialog";
     EXPECT_TRUE(WaitForDialogEnded(dialog));
@@ -219,7 +219,7 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     ASSERT_TRUE(StillRunning()) << "the program hangs";
     PostMessageA(hidden, WM_CLOSE, 0, 0);
     DWORD exitCode = 1234;
-    ASSERT_TRUE(program.WaitForExit(&exitCode)) << "the program did not end";
+    ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the program did not end";
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(WaitForModeIcons({})) << "an icon left in the tray";
 }

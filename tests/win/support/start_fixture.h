@@ -1,6 +1,7 @@
-// A fixture for tests that start the real program: no simulated driver and an old
-// start-with-Windows entry at first, everything put back afterwards; and the refusal at
-// start-up as a user meets it.
+// The fixtures of the Wine tests that start the real program: one that starts and ends it with
+// no simulated driver and no start-with-Windows entry at first and everything put back
+// afterwards, which the tray and dialog fixtures build on; and one with an old entry at first
+// and the refusal at start-up as a user meets it.
 #pragma once
 #include "simdriver.h"
 #include "support/support.h"
@@ -20,19 +21,53 @@ const char NoSettingsText[] =
 const char WrongDriverText[] =
     "Wrong driver version. Only versions 5 and up are currently supported.";
 
-class StartFixture : public testing::Test {
+class ProgramFixture : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(simdriver::Remove());
-        ASSERT_TRUE(WriteString(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName, OldRunCommand));
+        DeleteValue(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName);
     }
     void TearDown() override {
-        velkari.End();
+        Quit();
         EXPECT_TRUE(simdriver::Remove());
         DeleteValue(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName);
         simdriver::ClearAppVersion("Velkari.exe");
     }
+
+    // Starts Velkari.exe as this Windows version and waits for its hidden window.
+    void Launch(const char* windowsVersion) {
+        ASSERT_TRUE(velkari.StartVelkari(windowsVersion));
+        hidden = WaitForHiddenWindow(velkari.id());
+        ASSERT_NE(hidden, nullptr) << "the program's hidden window did not appear";
+    }
+    // Ends it as a closed hidden window does, so that it takes its icons with it (terminated
+    // only when that fails); true when it ended so, with its exit code.
+    bool Quit(DWORD* exitCode = nullptr, DWORD timeoutMs = DefaultTimeoutMs) {
+        DWORD code = 0;
+        bool ended = false;
+        if (hidden != nullptr && velkari.IsRunning()) {
+            PostMessageA(hidden, WM_CLOSE, 0, 0);
+            ended = velkari.WaitForExit(&code, timeoutMs);
+        }
+        velkari.End();
+        hidden = nullptr;
+        if (exitCode != nullptr)
+            *exitCode = code;
+        return ended;
+    }
+
     bool RunValuePresent() { return ValueExists(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName); }
+
+    Process velkari;
+    HWND hidden = nullptr;
+};
+
+class StartFixture : public ProgramFixture {
+  protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        ASSERT_TRUE(WriteString(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName, OldRunCommand));
+    }
 
     // The refusal: the box, and once it is closed the entry gone and -1.
     void ExpectRefusal(const char* windowsVersion, const char* text) {
@@ -54,7 +89,6 @@ class StartFixture : public testing::Test {
         EXPECT_EQ(exitCode, (DWORD)-1); // 255 to a shell
         EXPECT_FALSE(RunValuePresent()) << "the start-with-Windows entry survived the refusal";
     }
-    Process velkari;
 };
 
 } // namespace support
