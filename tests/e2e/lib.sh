@@ -271,10 +271,19 @@ e2e_wait_icons() {
 
 # --- the mouse -----------------------------------------------------------------------------
 
-# e2e_click X Y BUTTON: X screen coordinates; button 1 left, 3 right.
+# e2e_click X Y BUTTON: X screen coordinates; button 1 left, 3 right. Two clicks closer in
+# time than the double-click interval (Wine's default 500 ms) would reach the program as a
+# double click, which is not what a case means by two clicks: the second waits.
+E2E_DOUBLE_CLICK_MS=${E2E_DOUBLE_CLICK_MS:-600}
+E2E_LAST_CLICK_MS=0
 e2e_click() {
+    local wait=$((E2E_LAST_CLICK_MS + E2E_DOUBLE_CLICK_MS - $(date +%s%3N)))
+    if ((wait > 0)); then
+        sleep "$((wait / 1000)).$(printf '%03d' $((wait % 1000)))"
+    fi
     xdotool mousemove "$1" "$2"
     xdotool click "$3"
+    E2E_LAST_CLICK_MS=$(date +%s%3N)
 }
 
 # e2e_click_icon ID BUTTON: clicks the middle of an icon that e2e_wait_icons found.
