@@ -107,6 +107,15 @@ e2e_poll() {
 # e2e_start_desktop: the prefix (made on first use), a desktop named velkari with a task bar
 # that every program of the prefix joins, and a wait until its notification area is up.
 e2e_start_desktop() {
+    e2e_prepare_desktop
+    wine explorer "/desktop=$E2E_DESKTOP,$E2E_DESKTOP_SIZE" >"$E2E_OUT/explorer.log" 2>&1 &
+    E2E_EXPLORER_PID=$!
+    e2e_wait_desktop
+}
+
+# e2e_prepare_desktop: the prefix and its desktop settings, without starting the desktop: the
+# first Windows program started afterwards brings it up.
+e2e_prepare_desktop() {
     "$E2E_ROOT/tools/wine-prefix.sh" "$E2E_PREFIX"
     if [ ! -f "$E2E_PREFIX/.e2e-desktop" ]; then
         local size=$E2E_DESKTOP_SIZE
@@ -129,8 +138,10 @@ EOF
             e2e_fail "cannot set up the desktop in the prefix"
         touch "$E2E_PREFIX/.e2e-desktop"
     fi
-    wine explorer "/desktop=$E2E_DESKTOP,$E2E_DESKTOP_SIZE" >"$E2E_OUT/explorer.log" 2>&1 &
-    E2E_EXPLORER_PID=$!
+}
+
+# e2e_wait_desktop: until the desktop's task bar is up, and where the desktop lies.
+e2e_wait_desktop() {
     e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
     e2e_desktop_origin
 }
@@ -206,19 +217,21 @@ e2e_save_png() {
 # e2e_icons MODULE ID...: takes a screenshot and lists, in E2E_LISTING, the icons of MODULE
 # that show in the task bar, left to right, as "ID X Y" lines in X screen coordinates of
 # their top-left pixel. Where a window (the dialog above the cursor, a tooltip) hides part of
-# an icon, the part in view must match. Fails the test when the icons cannot be told.
+# an icon, the part in view must match. Fails the test when the icons cannot be told, and
+# when there is no task bar to look in or the screenshot shows it blank: "no icon" is then
+# no answer.
 E2E_LISTING=
 e2e_icons() {
     local module=$1
     shift
     e2e_screenshot
-    local top=$((E2E_TASKBAR[6] + E2E_Y0)) raw status=0
+    local raw status=0
     raw=$(e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" \
         --origin "$E2E_X0,$E2E_Y0" "$@") || status=$?
     [ "$status" -eq 0 ] || e2e_fail "cannot look for icons (e2e_helper status $status):" \
         "$(tail -n 3 "$E2E_OUT/helper.log")"
-    E2E_LISTING=$(awk -F'\t' -v top="$top" '$1 == "icon" && $4 >= top {print $3, $2, $4}' \
-        <<<"$raw" | sort -n | awk '{print $2, $1, $3}')
+    E2E_LISTING=$(awk -F'\t' '$1 == "icon" {print $3, $2, $4}' <<<"$raw" | sort -n |
+        awk '{print $2, $1, $3}')
 }
 
 # e2e_wait_icons MODULE "WANTED" ID...: polls until the task bar shows exactly the icons
@@ -258,10 +271,19 @@ e2e_wait_icons() {
 
 # --- the mouse -----------------------------------------------------------------------------
 
-# e2e_click X Y BUTTON: X screen coordinates; button 1 left, 3 right.
+# e2e_click X Y BUTTON: X screen coordinates; button 1 left, 3 right. Two clicks closer in
+# time than the double-click interval (Wine's default 500 ms) would reach the program as a
+# double click, which is not what a case means by two clicks: the second waits.
+E2E_DOUBLE_CLICK_MS=${E2E_DOUBLE_CLICK_MS:-600}
+E2E_LAST_CLICK_MS=0
 e2e_click() {
+    local wait=$((E2E_LAST_CLICK_MS + E2E_DOUBLE_CLICK_MS - $(date +%s%3N)))
+    if ((wait > 0)); then
+        sleep "$((wait / 1000)).$(printf '%03d' $((wait % 1000)))"
+    fi
     xdotool mousemove "$1" "$2"
     xdotool click "$3"
+    E2E_LAST_CLICK_MS=$(date +%s%3N)
 }
 
 # e2e_click_icon ID BUTTON: clicks the middle of an icon that e2e_wait_icons found.

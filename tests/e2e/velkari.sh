@@ -4,7 +4,36 @@
 
 VELKARI_EXE=$E2E_BUILD/Velkari.exe
 SIMDRIVER=$E2E_BUILD/simdriver.exe
-STATE_ICONS=(102 103 104 110 111 112 113 114)
+# The program's resources and messages by name, as the system defines them.
+IDI_D3D_OFF=102
+IDI_OGL_OFF=103
+IDI_OGL_ON=104
+IDI_MODE_NONE=110
+IDI_MODE_2X=111
+IDI_MODE_4X=112
+IDI_D3D_ON=113
+IDI_MODE_QUINCUNX=114
+IDD_SETTINGS_GEN6=104
+IDD_SETTINGS_GEN5=105
+IDD_SETTINGS_MODES=106
+IDC_QUALITY_0=1000 IDC_QUALITY_1=1001 IDC_QUALITY_2=1002 IDC_QUALITY_3=1003
+IDC_D3D_QUALITY_0=1004 IDC_D3D_QUALITY_1=1005 IDC_D3D_QUALITY_2=1006 IDC_D3D_QUALITY_3=1007
+IDC_D3D_QUALITY_4=1008 IDC_D3D_QUALITY_5=1009 IDC_D3D_QUALITY_6=1010 IDC_D3D_QUALITY_7=1011
+IDC_AUTOSTART=1012
+IDC_ABOUT=1013
+IDC_REMOVE=1014
+TRAYID_MODE=2
+WM_CLOSE=0x0010
+WM_TIMER=0x0113
+# The radio groups: the OpenGL qualities of generations 5 and 6, the Direct3D qualities of
+# each (generation 5 lacks the last), the modes from generation 12 on.
+OGL_RADIOS=("$IDC_QUALITY_0" "$IDC_QUALITY_1" "$IDC_QUALITY_2")
+D3D_RADIOS_GEN6=("$IDC_D3D_QUALITY_0" "$IDC_D3D_QUALITY_1" "$IDC_D3D_QUALITY_2" "$IDC_D3D_QUALITY_3"
+    "$IDC_D3D_QUALITY_4" "$IDC_D3D_QUALITY_5" "$IDC_D3D_QUALITY_6" "$IDC_D3D_QUALITY_7")
+D3D_RADIOS_GEN5=("${D3D_RADIOS_GEN6[@]:0:7}")
+MODE_RADIOS=("$IDC_QUALITY_0" "$IDC_QUALITY_1" "$IDC_QUALITY_2" "$IDC_QUALITY_3")
+STATE_ICONS=("$IDI_D3D_OFF" "$IDI_OGL_OFF" "$IDI_OGL_ON" "$IDI_MODE_NONE" "$IDI_MODE_2X"
+    "$IDI_MODE_4X" "$IDI_D3D_ON" "$IDI_MODE_QUINCUNX")
 RUN_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 HIDDEN_CLASS="Mirrel Velkari"
 ABOUT_FIRST="Velkari: Quick Antialias control for GeForce1/2/3 based cards."
@@ -121,7 +150,7 @@ expect_mode_values() {
     expect_d3d "$D3D_QUALITY" "${quality[$mode]}"
     expect_ogl "$OGL_MODE" "${oglmode[$mode]}"
 }
-MODE_ICON=(110 111 112 114)
+MODE_ICON=("$IDI_MODE_NONE" "$IDI_MODE_2X" "$IDI_MODE_4X" "$IDI_MODE_QUINCUNX")
 
 # --- the program ---------------------------------------------------------------------------
 
@@ -138,7 +167,8 @@ has_hidden_window() {
     [ -n "$PID" ]
 }
 
-wait_icons() { e2e_wait_icons "$VELKARI_EXE" "$1" "${STATE_ICONS[@]}"; }
+# wait_icons "ID...": exactly these of the program's icons show, in any order.
+wait_icons() { e2e_wait_icons "$VELKARI_EXE" "$(sorted "$1")" "${STATE_ICONS[@]}"; }
 
 # An icon's picture changes from OLD to NEW in the same place of the task bar.
 wait_icon_turns() {
@@ -205,22 +235,22 @@ press_escape_and_enter() {
 
 # Ticks and clears "Load in Tray at startup", then ticks it again: the entry follows at once.
 exercise_autostart() {
-    e2e_wait_check "$DIALOG" 1012 0
-    e2e_click_control "$DIALOG" 1012
-    e2e_wait_check "$DIALOG" 1012 1
+    e2e_wait_check "$DIALOG" "$IDC_AUTOSTART" 0
+    e2e_click_control "$DIALOG" "$IDC_AUTOSTART"
+    e2e_wait_check "$DIALOG" "$IDC_AUTOSTART" 1
     e2e_poll "$E2E_POLL_SECONDS" "the start-with-Windows entry" autostart_is
     expect_autostart
-    e2e_click_control "$DIALOG" 1012
-    e2e_wait_check "$DIALOG" 1012 0
+    e2e_click_control "$DIALOG" "$IDC_AUTOSTART"
+    e2e_wait_check "$DIALOG" "$IDC_AUTOSTART" 0
     e2e_poll "$E2E_POLL_SECONDS" "the start-with-Windows entry to go" autostart_gone
-    e2e_click_control "$DIALOG" 1012
-    e2e_wait_check "$DIALOG" 1012 1
+    e2e_click_control "$DIALOG" "$IDC_AUTOSTART"
+    e2e_wait_check "$DIALOG" "$IDC_AUTOSTART" 1
     e2e_poll "$E2E_POLL_SECONDS" "the start-with-Windows entry" autostart_is
 }
 
 # The About box opens, which ends the dialog; OK closes it and the program runs on.
 check_about() {
-    e2e_click_control "$DIALOG" 1013
+    e2e_click_control "$DIALOG" "$IDC_ABOUT"
     e2e_wait_window "$PID" '#32770' Velkari
     local box=${E2E_WINDOW[1]} shown
     dialog_closed
@@ -238,7 +268,7 @@ quit_with() {
     local icon=$1 template=$2 keep=$3
     open_dialog "$icon" "$template"
     autostart_is || e2e_fail "the quit is meant to be asked about the entry"
-    e2e_click_control "$DIALOG" 1014
+    e2e_click_control "$DIALOG" "$IDC_REMOVE"
     e2e_message_box "$PID" Velkari "$QUIT_QUESTION" "$IDYES"
     e2e_message_box "$PID" Velkari "$KEEP_QUESTION" "$keep"
     e2e_wait_exit 0
@@ -248,7 +278,7 @@ quit_with() {
 
 # A No to "Remove from Tray" keeps the program running, its dialog closed.
 quit_but_no() {
-    e2e_click_control "$DIALOG" 1014
+    e2e_click_control "$DIALOG" "$IDC_REMOVE"
     e2e_message_box "$PID" Velkari "$QUIT_QUESTION" "$IDNO"
     dialog_closed
     e2e_program_running || e2e_fail "Velkari ended after No"

@@ -6,7 +6,8 @@
 #
 # CASE is one of the matrix (win98-5, win98-6, nt40-6, win2k-21, winxp-12, winxp-23: the
 # Windows version and the driver generation), or poll (a change made elsewhere shows after
-# the poll) or refusal (the two start-up error boxes).
+# the poll), late-taskbar (the task bar comes after the program) or refusal (the two start-up
+# error boxes).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 case=${1:?usage: velkari_test.sh CASE}
@@ -27,41 +28,41 @@ case_win98_5() {
     begin_case win98 5
     start_velkari
     wait_running
-    wait_icons "102 103"
+    wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
 
-    e2e_click_icon 102 1
-    wait_icon_turns 102 113 103
+    e2e_click_icon $IDI_D3D_OFF 1
+    wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_OFF"
     expect_d3d "$D3D_SWITCH" 8
     expect_d3d "$D3D_ENABLE" 2
     expect_ogl_switch 0
 
-    e2e_click_icon 103 1
-    wait_icon_turns 103 104 113
+    e2e_click_icon $IDI_OGL_OFF 1
+    wait_icon_turns $IDI_OGL_OFF $IDI_OGL_ON "$IDI_D3D_ON"
     expect_ogl_switch 1
     expect_ogl "$OGL_QUALITY" 1 # written as its default, being absent
     expect_d3d "$D3D_SWITCH" 8
 
-    e2e_click_icon 113 1
-    wait_icon_turns 113 102 104
+    e2e_click_icon $IDI_D3D_ON 1
+    wait_icon_turns $IDI_D3D_ON $IDI_D3D_OFF "$IDI_OGL_ON"
     expect_d3d "$D3D_SWITCH" 0
     expect_d3d "$D3D_ENABLE" 0
 
-    open_dialog 104 105
-    expect_radios 1001 1000 1001 1002
-    expect_radios 1004 1004 1005 1006 1007 1008 1009 1010
-    e2e_click_control "$DIALOG" 1002
-    expect_radios 1002 1000 1001 1002
-    expect_radios 1004 1004 1005 1006 1007 1008 1009 1010
+    open_dialog $IDI_OGL_ON $IDD_SETTINGS_GEN5
+    expect_radios $IDC_QUALITY_1 "${OGL_RADIOS[@]}"
+    expect_radios $IDC_D3D_QUALITY_0 "${D3D_RADIOS_GEN5[@]}"
+    e2e_click_control "$DIALOG" $IDC_QUALITY_2
+    expect_radios $IDC_QUALITY_2 "${OGL_RADIOS[@]}"
+    expect_radios $IDC_D3D_QUALITY_0 "${D3D_RADIOS_GEN5[@]}"
     e2e_poll 5 "the OpenGL quality" reg_is "$OGL_KEY" "$OGL_QUALITY" 2
-    e2e_click_control "$DIALOG" 1010 # "4x4 (hires mipmaps)", quality 6 in this generation
-    expect_radios 1010 1004 1005 1006 1007 1008 1009 1010
+    e2e_click_control "$DIALOG" $IDC_D3D_QUALITY_6 # "4x4 (hires mipmaps)", quality 6 in this generation
+    expect_radios $IDC_D3D_QUALITY_6 "${D3D_RADIOS_GEN5[@]}"
     e2e_poll 5 "the Direct3D quality" reg_is "$D3D_KEY" "$D3D_QUALITY" 6
     # Qualities leave the switches and the icons alone.
     expect_d3d "$D3D_SWITCH" 0
     expect_ogl_switch 1
-    wait_icons "102 104"
+    wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
     exercise_autostart
-    quit_with 104 105 "$IDNO"
+    quit_with $IDI_OGL_ON $IDD_SETTINGS_GEN5 "$IDNO"
 }
 
 # Windows 98, generation 6, on display class instance 1, with OpenGL on and qualities set.
@@ -72,33 +73,33 @@ case_win98_6() {
     preset_d3d "$D3D_QUALITY" 3
     start_velkari
     wait_running
-    wait_icons "102 104"
+    wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
 
-    e2e_click_icon 102 1
-    wait_icon_turns 102 113 104
+    e2e_click_icon $IDI_D3D_OFF 1
+    wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_ON"
     expect_d3d "$D3D_SWITCH" 8
     expect_d3d "$D3D_ENABLE" 2
     expect_ogl_switch 1
     expect_ogl "$OGL_QUALITY" 2 # there already, so kept
 
-    open_dialog 113 104
-    expect_radios 1002 1000 1001 1002
-    expect_radios 1007 1004 1005 1006 1007 1008 1009 1010 1011 # "2x2 (special)"
-    e2e_click_control "$DIALOG" 1011                            # "4x4 (hires mipmaps)"
-    expect_radios 1011 1004 1005 1006 1007 1008 1009 1010 1011
+    open_dialog $IDI_D3D_ON $IDD_SETTINGS_GEN6
+    expect_radios $IDC_QUALITY_2 "${OGL_RADIOS[@]}"
+    expect_radios $IDC_D3D_QUALITY_3 "${D3D_RADIOS_GEN6[@]}" # "2x2 (special)"
+    e2e_click_control "$DIALOG" $IDC_D3D_QUALITY_7                            # "4x4 (hires mipmaps)"
+    expect_radios $IDC_D3D_QUALITY_7 "${D3D_RADIOS_GEN6[@]}"
     e2e_poll 5 "the Direct3D quality" reg_is "$D3D_KEY" "$D3D_QUALITY" 7
-    e2e_click_control "$DIALOG" 1000
+    e2e_click_control "$DIALOG" $IDC_QUALITY_0
     e2e_poll 5 "the OpenGL quality" reg_is "$OGL_KEY" "$OGL_QUALITY" 0
-    expect_radios 1011 1004 1005 1006 1007 1008 1009 1010 1011
+    expect_radios $IDC_D3D_QUALITY_7 "${D3D_RADIOS_GEN6[@]}"
     press_escape_and_enter
     exercise_autostart
     check_about
 
-    open_dialog 113 104
-    e2e_wait_check "$DIALOG" 1012 1
+    open_dialog $IDI_D3D_ON $IDD_SETTINGS_GEN6
+    e2e_wait_check "$DIALOG" $IDC_AUTOSTART 1
     quit_but_no
-    wait_icons "104 113"
-    quit_with 113 104 "$IDYES"
+    wait_icons "$IDI_OGL_ON $IDI_D3D_ON"
+    quit_with $IDI_D3D_ON $IDD_SETTINGS_GEN6 "$IDYES"
 }
 
 # Windows NT 4, generation 6: the OpenGL icon alone, the Direct3D qualities disabled.
@@ -106,30 +107,30 @@ case_nt40_6() {
     begin_case nt40 6
     start_velkari
     wait_running
-    wait_icons "103"
+    wait_icons "$IDI_OGL_OFF"
 
-    e2e_click_icon 103 1
-    wait_icon_turns 103 104 ""
+    e2e_click_icon $IDI_OGL_OFF 1
+    wait_icon_turns $IDI_OGL_OFF $IDI_OGL_ON ""
     expect_ogl_switch 1
     expect_ogl "$OGL_QUALITY" 1
     expect_d3d "$D3D_SWITCH" 0
     expect_d3d "$D3D_ENABLE" 0
 
-    open_dialog 104 104
-    expect_radios 1001 1000 1001 1002
+    open_dialog $IDI_OGL_ON $IDD_SETTINGS_GEN6
+    expect_radios $IDC_QUALITY_1 "${OGL_RADIOS[@]}"
     local id
-    for id in 1004 1005 1006 1007 1008 1009 1010 1011; do
+    for id in "${D3D_RADIOS_GEN6[@]}"; do
         expect_enabled "$id" 0
     done
-    expect_radios "" 1004 1005 1006 1007 1008 1009 1010 1011
-    e2e_click_control "$DIALOG" 1002
+    expect_radios "" "${D3D_RADIOS_GEN6[@]}"
+    e2e_click_control "$DIALOG" $IDC_QUALITY_2
     e2e_poll 5 "the OpenGL quality" reg_is "$OGL_KEY" "$OGL_QUALITY" 2
     exercise_autostart
     # Clicking elsewhere takes the activation away and closes the dialog.
     e2e_click 200 200 1
     dialog_closed
-    wait_icons "104"
-    quit_with 104 104 "$IDNO"
+    wait_icons "$IDI_OGL_ON"
+    quit_with $IDI_OGL_ON $IDD_SETTINGS_GEN6 "$IDNO"
 }
 
 # --- the mode band: generations 12, 21 and 23 ----------------------------------------------
@@ -149,8 +150,8 @@ cycle_modes() {
 # choose_mode MODE: the mode's radio button in the dialog; the icon follows at once.
 choose_mode() {
     local mode=$1 previous=$2
-    e2e_click_control "$DIALOG" $((1000 + mode))
-    expect_radios $((1000 + mode)) 1000 1001 1002 1003
+    e2e_click_control "$DIALOG" $((IDC_QUALITY_0 + mode))
+    expect_radios $((IDC_QUALITY_0 + mode)) "${MODE_RADIOS[@]}"
     wait_icon_turns "${MODE_ICON[$previous]}" "${MODE_ICON[$mode]}" ""
     expect_mode_values "$mode"
 }
@@ -160,17 +161,17 @@ case_win2k_21() {
     begin_case win2k 21
     start_velkari
     wait_running
-    wait_icons "110"
+    wait_icons "$IDI_MODE_NONE"
     cycle_modes 0 4
 
-    open_dialog 110 106
-    expect_radios 1000 1000 1001 1002 1003
-    expect_enabled 1003 1
+    open_dialog $IDI_MODE_NONE $IDD_SETTINGS_MODES
+    expect_radios $IDC_QUALITY_0 "${MODE_RADIOS[@]}"
+    expect_enabled $IDC_QUALITY_3 1
     choose_mode 2 0
     exercise_autostart
     e2e_click 200 200 1
     dialog_closed
-    quit_with 112 106 "$IDNO"
+    quit_with $IDI_MODE_4X $IDD_SETTINGS_MODES "$IDNO"
 }
 
 # Windows XP, generation 12, starting in Quincunx as the driver left it.
@@ -181,17 +182,17 @@ case_winxp_12() {
     preset_ogl "$OGL_MODE" 2
     start_velkari
     wait_running
-    wait_icons "114"
+    wait_icons "$IDI_MODE_QUINCUNX"
     cycle_modes 3 1
 
-    open_dialog 110 106
-    expect_radios 1000 1000 1001 1002 1003
+    open_dialog $IDI_MODE_NONE $IDD_SETTINGS_MODES
+    expect_radios $IDC_QUALITY_0 "${MODE_RADIOS[@]}"
     choose_mode 3 0
     press_escape_and_enter
     exercise_autostart
     quit_but_no
-    wait_icons "114"
-    quit_with 114 106 "$IDYES"
+    wait_icons "$IDI_MODE_QUINCUNX"
+    quit_with $IDI_MODE_QUINCUNX $IDD_SETTINGS_MODES "$IDYES"
 }
 
 # Windows XP, generation 23: the driver's coded values.
@@ -199,39 +200,83 @@ case_winxp_23() {
     begin_case winxp 23
     start_velkari
     wait_running
-    wait_icons "110"
+    wait_icons "$IDI_MODE_NONE"
     cycle_modes 0 2
 
-    open_dialog 112 106
-    expect_radios 1002 1000 1001 1002 1003
+    open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
+    expect_radios $IDC_QUALITY_2 "${MODE_RADIOS[@]}"
     choose_mode 1 2
     exercise_autostart
     e2e_click 200 200 1
     dialog_closed
-    quit_with 111 106 "$IDNO"
+    quit_with $IDI_MODE_2X $IDD_SETTINGS_MODES "$IDNO"
 }
 
 # --- the poll and the refusals -------------------------------------------------------------
 
-# Windows 98, generation 12: another program changes the driver's values; the icon shows
-# the change after the poll, which a WM_TIMER with id 1 stands in for.
+# Another program changes the driver's values; the icons show the change after the poll,
+# which a WM_TIMER with id 1 stands in for: the mode icon on Windows 98 with generation 12,
+# then the two switch icons on Windows 2000 with generation 6.
 case_poll() {
     begin_case win98 12
     start_velkari
     wait_running
-    wait_icons "110"
+    wait_icons "$IDI_MODE_NONE"
     preset_d3d "$D3D_SWITCH" 4
     preset_d3d "$D3D_QUALITY" 3 # read back as 4x
     # Without the poll nothing reads the registry again.
-    wait_icons "110"
-    e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
-    wait_icon_turns 110 112 ""
+    wait_icons "$IDI_MODE_NONE"
+    e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    wait_icon_turns $IDI_MODE_NONE $IDI_MODE_4X ""
     # Off again from elsewhere, and the next poll.
     preset_d3d "$D3D_SWITCH" 0
-    e2e_helper post "$HIDDEN_CLASS" 0x0113 1 0
-    wait_icon_turns 112 110 ""
+    e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    wait_icon_turns $IDI_MODE_4X $IDI_MODE_NONE ""
     # A closed hidden window ends the program like its quit command.
-    e2e_helper post "$HIDDEN_CLASS" 0x0010 0 0
+    e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
+    e2e_wait_exit 0
+    wait_icons ""
+
+    install_driver win2k 6
+    start_velkari
+    wait_running
+    wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
+    preset_d3d "$D3D_SWITCH" 8
+    preset_ogl_switch 1
+    wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
+    e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    wait_icons "$IDI_OGL_ON $IDI_D3D_ON"
+    # Each icon in its place: the Direct3D one where it was, the OpenGL one where it was.
+    preset_d3d "$D3D_SWITCH" 0
+    e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    wait_icon_turns $IDI_D3D_ON $IDI_D3D_OFF "$IDI_OGL_ON"
+    preset_ogl_switch 0
+    e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    wait_icon_turns $IDI_OGL_ON $IDI_OGL_OFF "$IDI_D3D_OFF"
+    e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
+    e2e_wait_exit 0
+    wait_icons ""
+}
+
+# A program started before the notification area exists gets its icons when the task bar
+# appears. Nothing of Wine runs when the program starts, so the desktop and its task bar come
+# up after it; the task bar is then made to know none of its icons, as one made anew would
+# not, and announces itself with "TaskbarCreated" as the Windows shell does (Wine's does not,
+# so the helper sends it). The icon shows once, and the program quits as usual.
+case_late_taskbar() {
+    e2e_prepare_desktop
+    e2e_helper reg-delete "$RUN_KEY" Velkari
+    install_driver win98 12 # display class keys, which outlast the wineserver
+    wineserver -k
+    wineserver -w
+    start_velkari
+    e2e_wait_desktop
+    wait_running
+    e2e_log "task bar up; $(e2e_helper tray-forget "$HIDDEN_CLASS" "$TRAYID_MODE" | tr '\t\n' '  ')"
+    wait_icons ""
+    e2e_helper broadcast TaskbarCreated
+    wait_icons "$IDI_MODE_NONE"
+    e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
     e2e_wait_exit 0
     wait_icons ""
 }

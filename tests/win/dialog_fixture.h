@@ -5,6 +5,7 @@
 #include "dialog/settings_dialog.h"
 #include "resources/resource_ids.h"
 #include "simdriver.h"
+#include "support/start_fixture.h"
 #include "support/support.h"
 #include "support/tray_view.h"
 #include "tray/tray_icons.h"
@@ -13,8 +14,19 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Window rectangles compared and printed whole (found by argument lookup, so in the global
+// namespace of RECT).
+inline bool operator==(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
+inline void PrintTo(const RECT& rect, std::ostream* out) {
+    *out << "(" << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom
+         << ")";
+}
 
 namespace dialog_test {
 
@@ -27,55 +39,49 @@ const DWORD ClickTimeoutMs = 10000;
 // the program's own behaviour.
 const char X11SettingsPath[] = "Software\\Wine\\AppDefaults\\Velkari.exe\\X11 Driver";
 
+inline RECT Frame(HWND window) {
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    return frame;
+}
+
+// Moves the mouse and waits until the system reports it there.
+inline bool PlaceCursor(int x, int y) {
+    return SetCursorPos(x, y) && support::WaitUntil([&] {
+               POINT cursor;
+               return GetCursorPos(&cursor) && cursor.x == x && cursor.y == y;
+           });
+}
+
 inline std::string Lower(std::string text) {
     for (char& c : text)
         c = (char)tolower((unsigned char)c);
     return text;
 }
 
-class SettingsDialog : public testing::Test {
+class SettingsDialog : public support::ProgramFixture {
   protected:
     simdriver::Layout layout;
-    support::Process program;
-    HWND hidden = nullptr;
 
     void SetUp() override {
-        ASSERT_TRUE(simdriver::Remove());
-        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        ProgramFixture::SetUp();
         ASSERT_TRUE(support::WriteString(HKEY_CURRENT_USER, X11SettingsPath, "Managed", "N"));
         // Away from the top-left corner, where Wine shows the tray icons.
         SetCursorPos(600, 500);
     }
     void TearDown() override {
-        Stop();
-        EXPECT_TRUE(simdriver::Remove());
-        support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+        ProgramFixture::TearDown();
         simdriver::DeleteTree(HKEY_CURRENT_USER, X11SettingsPath);
-        simdriver::ClearAppVersion("Velkari.exe");
     }
 
-    // Ends the program as a closed window does, so that it takes its icons out of the tray;
-    // terminated only when that fails.
-    void Stop() {
-        if (program.IsRunning() && hidden != nullptr) {
-            PostMessageA(hidden, WM_CLOSE, 0, 0);
-            DWORD exitCode;
-            program.WaitForExit(&exitCode, 5000);
-        }
-        program.End();
-        hidden = nullptr;
-    }
+    // Ends the program as a closed window does, so that it takes its icons out of the tray.
+    void Stop() { Quit(nullptr, 5000); }
 
-    // Lays out the driver for this Windows version and release, then starts the program.
+    // Lays out the driver for this Windows version and release, then starts the velkari.
     void Start(const char* windowsVersion, WORD release) {
         ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, release, &layout));
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
-    }
-    void Launch(const char* windowsVersion) {
-        ASSERT_TRUE(program.StartVelkari(windowsVersion));
-        hidden = support::WaitForHiddenWindow(program.id());
-        ASSERT_NE(hidden, nullptr) << "the program's hidden window did not appear";
     }
 
     // A right click on the icon that `trayMessage` stands for; the dialog has no caption.
@@ -83,7 +89,7 @@ class SettingsDialog : public testing::Test {
         PostMessageA(hidden, trayMessage, iconId, WM_RBUTTONDOWN);
         HWND dialog = nullptr;
         support::WaitUntil([&] {
-            dialog = support::FindProcessWindow(program.id(), "#32770", "");
+            dialog = support::FindProcessWindow(velkari.id(), "#32770", "");
             return dialog != nullptr && IsWindowVisible(dialog);
         });
         return dialog;
@@ -93,7 +99,7 @@ class SettingsDialog : public testing::Test {
         HWND box = nullptr;
         support::MessageBoxContents contents;
         support::WaitUntil([&] {
-            box = support::FindProcessWindow(program.id(), "#32770", "Velkari");
+            box = support::FindProcessWindow(velkari.id(), "#32770", "Velkari");
             return box != nullptr && IsWindowVisible(box) &&
                    support::ReadMessageBox(box, &contents) && !contents.buttons.empty();
         });
@@ -152,11 +158,18 @@ class SettingsDialog : public testing::Test {
                                          support::BesideTests("Velkari.exe")));
     }
 
-    std::vector<int> ShownModeIcon() {
-        return support::ShownTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons);
+    // Until the tray shows exactly these of the mode icons; a tray that cannot be read fails.
+    static testing::AssertionResult WaitForModeIcons(const std::vector<int>& wanted) {
+        std::string failure;
+        if (support::WaitForTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons, wanted,
+                                      support::TrayTimeoutMs, &failure))
+            return testing::AssertionSuccess();
+        if (!failure.empty())
+            return testing::AssertionFailure() << "the tray could not be read: " << failure;
+        return testing::AssertionFailure() << "the tray shows other icons";
     }
-    bool WaitForModeIcon(int iconId) {
-        return support::WaitForTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons, {iconId});
+    static testing::AssertionResult WaitForModeIcon(int iconId) {
+        return WaitForModeIcons({iconId});
     }
 
     // Another window of this test takes the activation; true once the dialog is gone.
@@ -174,7 +187,7 @@ class SettingsDialog : public testing::Test {
     // The program goes on: its hidden window answers.
     bool StillRunning() {
         DWORD_PTR result = 0;
-        return program.IsRunning() &&
+        return velkari.IsRunning() &&
                SendMessageTimeoutA(hidden, WM_NULL, 0, 0, SMTO_NORMAL, ClickTimeoutMs, &result);
     }
 };

@@ -10,21 +10,17 @@ TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
     Start("winxp", 1200); // generation 12
     Launch("winxp");
     ASSERT_TRUE(WaitForModeIcon(IDI_MODE_NONE)) << "no mode icon in the tray";
+    ASSERT_TRUE(PlaceCursor(600, 500));
     HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_QUALITY_3)));
-    // Beside the cursor, topmost.
-    POINT cursor;
-    ASSERT_TRUE(GetCursorPos(&cursor));
-    RECT frame;
-    ASSERT_TRUE(GetWindowRect(dialog, &frame));
-    int x, y;
-    PlaceSettingsDialog(cursor.x, cursor.y, frame.right - frame.left, frame.bottom - frame.top,
-                        GetSystemMetrics(SM_CXSCREEN), x, y);
-    EXPECT_EQ(frame.left, x);
-    EXPECT_EQ(frame.top, y);
+    // Centred on the cursor (600, 500) just above it, topmost.
+    EXPECT_EQ(Frame(dialog), (RECT{491, 316, 710, 495}));
     EXPECT_NE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    // Owned by no window: the hidden window stays enabled, and with it the tray's clicks.
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(hidden));
 
     const struct {
         int control;
@@ -46,6 +42,33 @@ TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
             EXPECT_EQ(IsChecked(dialog, id), id == step.control) << step.control << " " << id;
         EXPECT_TRUE(WaitForModeIcon(step.icon)) << "icon after control " << step.control;
         EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+}
+
+// Where it opens, on the 1024-pixel-wide screen the tests run on, for the mode dialog's frame
+// of 219 by 179 pixels under Wine's default font: its bottom edge 5 pixels above the cursor
+// but its top no higher than 20, centred on the cursor (the odd width halving down), but
+// within the screen's width.
+TEST_F(SettingsDialog, OpensAboveTheCursorWithinTheScreen) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    Start("winxp", 1200);
+    Launch("winxp");
+    const struct {
+        POINT cursor;
+        RECT frame;
+    } cases[] = {
+        {{500, 500}, {391, 316, 610, 495}},
+        {{1000, 500}, {805, 316, 1024, 495}},
+        {{50, 500}, {0, 316, 219, 495}},
+        {{500, 30}, {391, 20, 610, 199}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor at " << c.cursor.x << ", " << c.cursor.y);
+        ASSERT_TRUE(PlaceCursor(c.cursor.x, c.cursor.y));
+        HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+        ASSERT_NE(dialog, nullptr) << "no settings dialog";
+        EXPECT_EQ(Frame(dialog), c.frame);
+        ASSERT_TRUE(ActivateAnotherWindow(dialog));
     }
 }
 
@@ -144,6 +167,61 @@ TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntry) {
     dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     EXPECT_TRUE(IsChecked(dialog, IDC_AUTOSTART));
+}
+
+// While the dialog is open its loop hands the hidden window's messages on: a poll that finds a
+// change made elsewhere, a left click and a right click run as usual; the registry and the icon
+// follow, the dialog's controls stay as they were read at its opening, and the program still
+// answers and quits as usual.
+TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
+    Start("winxp", 1200);
+    Launch("winxp");
+    ASSERT_TRUE(WaitForModeIcon(IDI_MODE_NONE)) << "no mode icon in the tray";
+    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    ASSERT_NE(dialog, nullptr) << "no settings dialog";
+    auto expectControlsAsOpened = [&] {
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        for (int id = IDC_QUALITY_0; id <= IDC_QUALITY_3; id++)
+            EXPECT_EQ(IsChecked(dialog, id), id == IDC_QUALITY_0) << id;
+    };
+
+    // 4x switched on elsewhere; the poll shows it.
+    SetDriver(true, "D3d_ANTIALIASFORCEENABLE", 4);
+    SetDriver(true, "D3d_ANTIALIASQUALITY", 3);
+    ASSERT_TRUE(PostMessageA(hidden, WM_TIMER, 1, 0));
+    EXPECT_TRUE(WaitForModeIcon(IDI_MODE_4X)) << "after the poll";
+    expectControlsAsOpened();
+
+    // A left click goes on from 4x to Quincunx.
+    ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_4X, TRAYID_MODE, WM_LBUTTONDOWN));
+    EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX)) << "after the left click";
+    EXPECT_TRUE(support::WaitUntil([&] { return Driver("Ogl_FSAAMode", REG_BINARY) == 2; }));
+    EXPECT_EQ(Driver("D3d_ANTIALIASQUALITY", REG_BINARY), 2);
+    EXPECT_EQ(Driver("D3d_ANTIALIASFORCEENABLE", REG_BINARY), 4);
+    expectControlsAsOpened();
+
+    // A right click opens the dialog afresh, read from the registry; the first one ends as it
+    // loses the activation to it.
+    ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_QUINCUNX, TRAYID_MODE, WM_RBUTTONDOWN));
+    HWND second = nullptr;
+    EXPECT_TRUE(support::WaitUntil([&] {
+        second = support::FindProcessWindow(velkari.id(), "#32770", "");
+        return second != nullptr && second != dialog && IsWindowVisible(second);
+    })) << "no second dialog";
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    if (second != nullptr && second != dialog) {
+        EXPECT_TRUE(IsChecked(second, IDC_QUALITY_3));
+        EXPECT_TRUE(ActivateAnotherWindow(second));
+    }
+    EXPECT_TRUE(support::WaitForWindowGone(dialog));
+    EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX));
+
+    ASSERT_TRUE(StillRunning()) << "the program hangs";
+    PostMessageA(hidden, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1234;
+    ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the program did not end";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(WaitForModeIcons({})) << "an icon left in the tray";
 }
 
 } // namespace

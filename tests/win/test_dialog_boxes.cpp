@@ -81,14 +81,12 @@ TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
         EXPECT_TRUE(support::WaitForWindowGone(dialog));
         if (c.quits) {
             DWORD exitCode = 1234;
-            ASSERT_TRUE(program.WaitForExit(&exitCode)) << "the program did not end";
+            ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the program did not end";
             EXPECT_EQ(exitCode, 0u);
-            EXPECT_TRUE(
-                support::WaitForTrayIcons(support::BesideTests("Velkari.exe"), ModeIcons, {}))
-                << "an icon left in the tray";
+            EXPECT_TRUE(WaitForModeIcons({})) << "an icon left in the tray";
         } else {
             EXPECT_TRUE(StillRunning());
-            EXPECT_EQ(support::FindProcessWindow(program.id(), "#32770", "Velkari"), nullptr)
+            EXPECT_EQ(support::FindProcessWindow(velkari.id(), "#32770", "Velkari"), nullptr)
                 << "a second question after No";
             Stop();
         }

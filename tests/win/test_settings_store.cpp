@@ -5,6 +5,7 @@
 #include "../host/registry_facts.h"
 #include "common/state.h"
 #include "settings/settings_store.h"
+#include "simdriver.h"
 
 #include <gtest/gtest.h>
 
@@ -45,35 +46,15 @@ std::string OglPath(int instance) {
 }
 
 bool KeyExists(const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    return simdriver::KeyExists(HKEY_LOCAL_MACHINE, path);
 }
 
 void CreateKey(const std::string& path) {
-    HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL,
-                              &key, NULL),
-              ERROR_SUCCESS)
-        << path;
-    RegCloseKey(key);
+    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, path)) << path;
 }
 
-void DeleteTree(HKEY parent, const std::string& path) {
-    HKEY key;
-    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return;
-    char name[256];
-    for (;;) {
-        DWORD length = sizeof(name);
-        if (RegEnumKeyExA(key, 0, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
-        DeleteTree(key, name);
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(parent, path.c_str());
+void DeleteTree(const std::string& path) {
+    simdriver::DeleteTree(HKEY_LOCAL_MACHINE, path);
 }
 
 struct Stored {
@@ -142,13 +123,13 @@ class SettingsStore : public testing::Test {
     }
     void TearDown() override {
         if (!classExisted)
-            DeleteTree(HKEY_LOCAL_MACHINE, ClassKey);
+            DeleteTree(ClassKey);
         else if (!displayExisted)
-            DeleteTree(HKEY_LOCAL_MACHINE, DisplayKey);
+            DeleteTree(DisplayKey);
         else
             for (int instance : Instances)
-                DeleteTree(HKEY_LOCAL_MACHINE, InstanceKey(instance));
-        DeleteTree(HKEY_LOCAL_MACHINE, ScratchRoot);
+                DeleteTree(InstanceKey(instance));
+        DeleteTree(ScratchRoot);
         EXPECT_FALSE(KeyExists(ScratchRoot));
         EXPECT_FALSE(KeyExists(InstanceKey(0)));
     }
@@ -156,8 +137,8 @@ class SettingsStore : public testing::Test {
     // Fresh driver keys for a platform family and generation, and the globals start-up sets.
     void UsePlatform(int os, LONG generation) {
         for (int instance : Instances)
-            DeleteTree(HKEY_LOCAL_MACHINE, InstanceKey(instance));
-        DeleteTree(HKEY_LOCAL_MACHINE, ScratchRoot);
+            DeleteTree(InstanceKey(instance));
+        DeleteTree(ScratchRoot);
         OsFamily = os;
         DriverGeneration = generation;
         if (os == Win9x) {
@@ -291,11 +272,14 @@ TEST_F(SettingsStore, PlainQualitiesOnTheRealRegistry) {
             }
             for (const std::string& key : OglKeys())
                 EXPECT_EQ(GetValue(key, names.oglQuality), (Stored{Type(), Bytes(2)}));
+            // Read from values set here, not by the writes above.
+            SetValue(D3DKeys()[0], names.d3dQuality, Type(), Bytes(5));
+            SetValue(OglKeys()[0], names.oglQuality, Type(), Bytes(1));
             LONG d3dQuality = -1, oglQuality = -1;
             ReadD3DQuality(d3dQuality);
             ReadOglQuality(oglQuality);
-            EXPECT_EQ(d3dQuality, 6);
-            EXPECT_EQ(oglQuality, 2);
+            EXPECT_EQ(d3dQuality, 5);
+            EXPECT_EQ(oglQuality, 1);
         }
     }
 }
@@ -365,18 +349,21 @@ TEST_F(SettingsStore, OpenGLQualityDefaultOnTheRealRegistry) {
 // "Setting a mode" on the real registry: the OpenGL quality, the Direct3D quality, then the
 // switches, with the mode; the driver's values then hold the table's numbers and read back as
 // the mode.
+// The driver's numbers for each mode, generations 12 and above.
+struct ModeRow {
+    LONG mode;
+    DWORD d3dSwitch12and21, d3dSwitch23, d3dQuality, oglMode;
+};
+const ModeRow ModeRows[] = {
+    {0, 0, Gen23Off, 1, 0},
+    {1, 4, Gen23On, 1, 3},
+    {2, 4, Gen23On, 3, 4},
+    {3, 4, Gen23On, 2, 2},
+};
+const LONG ModeGenerations[] = {12, 21, 23};
+
 TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
-    struct Row {
-        LONG mode;
-        DWORD d3dSwitch12and21, d3dSwitch23, d3dQuality, oglMode;
-    };
-    const Row rows[] = {
-        {0, 0, Gen23Off, 1, 0},
-        {1, 4, Gen23On, 1, 3},
-        {2, 4, Gen23On, 3, 4},
-        {3, 4, Gen23On, 2, 2},
-    };
-    const LONG generations[] = {12, 21, 23};
+    const LONG* generations = ModeGenerations;
     const DWORD companion[] = {2, 1, Gen23Companion};
     for (int g = 0; g < 3; g++) {
         for (int os : Families) {
@@ -386,7 +373,7 @@ TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
                 SetValue(key, names.oglSwitch, REG_DWORD, Bytes(1));
                 SetValue(key, names.oglQuality, REG_DWORD, Bytes(2));
             }
-            for (const Row& row : rows) {
+            for (const ModeRow& row : ModeRows) {
                 SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generations[g]) +
                              ", mode " + std::to_string(row.mode));
                 WriteOglQuality(row.mode);
@@ -408,7 +395,26 @@ TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
                 }
                 EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
                 EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
-                LONG d3dQuality = -1, oglQuality = -1;
+            }
+        }
+    }
+}
+
+// The same numbers set here as the driver stores them read back as the mode.
+TEST_F(SettingsStore, ReadingAModeOnTheRealRegistry) {
+    for (LONG generation : ModeGenerations) {
+        for (int os : Families) {
+            Names names = NamesFor(os, generation);
+            for (const ModeRow& row : ModeRows) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", mode " + std::to_string(row.mode));
+                UsePlatform(os, generation);
+                std::string d3dKey = D3DKeys()[0], oglKey = OglKeys()[0];
+                SetValue(d3dKey, names.d3dSwitch, Type(),
+                         Bytes(generation == 23 ? row.d3dSwitch23 : row.d3dSwitch12and21));
+                SetValue(d3dKey, names.d3dQuality, Type(), Bytes(row.d3dQuality));
+                SetValue(oglKey, names.oglMode, Type(), Bytes(row.oglMode));
+                LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
                 ReadAaSwitches(d3d, ogl);
                 ReadD3DQuality(d3dQuality);
                 ReadOglQuality(oglQuality);
@@ -423,7 +429,7 @@ TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
 // On NT a driver key that does not open means nothing is written and both switches read 0.
 TEST_F(SettingsStore, NtMissingKeyOnTheRealRegistry) {
     UsePlatform(Nt5, 21);
-    DeleteTree(HKEY_LOCAL_MACHINE, NtKey);
+    DeleteTree(NtKey);
     LONG d3d = 1, ogl = 1;
     WriteAaSwitches(d3d, ogl);
     WriteD3DQuality(2);

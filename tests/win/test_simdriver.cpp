@@ -116,4 +116,47 @@ TEST(WindowsVersions, EachGivesItsPlatformFamily) {
     simdriver::ClearAppVersion("os_family_probe.exe");
 }
 
+// The video root made unopenable with full access and given back: Wine enforces the DACL,
+// reads still work, and the original DACL returns byte for byte.
+TEST_F(SimDriver, VideoAccessDeniedAndRestored) {
+    const char videoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+    auto dacl = [&] {
+        std::vector<BYTE> bytes;
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, videoRoot, 0, READ_CONTROL, &key) != ERROR_SUCCESS)
+            return bytes;
+        DWORD size = 0;
+        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+        bytes.resize(size);
+        if (RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, bytes.data(), &size) != ERROR_SUCCESS)
+            bytes.clear();
+        RegCloseKey(key);
+        return bytes;
+    };
+    std::vector<BYTE> original = dacl();
+    ASSERT_FALSE(original.empty());
+    ASSERT_TRUE(simdriver::VideoFullyAccessible());
+
+    std::string error;
+    ASSERT_TRUE(simdriver::DenyVideoAccess(&error)) << error;
+    // A second denial keeps the first original.
+    ASSERT_TRUE(simdriver::DenyVideoAccess(&error)) << error;
+    HKEY key;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, videoRoot, 0, KEY_ALL_ACCESS, &key),
+              ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, videoRoot, 0, KEY_READ, &key), ERROR_SUCCESS);
+    char name[256];
+    DWORD length = sizeof(name);
+    EXPECT_EQ(RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    // Remove gives it back, as the fixtures' tear-down relies on.
+    ASSERT_TRUE(simdriver::Remove(&error)) << error;
+    EXPECT_TRUE(simdriver::VideoFullyAccessible());
+    EXPECT_EQ(dacl(), original);
+    EXPECT_FALSE(simdriver::KeyExists(HKEY_CURRENT_USER, "Software\\Velkari Simulated Driver"));
+    EXPECT_TRUE(simdriver::RestoreVideoAccess(&error)) << "nothing to give back: " << error;
+}
+
 } // namespace

@@ -12,40 +12,15 @@
 
 namespace {
 
-const char NoSettingsText[] =
-    "Couldn't find any valid information about antialiasing in the system.\nIf you have just "
-    "installed the drivers, please run a 3D application or the NVIDIA display properties from "
-    "the control panel before running Velkari.";
-const char WrongDriverText[] =
-    "Wrong driver version. Only versions 5 and up are currently supported.";
+using support::NoSettingsText;
+using support::WrongDriverText;
+
 class Startup : public support::StartFixture {
   protected:
     void Install(const char* windowsVersion, WORD fourthVersionNumber) {
         simdriver::Layout layout;
         ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, fourthVersionNumber, &layout));
         ASSERT_TRUE(simdriver::Install(layout));
-    }
-    // The refusal as a user meets it: the box, and once it is closed the entry gone and -1.
-    void ExpectRefusal(const char* windowsVersion, const char* text) {
-        ASSERT_TRUE(velkari.StartVelkari(windowsVersion));
-        HWND box = support::WaitForMessageBox(velkari.id());
-        ASSERT_NE(box, nullptr) << "no error box appeared";
-        support::MessageBoxContents contents;
-        ASSERT_TRUE(support::ReadMessageBox(box, &contents));
-        EXPECT_EQ(contents.caption, "Velkari");
-        EXPECT_EQ(contents.text, text);
-        EXPECT_EQ(contents.buttons, std::vector<int>{IDOK});
-        EXPECT_TRUE(contents.iconShown);
-        EXPECT_TRUE(RunValuePresent()) << "the entry went before the box was closed";
-        EXPECT_EQ(support::FindProcessWindow(velkari.id(), "Mirrel Velkari", "Velkari app") !=
-                      nullptr,
-                  true)
-            << "the hidden window is made before the search";
-        ASSERT_TRUE(support::DismissMessageBox(box));
-        DWORD exitCode = 0;
-        ASSERT_TRUE(velkari.WaitForExit(&exitCode));
-        EXPECT_EQ(exitCode, (DWORD)-1); // 255 to a shell
-        EXPECT_FALSE(RunValuePresent()) << "the start-with-Windows entry survived the refusal";
     }
 };
 

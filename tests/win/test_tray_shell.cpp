@@ -41,9 +41,9 @@ TEST_F(Tray, IconsComeBackWhenTheTaskBarIsCreated) {
         SCOPED_TRACE(c.version);
         Launch(c.version, c.release, 0, 0, 0, c.icons);
         for (UINT id : c.icons)
-            EXPECT_TRUE(DeleteIcon(window_, id)) << "icon " << id;
+            EXPECT_TRUE(DeleteIcon(hidden, id)) << "icon " << id;
         for (UINT id : c.icons)
-            EXPECT_FALSE(IconPresent(window_, id)) << "icon " << id;
+            EXPECT_FALSE(IconPresent(hidden, id)) << "icon " << id;
         Send(taskbarCreated, 0, 0);
         // Back: each one answers a modify from outside again (and the quit deletes them).
         ExpectIcons(c.icons);

@@ -31,6 +31,10 @@ const char VideoAdapter[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}";
 const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
 const char* const Services[] = {"nv4", "nv"};
 const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
+// Where the video root's own DACL waits while its access is denied.
+const char KitKey[] = "Software\\Velkari Simulated Driver";
+const char VideoDaclValue[] = "Video DACL";
+const DWORD VideoDeniedAccess = KEY_READ | READ_CONTROL | WRITE_DAC;
 const DWORD FixedInfoSignature = 0xFEEF04BD;
 const int InstanceCount = 64;
 
@@ -55,18 +59,6 @@ std::string ServiceDevicePath(const std::string& service, unsigned device) {
 
 std::string VideoKeyPath() {
     return std::string(VideoRoot) + "\\" + VideoAdapter + "\\0000";
-}
-
-bool SetValueBytes(HKEY root, const std::string& path, const std::string& name, DWORD type,
-                   const void* data, DWORD size, bool isVolatile) {
-    HKEY key;
-    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
-                        isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
 }
 
 bool WriteFileBytes(const std::string& path, const void* data, DWORD size, std::string* error) {
@@ -229,11 +221,11 @@ bool Install(const Layout& layout, std::string* error) {
         return false;
     bool keys =
         layout.family == Family::Win9x ? InstallWin9x(layout, error) : InstallNt(layout, error);
-    return keys && InstallFile(layout, error);
+    return keys && InstallFile(layout, error) && (layout.videoAccess || DenyVideoAccess(error));
 }
 
 bool Remove(std::string* error) {
-    bool ok = true;
+    bool ok = RestoreVideoAccess(error);
     auto tree = [&](const std::string& path) {
         if (!DeleteTree(HKEY_LOCAL_MACHINE, path)) {
             Fail(error, "cannot delete " + path);
@@ -276,6 +268,104 @@ bool Remove(std::string* error) {
     return ok;
 }
 
+bool DenyVideoAccess(std::string* error) {
+    // Wine's desktop writes the display devices below the video root when it starts: have it
+    // started, and the devices listed, before the root turns read-only.
+    GetDesktopWindow();
+    DISPLAY_DEVICEA device = {};
+    device.cb = sizeof(device);
+    EnumDisplayDevicesA(nullptr, 0, &device, 0);
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, READ_CONTROL | WRITE_DAC, &key) !=
+        ERROR_SUCCESS) {
+        Fail(error, std::string("cannot open ") + VideoRoot + " to change its DACL");
+        return false;
+    }
+    // The original, unless an earlier denial already kept it.
+    bool ok = true;
+    HKEY kit;
+    bool kept = false;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, KitKey, 0, KEY_QUERY_VALUE, &kit) == ERROR_SUCCESS) {
+        kept = RegQueryValueExA(kit, VideoDaclValue, nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS;
+        RegCloseKey(kit);
+    }
+    if (!kept) {
+        DWORD size = 0;
+        RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+        std::vector<BYTE> original(size);
+        ok = size != 0 &&
+             RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, original.data(), &size) ==
+                 ERROR_SUCCESS &&
+             SetValue(HKEY_CURRENT_USER, KitKey, VideoDaclValue, REG_BINARY, original.data(), size,
+                      false);
+        if (!ok)
+            Fail(error, std::string("cannot keep the DACL of ") + VideoRoot);
+    }
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    BYTE aclBytes[128];
+    PACL acl = (PACL)aclBytes;
+    SECURITY_DESCRIPTOR descriptor;
+    if (ok) {
+        ok = AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                      &everyone) &&
+             InitializeAcl(acl, sizeof(aclBytes), ACL_REVISION) &&
+             AddAccessAllowedAce(acl, ACL_REVISION, VideoDeniedAccess, everyone) &&
+             InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+             SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+             RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor) == ERROR_SUCCESS;
+        if (!ok)
+            Fail(error, std::string("cannot set the DACL of ") + VideoRoot);
+    }
+    if (everyone != nullptr)
+        FreeSid(everyone);
+    RegCloseKey(key);
+    if (ok && VideoFullyAccessible()) {
+        Fail(error, std::string("the registry does not enforce the DACL of ") + VideoRoot);
+        ok = false;
+    }
+    return ok;
+}
+
+bool RestoreVideoAccess(std::string* error) {
+    HKEY kit;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, KitKey, 0, KEY_ALL_ACCESS, &kit) != ERROR_SUCCESS)
+        return true;
+    DWORD size = 0;
+    bool kept =
+        RegQueryValueExA(kit, VideoDaclValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    std::vector<BYTE> original(size);
+    bool ok = true;
+    if (kept && size != 0 &&
+        RegQueryValueExA(kit, VideoDaclValue, nullptr, nullptr, original.data(), &size) ==
+            ERROR_SUCCESS) {
+        HKEY key;
+        ok = RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, WRITE_DAC, &key) == ERROR_SUCCESS;
+        if (ok) {
+            ok =
+                RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, original.data()) == ERROR_SUCCESS;
+            RegCloseKey(key);
+        }
+        if (!ok)
+            Fail(error, std::string("cannot give ") + VideoRoot + " its DACL back");
+    }
+    if (ok)
+        RegDeleteValueA(kit, VideoDaclValue);
+    RegCloseKey(kit);
+    if (ok)
+        DeleteIfEmpty(HKEY_CURRENT_USER, KitKey);
+    return ok;
+}
+
+bool VideoFullyAccessible() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 bool SetAppVersion(const std::string& exeName, const std::string& windowsVersion,
                    std::string* error) {
     const WindowsVersion* version = FindWindowsVersion(windowsVersion);
@@ -284,8 +374,8 @@ bool SetAppVersion(const std::string& exeName, const std::string& windowsVersion
         return false;
     }
     std::string path = std::string(AppDefaultsRoot) + "\\" + exeName;
-    if (!SetValueBytes(HKEY_CURRENT_USER, path, "Version", REG_SZ, version->name,
-                       (DWORD)strlen(version->name) + 1, false)) {
+    if (!SetValue(HKEY_CURRENT_USER, path, "Version", REG_SZ, version->name,
+                  (DWORD)strlen(version->name) + 1, false)) {
         Fail(error, "cannot write " + path);
         return false;
     }
@@ -303,6 +393,18 @@ bool ClearAppVersion(const std::string& exeName) {
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
+bool SetValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+              const void* data, DWORD size, bool isVolatile) {
+    HKEY key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
+                        isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
 bool CreateKey(HKEY root, const std::string& path, bool isVolatile) {
     HKEY key;
     if (RegCreateKeyExA(root, path.c_str(), 0, nullptr,
@@ -315,13 +417,12 @@ bool CreateKey(HKEY root, const std::string& path, bool isVolatile) {
 
 bool SetString(HKEY root, const std::string& path, const std::string& name, const std::string& text,
                bool isVolatile) {
-    return SetValueBytes(root, path, name, REG_SZ, text.c_str(), (DWORD)text.size() + 1,
-                         isVolatile);
+    return SetValue(root, path, name, REG_SZ, text.c_str(), (DWORD)text.size() + 1, isVolatile);
 }
 
 bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,
               DWORD type) {
-    return SetValueBytes(root, path, name, type, &number, 4, false);
+    return SetValue(root, path, name, type, &number, 4, false);
 }
 
 bool KeyExists(HKEY root, const std::string& path) {

@@ -46,6 +46,10 @@ struct Layout {
     // The adapter's name: "DeviceDesc" on Win9x, "Device Description" on NT.
     std::string description = "NVIDIA GeForce4 Ti 4600";
     NtKey ntKey = NtKey::Video;
+    // False: the video root may be read but not opened with full access (DenyVideoAccess), as
+    // for a user without the rights, so that a search for the driver's keys turns to the
+    // service keys.
+    bool videoAccess = true;
     std::string service = "nv4"; // "nv4" or "nv"
     unsigned device = 0;         // 0..9
     DriverFile file = DriverFile::Versioned;
@@ -62,8 +66,20 @@ bool LayoutFor(const std::string& windowsVersion, WORD release, Layout* layout);
 // Removes any earlier simulation, then lays out the keys, values and file. False with a
 // reason in *error when something could not be made.
 bool Install(const Layout& layout, std::string* error = nullptr);
-// Removes every key, value and file any Install can make; what is not there is skipped.
+// Removes every key, value and file any Install can make, and gives the video root its own
+// access back; what is not there is skipped.
 bool Remove(std::string* error = nullptr);
+
+// HKLM\System\CurrentControlSet\Control\Video with a DACL that allows only KEY_READ,
+// READ_CONTROL and WRITE_DAC, which Wine enforces: opened with KEY_ALL_ACCESS it answers
+// ERROR_ACCESS_DENIED. (Deleting it instead would hang Wine's desktop.) Its original DACL is
+// kept in HKCU\Software\Velkari Simulated Driver until RestoreVideoAccess puts it back, from
+// this process or any later one; denying twice keeps the first original.
+bool DenyVideoAccess(std::string* error = nullptr);
+// Puts the kept DACL back; true also when there is nothing to put back.
+bool RestoreVideoAccess(std::string* error = nullptr);
+// Whether the video root opens with full access now.
+bool VideoFullyAccessible();
 
 // The settings key paths under HKEY_LOCAL_MACHINE that the program finds for this layout.
 std::string Direct3DKeyPath(const Layout& layout);
@@ -84,6 +100,9 @@ bool ClearAppVersion(const std::string& exeName);
 // Small registry tools the kit uses, for tests that shape unusual layouts. Paths are relative
 // to `root`; created keys are volatile when asked (required below a volatile parent).
 bool CreateKey(HKEY root, const std::string& path, bool isVolatile = false);
+// The value, its key created first when missing.
+bool SetValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
+              const void* data, DWORD size, bool isVolatile = false);
 bool SetString(HKEY root, const std::string& path, const std::string& name, const std::string& text,
                bool isVolatile = false);
 bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,

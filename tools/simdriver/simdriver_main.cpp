@@ -13,7 +13,7 @@ const char Usage[] =
     "usage:\n"
     "  simdriver install --os NAME [--release N] [--file-version A.B.C.D] [--instance N]\n"
     "                    [--description TEXT] [--service nv4|nv] [--device N]\n"
-    "                    [--no-version | --no-file] [--for EXE]\n"
+    "                    [--no-version | --no-file] [--no-video-access] [--for EXE]\n"
     "      Removes any earlier simulation, then lays out the driver's keys, identifying\n"
     "      values and driver file for the platform family of NAME (win95, win98, winme:\n"
     "      PCI device tree and display class instance N, default 0; nt351, nt40, win2k,\n"
@@ -21,9 +21,15 @@ const char Usage[] =
     "      Services\\<service>\\Device<N> key). --release gives the fourth number of the\n"
     "      driver file's version (default 2300: generation 23); --file-version all four.\n"
     "      --no-version writes a file without version resource, --no-file none.\n"
+    "      --no-video-access leaves Control\\Video readable but not openable with full\n"
+    "      access, as for a user without the rights, so that on NT the service keys are\n"
+    "      searched (with --service).\n"
     "      --for EXE also makes Wine report NAME to programs called EXE.\n"
     "  simdriver remove\n"
-    "      Removes every key, value and file the kit can make.\n"
+    "      Removes every key, value and file the kit can make, and gives Control\\Video\n"
+    "      its own access back.\n"
+    "  simdriver restore-video-access\n"
+    "      Gives Control\\Video its own access back, and nothing else.\n"
     "  simdriver set-version EXE NAME\n"
     "      Makes Wine report Windows version NAME to programs called EXE.\n"
     "  simdriver clear-version EXE\n"
@@ -57,6 +63,8 @@ bool ParseFileVersion(const char* text, DWORD* ms, DWORD* ls) {
 void PrintLayout(const simdriver::Layout& layout) {
     printf("Direct3D key: HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
     printf("OpenGL key:   HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
+    if (!layout.videoAccess)
+        printf("video root:   readable only, until simdriver restore-video-access or remove\n");
     std::string file = simdriver::DriverFilePath(layout.family);
     switch (layout.file) {
     case simdriver::DriverFile::Versioned:
@@ -91,6 +99,10 @@ int Install(int argc, char** argv) {
         }
         if (strcmp(option, "--no-file") == 0) {
             options.file = simdriver::DriverFile::Missing;
+            continue;
+        }
+        if (strcmp(option, "--no-video-access") == 0) {
+            options.videoAccess = false;
             continue;
         }
         if (value == nullptr)
@@ -139,6 +151,7 @@ int Install(int argc, char** argv) {
     layout.service = options.service;
     layout.device = options.device;
     layout.file = options.file;
+    layout.videoAccess = options.videoAccess;
     if (haveFileVersion) {
         layout.fileVersionMS = ms;
         layout.fileVersionLS = ls;
@@ -167,6 +180,12 @@ int main(int argc, char** argv) {
         return Install(argc - 2, argv + 2);
     if (command == "remove" && argc == 2) {
         if (simdriver::Remove(&error))
+            return 0;
+        fprintf(stderr, "simdriver: %s\n", error.c_str());
+        return 1;
+    }
+    if (command == "restore-video-access" && argc == 2) {
+        if (simdriver::RestoreVideoAccess(&error))
             return 0;
         fprintf(stderr, "simdriver: %s\n", error.c_str());
         return 1;

@@ -1,5 +1,7 @@
 #include "support/support.h"
 
+#include "simdriver.h"
+
 namespace support {
 
 const char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -29,18 +31,12 @@ bool ValueExists(HKEY root, const std::string& path, const std::string& name) {
 
 bool WriteValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
                 const void* data, DWORD size) {
-    HKEY key;
-    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG result = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)data, size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
+    return simdriver::SetValue(root, path, name, type, data, size);
 }
 
 bool WriteString(HKEY root, const std::string& path, const std::string& name,
                  const std::string& text) {
-    return WriteValue(root, path, name, REG_SZ, text.c_str(), (DWORD)text.size() + 1);
+    return simdriver::SetString(root, path, name, text);
 }
 
 bool DeleteValue(HKEY root, const std::string& path, const std::string& name) {

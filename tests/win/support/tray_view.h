@@ -8,17 +8,29 @@
 
 namespace support {
 
-// The window that shows tray icons now (the stand-alone tray or a task bar), or nullptr.
+// The window that shows tray icons (a task bar on the screen, else Wine's stand-alone tray,
+// shown or hidden), or nullptr when there is none.
 HWND FindTrayWindow();
 
-// The icon groups of the module file `modulePath`, among `iconIds`, that the notification
-// area shows now: one id for each icon it shows, left to right (an icon shown twice, as a
-// left-over of an ended program may be, is listed twice). Empty when nothing shows or the
-// screen cannot be read.
-std::vector<int> ShownTrayIcons(const std::string& modulePath, const std::vector<int>& iconIds);
+// What the notification area shows now.
+struct TrayReading {
+    // False when there is no notification area or its pixels could not be read: then the
+    // reading says nothing, not even that no icon shows; `failure` says why.
+    bool read = false;
+    std::string failure;
+    // The icon groups of the module among the ids asked for, one id for each icon shown, left
+    // to right (an icon shown twice, as a left-over of an ended program may be, is listed
+    // twice). Empty when the area shows none of them.
+    std::vector<int> icons;
+};
+TrayReading ReadTrayIcons(const std::string& modulePath, const std::vector<int>& iconIds);
 
-// Polls until exactly `wanted` shows.
+const DWORD TrayTimeoutMs = 20000;
+
+// Polls until exactly `wanted` shows; fails (with the last reading's failure in *failure)
+// when the time is up or no reading could be made.
 bool WaitForTrayIcons(const std::string& modulePath, const std::vector<int>& iconIds,
-                      const std::vector<int>& wanted, DWORD timeoutMs = 20000);
+                      const std::vector<int>& wanted, DWORD timeoutMs = TrayTimeoutMs,
+                      std::string* failure = nullptr);
 
 } // namespace support

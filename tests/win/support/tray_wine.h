@@ -7,6 +7,7 @@
 // program's icons too), so the tests keep their icon counts small.
 #pragma once
 #include "simdriver.h"
+#include "support/start_fixture.h"
 #include "support/support.h"
 
 #include <shellapi.h>
@@ -48,44 +49,42 @@ inline void PrintTo(const Stored& stored, std::ostream* out) {
 }
 const Stored Missing = {REG_NONE, 0xFFFFFFFF};
 
-inline bool IconPresent(HWND window, UINT id) {
+// The first layout of the record, the one the oldest shells know: its fields up to a 64-byte
+// tooltip, at this build's pointer width.
+const DWORD FirstLayoutSize = sizeof(void*) == 8 ? 104 : 88;
+
+inline bool Notify(DWORD action, HWND window, UINT id) {
     NOTIFYICONDATAA record = {};
-    record.cbSize = 88;
+    record.cbSize = FirstLayoutSize;
     record.hWnd = window;
     record.uID = id;
-    return Shell_NotifyIconA(NIM_MODIFY, &record) != FALSE;
+    return Shell_NotifyIconA(action, &record) != FALSE;
+}
+inline bool IconPresent(HWND window, UINT id) {
+    return Notify(NIM_MODIFY, window, id);
 }
 inline bool DeleteIcon(HWND window, UINT id) {
-    NOTIFYICONDATAA record = {};
-    record.cbSize = 88;
-    record.hWnd = window;
-    record.uID = id;
-    return Shell_NotifyIconA(NIM_DELETE, &record) != FALSE;
+    return Notify(NIM_DELETE, window, id);
 }
 
-class Tray : public testing::Test {
+class Tray : public support::ProgramFixture {
   protected:
-    void SetUp() override { ASSERT_TRUE(simdriver::Remove()); }
-
     void TearDown() override {
         Stop();
-        EXPECT_TRUE(simdriver::Remove());
-        simdriver::ClearAppVersion("Velkari.exe");
+        ProgramFixture::TearDown();
     }
 
     // Ends the program as a user would and checks it took its icons with it.
     void Stop() {
-        if (window_ != nullptr && velkari_.IsRunning()) {
-            // A normal quit takes the icons with it.
-            PostMessageA(window_, WM_CLOSE, 0, 0);
+        HWND window = hidden;
+        if (window != nullptr && velkari.IsRunning()) {
             DWORD exitCode = 0xDEAD;
-            EXPECT_TRUE(velkari_.WaitForExit(&exitCode));
+            EXPECT_TRUE(Quit(&exitCode));
             EXPECT_EQ(exitCode, 0u);
             for (UINT id : {IdD3D, IdOgl, IdMode})
-                EXPECT_FALSE(IconPresent(window_, id)) << "icon " << id << " left behind";
+                EXPECT_FALSE(IconPresent(window, id)) << "icon " << id << " left behind";
         }
-        velkari_.End();
-        window_ = nullptr;
+        Quit();
     }
 
     // Lays out the driver for a Windows version and release with the given switches (and, from
@@ -93,10 +92,18 @@ class Tray : public testing::Test {
     // icons of its band.
     void Launch(const char* version, WORD release, DWORD d3d, DWORD ogl, DWORD quality,
                 std::vector<UINT> icons) {
+        simdriver::Layout layout;
+        ASSERT_TRUE(simdriver::LayoutFor(version, release, &layout));
+        InstallDriver(layout);
+        StartProgram(version, d3d, ogl, quality, icons);
+    }
+    // The two halves of it, for a layout of the test's own.
+    void InstallDriver(const simdriver::Layout& layout) {
         Stop();
-        ASSERT_TRUE(simdriver::LayoutFor(version, release, &layout_));
+        layout_ = layout;
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout_, &error)) << error;
+        WORD release = (WORD)layout.fileVersionLS;
         nt_ = layout_.family == simdriver::Family::Nt;
         names_ = !nt_ ? &Win9xNames : release >= 2300 ? &NtGen23Names : &NtNames;
         if (!nt_ && release >= 2300) {
@@ -104,17 +111,20 @@ class Tray : public testing::Test {
                                              "EnableFSAA",   "FSAAQuality",  "FSAAMode"};
             names_ = &win9xGen23;
         }
+    }
+    void StartProgram(const char* version, DWORD d3d, DWORD ogl, DWORD quality,
+                      std::vector<UINT> icons) {
         Set(D3DKey(), names_->d3dSwitch, d3d);
         Set(OglKey(), names_->oglSwitch, ogl);
         Set(D3DKey(), names_->d3dQuality, quality);
 
-        ASSERT_TRUE(velkari_.StartVelkari(version));
-        window_ = support::WaitForHiddenWindow(velkari_.id());
-        ASSERT_NE(window_, nullptr) << "no hidden window";
+        ProgramFixture::Launch(version);
+        if (HasFatalFailure())
+            return;
         // Icons, or the end of the wait: a refusal's error box, or the program gone.
-        DWORD id = velkari_.id();
+        DWORD id = velkari.id();
         support::WaitUntil([&] {
-            return AllPresent(icons) || !velkari_.IsRunning() ||
+            return AllPresent(icons) || !velkari.IsRunning() ||
                    support::FindProcessWindow(id, "#32770") != nullptr;
         });
         HWND box = support::FindProcessWindow(id, "#32770");
@@ -123,13 +133,13 @@ class Tray : public testing::Test {
             support::ReadMessageBox(box, &contents);
             FAIL() << "the program refused to run: " << contents.text;
         }
-        ASSERT_TRUE(velkari_.IsRunning());
+        ASSERT_TRUE(velkari.IsRunning());
         ExpectIcons(icons);
     }
 
     bool AllPresent(const std::vector<UINT>& icons) const {
         for (UINT id : icons)
-            if (!IconPresent(window_, id))
+            if (!IconPresent(hidden, id))
                 return false;
         return true;
     }
@@ -139,7 +149,7 @@ class Tray : public testing::Test {
             << "icons did not appear";
         for (UINT id : {IdD3D, IdOgl, IdMode}) {
             bool wanted = std::find(icons.begin(), icons.end(), id) != icons.end();
-            EXPECT_EQ(IconPresent(window_, id), wanted) << "icon " << id;
+            EXPECT_EQ(IconPresent(hidden, id), wanted) << "icon " << id;
         }
     }
 
@@ -163,15 +173,13 @@ class Tray : public testing::Test {
     // What a shell delivers for a mouse message on an icon; handled once this returns.
     void Send(UINT message, UINT id, LPARAM mouse) {
         DWORD_PTR result = 0;
-        ASSERT_NE(SendMessageTimeoutA(window_, message, id, mouse, SMTO_NORMAL,
+        ASSERT_NE(SendMessageTimeoutA(hidden, message, id, mouse, SMTO_NORMAL,
                                       support::DefaultTimeoutMs, &result),
                   0)
             << "the program did not answer";
     }
     void LeftClick(UINT message, UINT id) { Send(message, id, WM_LBUTTONDOWN); }
 
-    support::Process velkari_;
-    HWND window_ = nullptr;
     simdriver::Layout layout_;
     bool nt_ = false;
     const Names* names_ = nullptr;

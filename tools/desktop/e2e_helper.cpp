@@ -5,6 +5,9 @@
 //
 // Output is one record a line, fields separated by tabs, so that shell scripts can read it.
 #include <windows.h>
+#include <shellapi.h>
+
+#include "icon_finder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,150 +59,61 @@ HWND ParseWindow(const char* text) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Pictures: a 24-bit image in top-down rows, read from a binary PPM (what ImageMagick's
-// import writes for "ppm:"), and the reference renderings of an icon resource.
+// Pictures: the screen as a binary PPM (what ImageMagick's import writes for "ppm:"), in
+// which the program's icons are found the one way the Wine tests find them too.
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb; // 3 bytes a pixel
-};
-
-bool ReadPpm(const char* path, Image& image) {
+bool ReadPpm(const char* path, desktop::Picture& picture) {
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
     char magic[3] = "";
     int maxValue = 0;
     bool ok =
-        std::fscanf(file, "%2s %d %d %d", magic, &image.width, &image.height, &maxValue) == 4 &&
-        std::strcmp(magic, "P6") == 0 && maxValue == 255 && image.width > 0 && image.height > 0;
+        std::fscanf(file, "%2s %d %d %d", magic, &picture.width, &picture.height, &maxValue) == 4 &&
+        std::strcmp(magic, "P6") == 0 && maxValue == 255 && picture.width > 0 && picture.height > 0;
     if (ok) {
         std::fgetc(file); // the single white space after the header
-        image.rgb.resize((size_t)image.width * image.height * 3);
-        ok = std::fread(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
+        std::vector<unsigned char> rgb((size_t)picture.width * picture.height * 3);
+        ok = std::fread(rgb.data(), 1, rgb.size(), file) == rgb.size();
+        picture.pixels.resize(rgb.size() / 3);
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = (DWORD)rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
     }
     std::fclose(file);
     return ok;
 }
 
-bool WritePpm(const char* path, const Image& image) {
+bool WritePpm(const char* path, const desktop::Picture& picture) {
     FILE* file = std::fopen(path, "wb");
     if (!file)
         return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
-    bool ok = std::fwrite(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
-    return std::fclose(file) == 0 && ok;
-}
-
-// An icon drawn as the notification area draws it, over black and over white: a pixel that
-// comes out the same on both is the icon's own, one that differs is see-through and is not
-// compared.
-struct Reference {
-    int id = 0;
-    const char* how = "";
-    int size = 0;
+    std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
     std::vector<unsigned char> rgb;
-    std::vector<bool> opaque;
-    int opaqueCount = 0;
-};
-
-bool Render(HICON icon, int size, COLORREF background, std::vector<unsigned char>& rgb) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = NULL;
-    HDC screen = GetDC(NULL);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    ReleaseDC(NULL, screen);
-    if (!dc || !bitmap || !bits) {
-        if (bitmap)
-            DeleteObject(bitmap);
-        if (dc)
-            DeleteDC(dc);
-        return false;
+    for (DWORD pixel : picture.pixels) {
+        rgb.push_back((unsigned char)(pixel >> 16));
+        rgb.push_back((unsigned char)(pixel >> 8));
+        rgb.push_back((unsigned char)pixel);
     }
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, size, size};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    BOOL drawn = DrawIconEx(dc, 0, 0, icon, size, size, 0, NULL, DI_NORMAL);
-    GdiFlush();
-    rgb.resize((size_t)size * size * 3);
-    const unsigned char* pixel = (const unsigned char*)bits; // B, G, R, unused
-    for (int i = 0; i < size * size; ++i) {
-        rgb[i * 3 + 0] = pixel[i * 4 + 2];
-        rgb[i * 3 + 1] = pixel[i * 4 + 1];
-        rgb[i * 3 + 2] = pixel[i * 4 + 0];
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return drawn != FALSE;
-}
-
-bool MakeReference(HICON icon, int id, const char* how, int size, Reference& reference) {
-    std::vector<unsigned char> onBlack, onWhite;
-    if (!icon || !Render(icon, size, RGB(0, 0, 0), onBlack) ||
-        !Render(icon, size, RGB(255, 255, 255), onWhite))
-        return false;
-    reference.id = id;
-    reference.how = how;
-    reference.size = size;
-    reference.rgb = onBlack;
-    reference.opaque.assign((size_t)size * size, false);
-    reference.opaqueCount = 0;
-    for (int i = 0; i < size * size; ++i) {
-        if (std::memcmp(&onBlack[i * 3], &onWhite[i * 3], 3) == 0) {
-            reference.opaque[i] = true;
-            ++reference.opaqueCount;
-        }
-    }
-    return reference.opaqueCount > 0;
+    bool ok = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+    return std::fclose(file) == 0 && ok;
 }
 
 HMODULE LoadPictures(const char* path) {
     return LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
 }
 
-// Two renderings of each icon group at the notification area's icon size: the group's own
-// image of that size, drawn as it is, and the image of the default icon size (what LoadIcon
-// gives a program) scaled down, as a notification area that keeps the program's icon handle
-// draws it. The first that is found names how the screen shows it.
-std::vector<Reference> References(HMODULE module, int argc, char** argv, int size, int* missing) {
-    std::vector<Reference> references;
-    *missing = 0;
-    for (int i = 0; i < argc; ++i) {
-        int id = std::atoi(argv[i]);
-        Reference small, scaled;
-        HICON smallIcon =
-            (HICON)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0);
-        if (MakeReference(smallIcon, id, "small", size, small))
-            references.push_back(small);
-        if (smallIcon)
-            DestroyIcon(smallIcon);
-        HICON defaultIcon = LoadIconA(module, MAKEINTRESOURCEA(id));
-        if (MakeReference(defaultIcon, id, "scaled", size, scaled))
-            references.push_back(scaled);
-        if (!smallIcon && !defaultIcon) {
-            std::fprintf(stderr, "e2e_helper: no icon group %d\n", id);
-            ++*missing;
-        }
-    }
-    return references;
+std::vector<int> Ids(int argc, char** argv) {
+    std::vector<int> ids;
+    for (int i = 0; i < argc; ++i)
+        ids.push_back(std::atoi(argv[i]));
+    return ids;
 }
 
 // Which pixels of the screen other windows hide: every visible top-level window but the task
 // bar itself covers what lies below it in the notification area (a dialog opened above the
 // cursor, a tooltip). Windows screen coordinates plus the origin are screenshot coordinates.
 struct Cover {
-    const Image* screen;
+    const desktop::Picture* screen;
     int originX, originY;
     std::vector<bool> hidden;
 };
@@ -224,32 +138,43 @@ BOOL CALLBACK AddCover(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
-// The icon is there when every pixel of its own that is not hidden has its colour, and at
-// least half of its own pixels can be seen.
-bool MatchesAt(const Image& screen, const Cover& cover, const Reference& reference, int x, int y) {
-    int compared = 0;
-    for (int row = 0; row < reference.size; ++row) {
-        size_t first = (size_t)(y + row) * screen.width + x;
-        const unsigned char* line = &screen.rgb[first * 3];
-        for (int column = 0; column < reference.size; ++column) {
-            int i = row * reference.size + column;
-            if (!reference.opaque[i] || cover.hidden[first + column])
-                continue;
-            if (std::memcmp(line + column * 3, &reference.rgb[i * 3], 3) != 0)
-                return false;
-            ++compared;
-        }
+// The task bar as the picture shows it: its rectangle in screenshot coordinates. Exit code 5
+// (and a reason) when there is no task bar now, the picture does not hold it, or it is all of
+// one colour there (a screen that was not read): no icon found would then mean nothing.
+int TaskBarInPicture(const desktop::Picture& screen, int originX, int originY, RECT* area) {
+    HWND bar = FindWindowA("Shell_TrayWnd", NULL);
+    RECT rect;
+    if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &rect) || rect.right <= rect.left ||
+        rect.bottom <= rect.top) {
+        std::fprintf(stderr, "e2e_helper: there is no task bar on the screen\n");
+        return 5;
     }
-    return compared * 2 >= reference.opaqueCount;
+    OffsetRect(&rect, originX, originY);
+    if (rect.left < 0 || rect.top < 0 || rect.right > screen.width || rect.bottom > screen.height) {
+        std::fprintf(stderr, "e2e_helper: the picture does not hold the task bar\n");
+        return 5;
+    }
+    DWORD first = screen.pixels[(size_t)rect.top * screen.width + rect.left];
+    bool oneColour = true;
+    for (int y = rect.top; y < rect.bottom && oneColour; ++y)
+        for (int x = rect.left; x < rect.right && oneColour; ++x)
+            oneColour = screen.pixels[(size_t)y * screen.width + x] == first;
+    if (oneColour) {
+        std::fprintf(stderr, "e2e_helper: the task bar is blank in the picture\n");
+        return 5;
+    }
+    *area = rect;
+    return 0;
 }
 
-// find-icons SCREEN.ppm MODULE [--origin X,Y] ID...: every place where one of the icon groups
-// shows: "icon ID X Y SIZE HOW" records in screenshot coordinates. A place where the part in
-// view would fit two of them is reported as "ambiguous X Y ID,ID" and gives exit code 4.
+// find-icons SCREEN.ppm MODULE [--origin X,Y] ID...: every place in the task bar where one of
+// the icon groups shows: "icon ID X Y SIZE HOW" records in screenshot coordinates. A place
+// where the part in view would fit two of them is reported as "ambiguous X Y ID,ID" and gives
+// exit code 4; a task bar that cannot be seen gives 5.
 int FindIcons(int argc, char** argv) {
     if (argc < 3)
         return Fail("find-icons SCREEN.ppm MODULE [--origin X,Y] ID...");
-    Image screen;
+    desktop::Picture screen;
     if (!ReadPpm(argv[0], screen))
         return Fail("cannot read the picture %s", argv[0]);
     HMODULE module = LoadPictures(argv[1]);
@@ -263,46 +188,38 @@ int FindIcons(int argc, char** argv) {
         first = 4;
     }
     int size = GetSystemMetrics(SM_CXSMICON);
-    int missing = 0;
-    std::vector<Reference> references =
-        References(module, argc - first, argv + first, size, &missing);
+    std::vector<int> missing;
+    std::vector<desktop::IconPicture> pictures =
+        desktop::IconPictures(module, Ids(argc - first, argv + first), size, &missing);
     FreeLibrary(module);
     // An icon that the program lacks could never be found; say so rather than search.
-    if (missing > 0)
+    for (int id : missing)
+        std::fprintf(stderr, "e2e_helper: no icon group %d\n", id);
+    if (!missing.empty())
         return 3;
     // Two icon groups that draw alike at this size could not be told apart on the screen.
-    for (size_t a = 0; a < references.size(); ++a) {
-        for (size_t b = a + 1; b < references.size(); ++b) {
-            if (references[a].id != references[b].id && references[a].rgb == references[b].rgb &&
-                references[a].opaque == references[b].opaque) {
-                std::fprintf(stderr, "e2e_helper: icons %d and %d look the same (%s, %s)\n",
-                             references[a].id, references[b].id, references[a].how,
-                             references[b].how);
-                return 3;
-            }
-        }
+    std::string alike;
+    if (desktop::LookAlike(pictures, &alike)) {
+        std::fprintf(stderr, "e2e_helper: %s\n", alike.c_str());
+        return 3;
     }
+    RECT bar;
+    int status = TaskBarInPicture(screen, cover.originX, cover.originY, &bar);
+    if (status != 0)
+        return status;
     EnumWindows(AddCover, (LPARAM)&cover);
     bool ambiguous = false;
-    for (int y = 0; y + size <= screen.height; ++y) {
-        for (int x = 0; x + size <= screen.width; ++x) {
-            const Reference* found = NULL;
-            std::string others;
-            for (const Reference& reference : references) {
-                if (!MatchesAt(screen, cover, reference, x, y))
-                    continue;
-                if (!found)
-                    found = &reference;
-                else if (reference.id != found->id)
-                    others += "," + std::to_string(reference.id);
-            }
-            if (found && others.empty()) {
-                std::printf("icon\t%d\t%d\t%d\t%d\t%s\n", found->id, x, y, size, found->how);
-            } else if (found) {
-                std::printf("ambiguous\t%d\t%d\t%d%s\n", x, y, found->id, others.c_str());
-                ambiguous = true;
-            }
+    for (const desktop::FoundIcon& icon :
+         desktop::FindIcons(screen, pictures, bar, &cover.hidden)) {
+        if (icon.others.empty()) {
+            std::printf("icon\t%d\t%d\t%d\t%d\t%s\n", icon.id, icon.x, icon.y, size, icon.how);
+            continue;
         }
+        std::printf("ambiguous\t%d\t%d\t%d", icon.x, icon.y, icon.id);
+        for (int other : icon.others)
+            std::printf(",%d", other);
+        std::printf("\n");
+        ambiguous = true;
     }
     return ambiguous ? 4 : 0;
 }
@@ -315,16 +232,12 @@ int RenderIcon(int argc, char** argv) {
     if (!module)
         return Fail("cannot load %s", argv[0]);
     int size = GetSystemMetrics(SM_CXSMICON);
-    int missing = 0;
-    std::vector<Reference> references = References(module, 1, argv + 1, size, &missing);
-    for (const Reference& reference : references) {
-        if (std::strcmp(reference.how, argv[2]) == 0) {
-            Image image;
-            image.width = image.height = size;
-            image.rgb = reference.rgb;
-            return WritePpm(argv[3], image) ? 0 : Fail("cannot write %s", argv[3]);
-        }
-    }
+    std::vector<desktop::IconPicture> pictures =
+        desktop::IconPictures(module, Ids(1, argv + 1), size, nullptr);
+    FreeLibrary(module);
+    for (const desktop::IconPicture& picture : pictures)
+        if (std::strcmp(picture.how, argv[2]) == 0)
+            return WritePpm(argv[3], picture.picture) ? 0 : Fail("cannot write %s", argv[3]);
     return Fail("no such rendering of icon %s", argv[1]);
 }
 
@@ -525,6 +438,36 @@ int Post(int argc, char** argv) {
     return PostMessageA(window, message, wParam, lParam) ? 0 : Fail("cannot post to %s", argv[0]);
 }
 
+// broadcast NAME: posts the registered message NAME to every top-level window, as the shell
+// announces "TaskbarCreated" when its task bar is made.
+int Broadcast(int argc, char** argv) {
+    if (argc != 1)
+        return Fail("broadcast NAME");
+    UINT message = RegisterWindowMessageA(argv[0]);
+    if (message == 0)
+        return Fail("cannot register %s", argv[0]);
+    return PostMessageA(HWND_BROADCAST, message, 0, 0) ? 0 : Fail("cannot broadcast %s", argv[0]);
+}
+
+// tray-forget CLASS ID...: deletes the tray icons of the top-level window of that class, as a
+// notification area made anew knows none of them: "forgot ID" or "absent ID" for each.
+int TrayForget(int argc, char** argv) {
+    if (argc < 2)
+        return Fail("tray-forget CLASS ID...");
+    HWND window = FindWindowA(argv[0], NULL);
+    if (!window)
+        return Fail("no window of class %s", argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        NOTIFYICONDATAA record = {};
+        record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+        record.hWnd = window;
+        record.uID = (UINT)std::strtoul(argv[i], NULL, 0);
+        std::printf("%s\t%s\n", Shell_NotifyIconA(NIM_DELETE, &record) ? "forgot" : "absent",
+                    argv[i]);
+    }
+    return 0;
+}
+
 // metrics: what the placement of the dialog and the size of tray icons depend on.
 int Metrics() {
     POINT cursor = {};
@@ -663,8 +606,9 @@ int RegDelete(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 2)
-        return Fail("usage: e2e_helper find-icons|render-icon|windows|find-window|controls|"
-                    "match-dialog|post|metrics|reg-get|reg-set|reg-delete ...");
+        return Fail(
+            "usage: e2e_helper find-icons|render-icon|windows|find-window|controls|"
+            "match-dialog|post|broadcast|tray-forget|metrics|reg-get|reg-set|reg-delete ...");
     std::string command = argv[1];
     int count = argc - 2;
     char** rest = argv + 2;
@@ -685,6 +629,10 @@ int main(int argc, char** argv) {
         status = Post(count, rest);
     else if (command == "metrics")
         status = Metrics();
+    else if (command == "broadcast")
+        status = Broadcast(count, rest);
+    else if (command == "tray-forget")
+        status = TrayForget(count, rest);
     else if (command == "reg-get")
         status = RegGet(count, rest);
     else if (command == "reg-set")
