@@ -3,6 +3,7 @@
 // callback on the hidden window, clicks its controls and reads back the registry.
 #pragma once
 #include "dialog/settings_dialog.h"
+#include "driver_facts.h"
 #include "resources/resource_ids.h"
 #include "simdriver.h"
 #include "support/start_fixture.h"
@@ -62,6 +63,7 @@ inline std::string Lower(std::string text) {
 class SettingsDialog : public support::ProgramFixture {
   protected:
     simdriver::Layout layout;
+    driver_facts::Names names; // the driver's, for the layout Start made
 
     void SetUp() override {
         ProgramFixture::SetUp();
@@ -80,6 +82,8 @@ class SettingsDialog : public support::ProgramFixture {
     // Lays out the driver for this Windows version and release, then starts the velkari.
     void Start(const char* windowsVersion, WORD release) {
         ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, release, &layout));
+        names = driver_facts::NamesFor(layout.family == simdriver::Family::Nt ? 2 : 0,
+                                       driver_facts::GenerationOfRelease(release / 100));
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
     }
@@ -128,7 +132,7 @@ class SettingsDialog : public support::ProgramFixture {
     }
 
     // A driver value as a number, or -1 when absent or not 4 bytes long.
-    long long Driver(const char* name, DWORD expectedType) {
+    long long Driver(const std::string& name, DWORD expectedType) {
         support::RegistryValue value;
         if (!support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout), name,
                                 &value) &&
@@ -141,7 +145,7 @@ class SettingsDialog : public support::ProgramFixture {
         memcpy(&number, value.data.data(), 4);
         return number;
     }
-    void SetDriver(bool direct3D, const char* name, DWORD number) {
+    void SetDriver(bool direct3D, const std::string& name, DWORD number) {
         std::string path =
             direct3D ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
         ASSERT_TRUE(

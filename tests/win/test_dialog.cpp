@@ -25,22 +25,26 @@ TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
     const struct {
         int control;
         int icon;
-        DWORD oglMode, d3dQuality, d3dSwitch; // as the generation-12 driver stores them
+        int mode;
     } steps[] = {
-        {IDC_QUALITY_2, IDI_MODE_4X, 4, 3, 4},
-        {IDC_QUALITY_3, IDI_MODE_QUINCUNX, 2, 2, 4},
-        {IDC_QUALITY_1, IDI_MODE_2X, 3, 1, 4},
-        {IDC_QUALITY_0, IDI_MODE_NONE, 0, 1, 0},
+        {IDC_QUALITY_2, IDI_MODE_4X, 2},
+        {IDC_QUALITY_3, IDI_MODE_QUINCUNX, 3},
+        {IDC_QUALITY_1, IDI_MODE_2X, 1},
+        {IDC_QUALITY_0, IDI_MODE_NONE, 0},
     };
+    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(12);
     for (const auto& step : steps) {
-        ASSERT_TRUE(Click(dialog, step.control)) << step.control;
-        EXPECT_EQ(Driver("Ogl_FSAAMode", REG_BINARY), step.oglMode) << step.control;
-        EXPECT_EQ(Driver("D3d_ANTIALIASQUALITY", REG_BINARY), step.d3dQuality) << step.control;
-        EXPECT_EQ(Driver("D3d_ANTIALIASFORCEENABLE", REG_BINARY), step.d3dSwitch) << step.control;
+        SCOPED_TRACE(testing::Message() << "control " << step.control);
+        const driver_facts::ModeNumbers& row = driver_facts::ModeRows[step.mode];
+        ASSERT_TRUE(Click(dialog, step.control));
+        EXPECT_EQ(Driver(names.oglMode, REG_BINARY), row.oglMode);
+        EXPECT_EQ(Driver(names.d3dQuality, REG_BINARY), row.d3dQuality);
+        EXPECT_EQ(Driver(names.d3dSwitch, REG_BINARY),
+                  step.mode ? numbers.switchOn : numbers.switchOff);
         // The one group: the choice clears the other three.
         for (int id = IDC_QUALITY_0; id <= IDC_QUALITY_3; id++)
-            EXPECT_EQ(IsChecked(dialog, id), id == step.control) << step.control << " " << id;
-        EXPECT_TRUE(WaitForModeIcon(step.icon)) << "icon after control " << step.control;
+            EXPECT_EQ(IsChecked(dialog, id), id == step.control) << "control " << id;
+        EXPECT_TRUE(WaitForModeIcon(step.icon)) << "icon";
         EXPECT_TRUE(IsWindowVisible(dialog));
     }
 }
@@ -76,22 +80,16 @@ TEST_F(SettingsDialog, OpenGlChoiceLeavesTheDirect3DChoiceAlone) {
     const struct {
         const char* windowsVersion;
         WORD release;
-        const char* oglQuality;
-        const char* d3dQuality;
-        const char* d3dSwitch;
-        const char* oglSwitch;
         DWORD type;
     } cases[] = {
-        {"win98", 500, "FSAAQuality", "ANTIALIASQUALITY", "ANTIALIASFORCEENABLE", "EnableFSAA",
-         REG_DWORD}, // generation 5: dialog 105
-        {"winxp", 600, "Ogl_FSAAQuality", "D3d_ANTIALIASQUALITY", "D3d_ANTIALIASFORCEENABLE",
-         "Ogl_EnableFSAA", REG_BINARY}, // generation 6: dialog 104
+        {"win98", 500, REG_DWORD},  // generation 5: dialog 105
+        {"winxp", 600, REG_BINARY}, // generation 6: dialog 104
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.windowsVersion);
         Start(c.windowsVersion, c.release);
-        SetDriver(true, c.d3dQuality, 3);
-        SetDriver(false, c.oglQuality, 0);
+        SetDriver(true, names.d3dQuality, 3);
+        SetDriver(false, names.oglQuality, 0);
         Launch(c.windowsVersion);
         HWND dialog = OpenDialog(TRAYMSG_D3D_OFF, TRAYID_D3D);
         ASSERT_NE(dialog, nullptr) << "no settings dialog";
@@ -104,18 +102,18 @@ TEST_F(SettingsDialog, OpenGlChoiceLeavesTheDirect3DChoiceAlone) {
         EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_2));
         EXPECT_FALSE(IsChecked(dialog, IDC_QUALITY_0));
         EXPECT_TRUE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 3));
-        EXPECT_EQ(Driver(c.oglQuality, c.type), 2);
-        EXPECT_EQ(Driver(c.d3dQuality, c.type), 3);
+        EXPECT_EQ(Driver(names.oglQuality, c.type), 2);
+        EXPECT_EQ(Driver(names.d3dQuality, c.type), 3);
 
         ASSERT_TRUE(Click(dialog, IDC_D3D_QUALITY_0 + 1));
         EXPECT_TRUE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 1));
         EXPECT_FALSE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 3));
         EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_2));
-        EXPECT_EQ(Driver(c.d3dQuality, c.type), 1);
-        EXPECT_EQ(Driver(c.oglQuality, c.type), 2);
+        EXPECT_EQ(Driver(names.d3dQuality, c.type), 1);
+        EXPECT_EQ(Driver(names.oglQuality, c.type), 2);
         // Qualities switch nothing on.
-        EXPECT_EQ(Driver(c.d3dSwitch, c.type), -1);
-        EXPECT_EQ(Driver(c.oglSwitch, c.type), -1);
+        EXPECT_EQ(Driver(names.d3dSwitch, c.type), -1);
+        EXPECT_EQ(Driver(names.oglSwitch, c.type), -1);
         EXPECT_TRUE(IsWindowVisible(dialog));
         Stop();
     }
@@ -123,7 +121,7 @@ TEST_F(SettingsDialog, OpenGlChoiceLeavesTheDirect3DChoiceAlone) {
 
 TEST_F(SettingsDialog, Nt4ShowsTheDirect3DChoicesDisabled) {
     Start("nt40", 600);
-    SetDriver(true, "D3d_ANTIALIASQUALITY", 2);
+    SetDriver(true, names.d3dQuality, 2);
     Launch("nt40");
     HWND dialog = OpenDialog(TRAYMSG_OGL_OFF, TRAYID_OGL);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
@@ -135,7 +133,7 @@ TEST_F(SettingsDialog, Nt4ShowsTheDirect3DChoicesDisabled) {
     }
     EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
     ASSERT_TRUE(Click(dialog, IDC_QUALITY_1));
-    EXPECT_EQ(Driver("Ogl_FSAAQuality", REG_BINARY), 1);
+    EXPECT_EQ(Driver(names.oglQuality, REG_BINARY), 1);
 }
 
 TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntry) {
@@ -186,8 +184,8 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     };
 
     // 4x switched on elsewhere; the poll shows it.
-    SetDriver(true, "D3d_ANTIALIASFORCEENABLE", 4);
-    SetDriver(true, "D3d_ANTIALIASQUALITY", 3);
+    SetDriver(true, names.d3dSwitch, 4);
+    SetDriver(true, names.d3dQuality, 3);
     ASSERT_TRUE(PostMessageA(hidden, WM_TIMER, 1, 0));
     EXPECT_TRUE(WaitForModeIcon(IDI_MODE_4X)) << "after the poll";
     expectControlsAsOpened();
@@ -195,9 +193,9 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     // A left click goes on from 4x to Quincunx.
     ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_4X, TRAYID_MODE, WM_LBUTTONDOWN));
     EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX)) << "after the left click";
-    EXPECT_TRUE(support::WaitUntil([&] { return Driver("Ogl_FSAAMode", REG_BINARY) == 2; }));
-    EXPECT_EQ(Driver("D3d_ANTIALIASQUALITY", REG_BINARY), 2);
-    EXPECT_EQ(Driver("D3d_ANTIALIASFORCEENABLE", REG_BINARY), 4);
+    EXPECT_TRUE(support::WaitUntil([&] { return Driver(names.oglMode, REG_BINARY) == 2; }));
+    EXPECT_EQ(Driver(names.d3dQuality, REG_BINARY), 2);
+    EXPECT_EQ(Driver(names.d3dSwitch, REG_BINARY), 4);
     expectControlsAsOpened();
 
     // A right click opens the dialog afresh, read from the registry; the first one ends as it

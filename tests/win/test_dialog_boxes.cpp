@@ -110,12 +110,12 @@ TEST_F(SettingsDialog, EnterAndEscLeaveItOpenAnotherWindowClosesIt) {
         PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
     }
     ASSERT_TRUE(PostClick(dialog, IDC_QUALITY_1));
-    EXPECT_TRUE(support::WaitUntil([&] { return Driver("Ogl_FSAAMode", REG_BINARY) == 3; }));
+    EXPECT_TRUE(support::WaitUntil([&] { return Driver(names.oglMode, REG_BINARY) == 3; }));
     EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog));
 
     EXPECT_TRUE(ActivateAnotherWindow(dialog)) << "the dialog stayed open";
     EXPECT_TRUE(StillRunning());
-    EXPECT_EQ(Driver("Ogl_FSAAMode", REG_BINARY), 3) << "closing changed a choice";
+    EXPECT_EQ(Driver(names.oglMode, REG_BINARY), 3) << "closing changed a choice";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // sizes, strings without terminator, letter case, the version block of a real file).
 #include "common/state.h"
 #include "driver/driver.h"
+#include "driver_facts.h"
 #include "simdriver.h"
 #include "support/support.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+using driver_facts::VideoRoot;
 const char AdapterInstance[] = "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2\\000800";
 
 class Detection : public testing::Test {
@@ -45,6 +46,10 @@ TEST_F(Detection, Win9xFindsTheInstanceThePciTreeNames) {
         Discover(Win9x);
         EXPECT_EQ(Direct3DKeyPath, simdriver::Direct3DKeyPath(layout));
         EXPECT_EQ(OpenGLKeyPath, simdriver::OpenGLKeyPath(layout));
+        EXPECT_EQ(Direct3DKeyPath,
+                  driver_facts::InstanceKeyPath(instance, driver_facts::Api::Direct3D));
+        EXPECT_EQ(OpenGLKeyPath,
+                  driver_facts::InstanceKeyPath(instance, driver_facts::Api::OpenGL));
     }
 }
 
@@ -146,16 +151,12 @@ TEST_F(Detection, NtWithoutTheSimulatedAdapterTakesWinesOwn) {
 
 // The generation from the version block of a real file, through the real version functions.
 TEST_F(Detection, GenerationFromTheDriverFilesVersion) {
-    const struct {
-        WORD fourth;
-        LONG generation;
-    } cases[] = {{0, 0},     {499, 4},   {500, 5},   {599, 5},   {600, 6},   {999, 6},
-                 {1000, 12}, {1999, 12}, {2000, 21}, {2299, 21}, {2300, 23}, {65535, 23}};
     for (int family : {Win9x, Nt5}) {
         simdriver::Family files =
             family == Win9x ? simdriver::Family::Win9x : simdriver::Family::Nt;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << family << " " << c.fourth);
+        for (const driver_facts::VersionCase& c : driver_facts::VersionBoundaries()) {
+            SCOPED_TRACE(driver_facts::FamilyName(family) + ", fourth number " +
+                         std::to_string(c.fourth));
             ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(files), 0x0006000E,
                                                       0x000A0000 | c.fourth));
             OsFamily = family;
@@ -174,7 +175,7 @@ TEST_F(Detection, UnreadableVersionGivesTwelve) {
             layout.file = file;
             ASSERT_TRUE(simdriver::Install(layout));
             OsFamily = layout.family == simdriver::Family::Win9x ? Win9x : Nt5;
-            EXPECT_EQ(DetectDriverGeneration(), 12);
+            EXPECT_EQ(DetectDriverGeneration(), driver_facts::UnreadableGeneration);
         }
     }
 }

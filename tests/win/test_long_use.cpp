@@ -3,7 +3,9 @@
 // are exactly what the last clicks asked for, nothing else in the registry is new or
 // changed, and the process holds no more handles, GDI or USER objects than after its first
 // few clicks.
+#include "driver_facts.h"
 #include "simdriver.h"
+#include "support/start_fixture.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@ namespace {
 
 const UINT TrayMessage = WM_USER; // + 0 to 7: Direct3D off/on, OpenGL off/on, the four modes
 const UINT_PTR PollTimerId = 1;
-const DWORD Gen23On = 0x57015990, Gen23Off = 0x06326293, Gen23Enable = 0x34826659;
 
 // ---- The registry as a whole, to show that nothing but the driver's values changed ----
 
@@ -200,7 +201,7 @@ struct Sequence {
     }
 };
 
-DWORD Number(const std::string& path, const char* name, DWORD type, bool* present) {
+DWORD Number(const std::string& path, const std::string& name, DWORD type, bool* present) {
     support::RegistryValue value;
     *present = support::ReadValue(HKEY_LOCAL_MACHINE, path, name, &value);
     if (!*present || value.type != type || value.data.size() != 4)
@@ -208,7 +209,7 @@ DWORD Number(const std::string& path, const char* name, DWORD type, bool* presen
     return value.data[0] | value.data[1] << 8 | value.data[2] << 16 | (DWORD)value.data[3] << 24;
 }
 
-void ExpectNumber(const std::string& path, const char* name, DWORD type, DWORD expected) {
+void ExpectNumber(const std::string& path, const std::string& name, DWORD type, DWORD expected) {
     bool present = false;
     EXPECT_EQ(Number(path, name, type, &present), expected) << path << " " << name;
     EXPECT_TRUE(present) << path << " " << name;
@@ -218,16 +219,8 @@ void PrintTo(const Config& config, std::ostream* out) {
     *out << config.windowsVersion << ", release " << config.release;
 }
 
-class LongUse : public testing::TestWithParam<Config> {
-  protected:
-    void SetUp() override { ASSERT_TRUE(simdriver::Remove()); }
-    void TearDown() override {
-        velkari.End();
-        EXPECT_TRUE(simdriver::Remove());
-        simdriver::ClearAppVersion("Velkari.exe");
-    }
-    support::Process velkari;
-};
+// Started and ended by the shared fixture, which also leaves no driver behind.
+class LongUse : public support::ProgramFixture, public testing::WithParamInterface<Config> {};
 
 TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     const Config& config = GetParam();
@@ -235,7 +228,6 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     ASSERT_TRUE(simdriver::LayoutFor(config.windowsVersion, config.release, &layout));
     std::string error;
     ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
-    ASSERT_TRUE(simdriver::SetAppVersion("Velkari.exe", config.windowsVersion));
     // Wine makes its own display's keys below the video root when a program first asks for
     // the display: have that done before the snapshot, so that they are not counted as new.
     DISPLAY_DEVICEA display = {};
@@ -245,9 +237,8 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     ReleaseDC(nullptr, screen);
     Tree before = Snapshot();
 
-    ASSERT_TRUE(velkari.StartVelkari(config.windowsVersion));
-    HWND window = support::WaitForHiddenWindow(velkari.id());
-    ASSERT_NE(window, nullptr) << "Velkari did not start";
+    Launch(config.windowsVersion);
+    HWND window = hidden;
 
     // The state the clicks ask for, followed as the program should: a switch click sets its
     // switch and keeps the other; a mode click steps to the next mode.
@@ -284,45 +275,33 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     // The driver's values: exactly the last request, in the family's type.
     std::string d3dKey = simdriver::Direct3DKeyPath(layout);
     std::string oglKey = simdriver::OpenGLKeyPath(layout);
-    bool win9x = layout.family == simdriver::Family::Win9x;
-    DWORD type = win9x ? REG_DWORD : REG_BINARY;
-    std::string prefix = win9x ? "" : "D3d_";
-    std::string oglPrefix = win9x ? "" : "Ogl_";
+    int family = layout.family == simdriver::Family::Win9x ? 0 : 2;
+    DWORD type = driver_facts::IsNt(family) ? REG_BINARY : REG_DWORD;
+    long generation = driver_facts::GenerationOfRelease(config.release / 100);
+    driver_facts::Names names = driver_facts::NamesFor(family, generation);
+    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
     if (config.modeBand) {
-        bool gen23 = config.release >= 2300;
-        const DWORD quality[] = {1, 1, 3, 2}, oglMode[] = {0, 3, 4, 2};
-        ExpectNumber(d3dKey, (prefix + (gen23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE")).c_str(),
-                     type, gen23 ? (mode ? Gen23On : Gen23Off) : (mode ? 4 : 0));
-        ExpectNumber(d3dKey,
-                     (gen23 ? (win9x ? "D3D_00762911" : "D3D_D3d_00762911")
-                            : (prefix + "ANTIALIASENABLE").c_str()),
-                     type,
-                     gen23                    ? Gen23Enable
-                     : config.release >= 2000 ? 1
-                                              : 2);
-        ExpectNumber(d3dKey, (prefix + (gen23 ? "D3D_70835937" : "ANTIALIASQUALITY")).c_str(), type,
-                     quality[mode]);
-        ExpectNumber(oglKey, (oglPrefix + "FSAAMode").c_str(), type, oglMode[mode]);
+        const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
+        ExpectNumber(d3dKey, names.d3dSwitch, type, mode ? numbers.switchOn : numbers.switchOff);
+        ExpectNumber(d3dKey, names.d3dEnable, type, mode ? numbers.enableOn : numbers.enableOff);
+        ExpectNumber(d3dKey, names.d3dQuality, type, row.d3dQuality);
+        ExpectNumber(oglKey, names.oglMode, type, row.oglMode);
     } else {
-        ExpectNumber(d3dKey, (prefix + "ANTIALIASFORCEENABLE").c_str(), type, d3dOn ? 8 : 0);
-        ExpectNumber(d3dKey, (prefix + "ANTIALIASENABLE").c_str(), type, d3dOn ? 2 : 0);
-        ExpectNumber(oglKey, (oglPrefix + "EnableFSAA").c_str(), type, oglOn ? 1 : 0);
+        ExpectNumber(d3dKey, names.d3dSwitch, type, d3dOn ? numbers.switchOn : numbers.switchOff);
+        ExpectNumber(d3dKey, names.d3dEnable, type, d3dOn ? numbers.enableOn : numbers.enableOff);
+        ExpectNumber(oglKey, names.oglSwitch, type,
+                     oglOn ? driver_facts::OglSwitchOn : driver_facts::OglSwitchOff);
         bool present = false;
-        DWORD oglQuality = Number(oglKey, (oglPrefix + "FSAAQuality").c_str(), type, &present);
+        DWORD oglQuality = Number(oglKey, names.oglQuality, type, &present);
         EXPECT_EQ(present, oglEverOn) << "the OpenGL quality gets its default with OpenGL on";
         if (present) {
-            EXPECT_EQ(oglQuality, 1u);
+            EXPECT_EQ(oglQuality, driver_facts::OglQualityDefault);
         }
     }
 
     // Nothing else in the registry changed: only the driver's catalogued values are new.
     std::vector<std::string> allowed;
-    for (const char* name :
-         {"ANTIALIASFORCEENABLE", "ANTIALIASENABLE", "ANTIALIASQUALITY", "D3D_08285629",
-          "D3D_00762911", "D3D_70835937", "EnableFSAA", "FSAAQuality", "FSAAMode",
-          "D3d_ANTIALIASFORCEENABLE", "D3d_ANTIALIASENABLE", "D3d_ANTIALIASQUALITY",
-          "D3d_D3D_08285629", "D3D_D3d_00762911", "D3d_D3D_70835937", "Ogl_EnableFSAA",
-          "Ogl_FSAAQuality", "Ogl_FSAAMode"}) {
+    for (const std::string& name : driver_facts::AllNames()) {
         allowed.push_back(Lower("hklm\\" + d3dKey + "|" + name));
         allowed.push_back(Lower("hklm\\" + oglKey + "|" + name));
     }
@@ -342,9 +321,8 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
                 early.userObjects, late.userObjects);
 
     // A normal end still follows.
-    PostMessageA(window, WM_CLOSE, 0, 0);
     DWORD exitCode = 1;
-    EXPECT_TRUE(velkari.WaitForExit(&exitCode));
+    EXPECT_TRUE(Quit(&exitCode));
     EXPECT_EQ(exitCode, 0u);
 }
 

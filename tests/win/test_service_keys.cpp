@@ -68,14 +68,14 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
             return;
         if (modes) {
             LeftClick(ModeNone, IdMode);
-            EXPECT_EQ(Get(D3DKey(), names_->d3dSwitch), Written(Gen23On));
+            EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(Gen23On));
         } else {
             LeftClick(OglOff, IdOgl);
-            EXPECT_EQ(Get(D3DKey(), names_->oglSwitch), Written(1));
+            EXPECT_EQ(Get(D3DKey(), names_.oglSwitch), Written(1));
         }
         if (!later.empty()) {
-            EXPECT_EQ(Get(later, names_->d3dSwitch), Missing);
-            EXPECT_EQ(Get(later, names_->oglSwitch), Missing);
+            EXPECT_EQ(Get(later, names_.d3dSwitch), Missing);
+            EXPECT_EQ(Get(later, names_.oglSwitch), Missing);
         }
         Stop();
     }

@@ -1,7 +1,7 @@
 // The settings store against the real registry: the types and sizes it stores, what it reads
 // back from oversized and short values, and the mode sequence, for both platform families.
 // The driver's keys are made here and removed afterwards.
-#include "../host/driver_names.h"
+#include "driver_facts.h"
 #include "../host/registry_facts.h"
 #include "common/state.h"
 #include "settings/settings_store.h"
@@ -17,32 +17,27 @@
 #include <vector>
 
 namespace {
-const int Families[] = {Win9x, Nt4, Nt5};
-const LONG Generations[] = {5, 6, 12, 21, 23};
-const DWORD Gen23On = 0x57015990;
-const DWORD Gen23Off = 0x06326293;
-const DWORD Gen23Companion = 0x34826659;
+using driver_facts::Families;
+using driver_facts::FamilyName;
+using driver_facts::ModeGenerations;
+using driver_facts::ModeRows;
+using driver_facts::Names;
+using driver_facts::NamesFor;
 
 const char ClassKey[] = "System\\CurrentControlSet\\Services\\Class";
-const char DisplayKey[] = "System\\CurrentControlSet\\Services\\Class\\Display";
+const char* const DisplayKey = driver_facts::ClassDisplayRoot;
 const char ScratchRoot[] = "Software\\VelkariStoreTest";
 const char NtKey[] = "Software\\VelkariStoreTest\\Services\\nv\\Device0";
 const int Instances[] = {0, 1, 10}; // 10 checks the upper-case hexadecimal "000A"
 
-std::string FamilyName(int os) {
-    return os == Win9x ? "Win9x" : os == Nt4 ? "Nt4" : "Nt5";
-}
-
 std::string InstanceKey(int instance) {
-    char path[96];
-    std::snprintf(path, sizeof(path), "%s\\%04X", DisplayKey, instance);
-    return path;
+    return driver_facts::InstanceKeyPath(instance);
 }
 std::string D3DPath(int instance) {
-    return InstanceKey(instance) + "\\NVIDIA\\Direct3D";
+    return driver_facts::InstanceKeyPath(instance, driver_facts::Api::Direct3D);
 }
 std::string OglPath(int instance) {
-    return InstanceKey(instance) + "\\NVIDIA\\OpenGL";
+    return driver_facts::InstanceKeyPath(instance, driver_facts::Api::OpenGL);
 }
 
 bool KeyExists(const std::string& path) {
@@ -199,16 +194,7 @@ TEST_F(SettingsStore, OverwriteKeepsTheFirstSpelling) {
 // Every value of the catalogue, written for on and for off, lands with the platform's type,
 // four bytes and the driver's number, in every key that holds it; and reads back.
 TEST_F(SettingsStore, SwitchesOnTheRealRegistry) {
-    struct Numbers {
-        LONG generation;
-        DWORD switchOn, switchOff, enableOn, enableOff;
-    };
-    const Numbers numbers[] = {{5, 8, 0, 2, 0},
-                               {6, 8, 0, 2, 0},
-                               {12, 4, 0, 2, 2},
-                               {21, 4, 0, 1, 1},
-                               {23, Gen23On, Gen23Off, Gen23Companion, Gen23Companion}};
-    for (const Numbers& n : numbers) {
+    for (const driver_facts::SwitchNumbers& n : driver_facts::SwitchRows) {
         for (int os : Families) {
             for (bool on : {true, false}) {
                 SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(n.generation) +
@@ -349,42 +335,29 @@ TEST_F(SettingsStore, OpenGLQualityDefaultOnTheRealRegistry) {
 // "Setting a mode" on the real registry: the OpenGL quality, the Direct3D quality, then the
 // switches, with the mode; the driver's values then hold the table's numbers and read back as
 // the mode.
-// The driver's numbers for each mode, generations 12 and above.
-struct ModeRow {
-    LONG mode;
-    DWORD d3dSwitch12and21, d3dSwitch23, d3dQuality, oglMode;
-};
-const ModeRow ModeRows[] = {
-    {0, 0, Gen23Off, 1, 0},
-    {1, 4, Gen23On, 1, 3},
-    {2, 4, Gen23On, 3, 4},
-    {3, 4, Gen23On, 2, 2},
-};
-const LONG ModeGenerations[] = {12, 21, 23};
-
 TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
-    const LONG* generations = ModeGenerations;
-    const DWORD companion[] = {2, 1, Gen23Companion};
-    for (int g = 0; g < 3; g++) {
+    for (LONG generation : ModeGenerations) {
+        driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
         for (int os : Families) {
-            UsePlatform(os, generations[g]);
-            Names names = NamesFor(os, generations[g]);
+            UsePlatform(os, generation);
+            Names names = NamesFor(os, generation);
             for (const std::string& key : OglKeys()) {
                 SetValue(key, names.oglSwitch, REG_DWORD, Bytes(1));
                 SetValue(key, names.oglQuality, REG_DWORD, Bytes(2));
             }
-            for (const ModeRow& row : ModeRows) {
-                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generations[g]) +
+            for (const driver_facts::ModeNumbers& row : ModeRows) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
                              ", mode " + std::to_string(row.mode));
                 WriteOglQuality(row.mode);
                 WriteD3DQuality(row.mode);
                 LONG d3d = row.mode, ogl = row.mode;
                 WriteAaSwitches(d3d, ogl);
-                DWORD d3dSwitch = generations[g] == 23 ? row.d3dSwitch23 : row.d3dSwitch12and21;
+                DWORD d3dSwitch = row.mode ? numbers.switchOn : numbers.switchOff;
                 for (const std::string& key : D3DKeys()) {
                     EXPECT_EQ(GetValue(key, names.d3dSwitch), (Stored{Type(), Bytes(d3dSwitch)}));
-                    EXPECT_EQ(GetValue(key, names.d3dEnable),
-                              (Stored{Type(), Bytes(companion[g])}));
+                    EXPECT_EQ(
+                        GetValue(key, names.d3dEnable),
+                        (Stored{Type(), Bytes(row.mode ? numbers.enableOn : numbers.enableOff)}));
                     EXPECT_EQ(GetValue(key, names.d3dQuality),
                               (Stored{Type(), Bytes(row.d3dQuality)}));
                 }
@@ -405,13 +378,14 @@ TEST_F(SettingsStore, ReadingAModeOnTheRealRegistry) {
     for (LONG generation : ModeGenerations) {
         for (int os : Families) {
             Names names = NamesFor(os, generation);
-            for (const ModeRow& row : ModeRows) {
+            driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
+            for (const driver_facts::ModeNumbers& row : ModeRows) {
                 SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
                              ", mode " + std::to_string(row.mode));
                 UsePlatform(os, generation);
                 std::string d3dKey = D3DKeys()[0], oglKey = OglKeys()[0];
                 SetValue(d3dKey, names.d3dSwitch, Type(),
-                         Bytes(generation == 23 ? row.d3dSwitch23 : row.d3dSwitch12and21));
+                         Bytes(row.mode ? numbers.switchOn : numbers.switchOff));
                 SetValue(d3dKey, names.d3dQuality, Type(), Bytes(row.d3dQuality));
                 SetValue(oglKey, names.oglMode, Type(), Bytes(row.oglMode));
                 LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;

@@ -1,4 +1,5 @@
 // The simulated driver kit itself: what it lays out is what the real platform reports.
+#include "driver_facts.h"
 #include "simdriver.h"
 #include "support/support.h"
 
@@ -48,7 +49,9 @@ TEST_F(SimDriver, Win9xLayoutAndItsRemoval) {
     layout.instance = 10;
     ASSERT_TRUE(simdriver::Install(layout));
     EXPECT_EQ(simdriver::Direct3DKeyPath(layout),
-              "System\\CurrentControlSet\\Services\\Class\\Display\\000A\\NVIDIA\\Direct3D");
+              driver_facts::InstanceKeyPath(10, driver_facts::Api::Direct3D));
+    EXPECT_EQ(simdriver::OpenGLKeyPath(layout),
+              driver_facts::InstanceKeyPath(10, driver_facts::Api::OpenGL));
     EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
     EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(layout)));
     support::RegistryValue driver;
@@ -62,8 +65,7 @@ TEST_F(SimDriver, Win9xLayoutAndItsRemoval) {
 
     ASSERT_TRUE(simdriver::Remove());
     EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, "Enum\\PCI"));
-    EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE,
-                                      "System\\CurrentControlSet\\Services\\Class\\Display"));
+    EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, driver_facts::ClassDisplayRoot));
     EXPECT_EQ(GetFileAttributesA(simdriver::DriverFilePath(simdriver::Family::Win9x).c_str()),
               INVALID_FILE_ATTRIBUTES);
 }
@@ -72,7 +74,7 @@ TEST_F(SimDriver, NtVideoKeyIsVolatileAndListedLast) {
     simdriver::Layout layout;
     ASSERT_TRUE(simdriver::LayoutFor("winxp", 2300, &layout));
     ASSERT_TRUE(simdriver::Install(layout));
-    const char videoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+    const char* const videoRoot = driver_facts::VideoRoot;
     std::vector<std::string> names = simdriver::SubkeyNames(HKEY_LOCAL_MACHINE, videoRoot);
     ASSERT_FALSE(names.empty());
     std::string last = names.back();
@@ -92,8 +94,8 @@ TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
     layout.service = "nv";
     layout.device = 3;
     ASSERT_TRUE(simdriver::Install(layout));
-    EXPECT_EQ(simdriver::Direct3DKeyPath(layout),
-              "System\\CurrentControlSet\\Services\\nv\\Device3");
+    // nv, Device3
+    EXPECT_EQ(simdriver::Direct3DKeyPath(layout), driver_facts::ServiceCandidates()[2 * 3 + 1]);
     support::RegistryValue description;
     ASSERT_TRUE(support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout),
                                    "Device Description", &description));
@@ -119,7 +121,7 @@ TEST(WindowsVersions, EachGivesItsPlatformFamily) {
 // The video root made unopenable with full access and given back: Wine enforces the DACL,
 // reads still work, and the original DACL returns byte for byte.
 TEST_F(SimDriver, VideoAccessDeniedAndRestored) {
-    const char videoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+    const char* const videoRoot = driver_facts::VideoRoot;
     auto dacl = [&] {
         std::vector<BYTE> bytes;
         HKEY key;

@@ -4,6 +4,7 @@
 #include "common/state.h"
 #include "common/text.h"
 #include "driver/driver.h"
+#include "driver_facts.h"
 #include "simdriver.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+using driver_facts::VideoRoot;
 
 TEST(TextFit, FormatAgreesWithThePlatform) {
     const char* const formats[] = {

@@ -10,20 +10,20 @@ using namespace tray_wine;
 TEST_F(Tray, ModeBandNegativeQualityStepsToNone) {
     Launch("win2k", 2100, 4, 0, 0xFFFFFFFE, {IdMode});
     LeftClick(ModeNone, IdMode);
-    EXPECT_EQ(Get(D3DKey(), names_->d3dSwitch), Written(0));
-    EXPECT_EQ(Get(D3DKey(), names_->d3dQuality), Written(1));
-    EXPECT_EQ(Get(OglKey(), names_->oglMode), Written(0));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(0));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dQuality), Written(1));
+    EXPECT_EQ(Get(OglKey(), names_.oglMode), Written(0));
 }
 
 // The poll timer's message with another id, and the poll itself, change no driver value.
 TEST_F(Tray, PollOnlyReads) {
     Launch("nt40", 600, 8, 1, 0, {IdOgl});
-    Set(D3DKey(), names_->d3dSwitch, 0);
+    Set(D3DKey(), names_.d3dSwitch, 0);
     Send(WM_TIMER, 1, 0);
     Send(WM_TIMER, 7, 0);
-    EXPECT_EQ(Get(D3DKey(), names_->d3dSwitch), Written(0));
-    EXPECT_EQ(Get(D3DKey(), names_->d3dEnable), Missing);
-    EXPECT_EQ(Get(OglKey(), names_->oglSwitch), Written(1));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(0));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Missing);
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(1));
     ExpectIcons({IdOgl});
 }
 

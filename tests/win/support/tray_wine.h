@@ -6,6 +6,7 @@
 // Under Wine a delete that removes an icon takes about two seconds (a normal quit deletes the
 // program's icons too), so the tests keep their icon counts small.
 #pragma once
+#include "driver_facts.h"
 #include "simdriver.h"
 #include "support/start_fixture.h"
 #include "support/support.h"
@@ -24,18 +25,9 @@ namespace tray_wine {
 const UINT IdD3D = 0, IdOgl = 1, IdMode = 2;
 const UINT D3DOff = WM_USER + 0, D3DOn = WM_USER + 1, OglOff = WM_USER + 2, OglOn = WM_USER + 3;
 const UINT ModeNone = WM_USER + 4, ModeQuincunx = WM_USER + 7;
-const DWORD Gen23On = 0x57015990, Gen23Off = 0x06326293, Gen23Companion = 0x34826659;
-
-// The driver's value names, as it spells them on each family.
-struct Names {
-    const char *d3dSwitch, *d3dEnable, *d3dQuality, *oglSwitch, *oglQuality, *oglMode;
-};
-const Names Win9xNames = {"ANTIALIASFORCEENABLE", "ANTIALIASENABLE", "ANTIALIASQUALITY",
-                          "EnableFSAA",           "FSAAQuality",     "FSAAMode"};
-const Names NtNames = {"D3d_ANTIALIASFORCEENABLE", "D3d_ANTIALIASENABLE", "D3d_ANTIALIASQUALITY",
-                       "Ogl_EnableFSAA",           "Ogl_FSAAQuality",     "Ogl_FSAAMode"};
-const Names NtGen23Names = {"D3d_D3D_08285629", "D3D_D3d_00762911", "D3d_D3D_70835937",
-                            "Ogl_EnableFSAA",   "Ogl_FSAAQuality",  "Ogl_FSAAMode"};
+using driver_facts::Gen23Companion;
+using driver_facts::Gen23Off;
+using driver_facts::Gen23On;
 
 struct Stored {
     DWORD type;
@@ -104,19 +96,14 @@ class Tray : public support::ProgramFixture {
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout_, &error)) << error;
         WORD release = (WORD)layout.fileVersionLS;
-        nt_ = layout_.family == simdriver::Family::Nt;
-        names_ = !nt_ ? &Win9xNames : release >= 2300 ? &NtGen23Names : &NtNames;
-        if (!nt_ && release >= 2300) {
-            static const Names win9xGen23 = {"D3D_08285629", "D3D_00762911", "D3D_70835937",
-                                             "EnableFSAA",   "FSAAQuality",  "FSAAMode"};
-            names_ = &win9xGen23;
-        }
+        family_ = layout_.family == simdriver::Family::Nt ? 2 : 0;
+        names_ = driver_facts::NamesFor(family_, driver_facts::GenerationOfRelease(release / 100));
     }
     void StartProgram(const char* version, DWORD d3d, DWORD ogl, DWORD quality,
                       std::vector<UINT> icons) {
-        Set(D3DKey(), names_->d3dSwitch, d3d);
-        Set(OglKey(), names_->oglSwitch, ogl);
-        Set(D3DKey(), names_->d3dQuality, quality);
+        Set(D3DKey(), names_.d3dSwitch, d3d);
+        Set(OglKey(), names_.oglSwitch, ogl);
+        Set(D3DKey(), names_.d3dQuality, quality);
 
         ProgramFixture::Launch(version);
         if (HasFatalFailure())
@@ -155,12 +142,12 @@ class Tray : public support::ProgramFixture {
 
     std::string D3DKey() const { return simdriver::Direct3DKeyPath(layout_); }
     std::string OglKey() const { return simdriver::OpenGLKeyPath(layout_); }
-    DWORD Type() const { return nt_ ? REG_BINARY : REG_DWORD; }
+    DWORD Type() const { return driver_facts::IsNt(family_) ? REG_BINARY : REG_DWORD; }
 
-    void Set(const std::string& key, const char* name, DWORD number) {
+    void Set(const std::string& key, const std::string& name, DWORD number) {
         ASSERT_TRUE(simdriver::SetDword(HKEY_LOCAL_MACHINE, key, name, number, Type()));
     }
-    Stored Get(const std::string& key, const char* name) {
+    Stored Get(const std::string& key, const std::string& name) {
         support::RegistryValue value;
         if (!support::ReadValue(HKEY_LOCAL_MACHINE, key, name, &value) || value.data.size() != 4)
             return Missing;
@@ -181,8 +168,8 @@ class Tray : public support::ProgramFixture {
     void LeftClick(UINT message, UINT id) { Send(message, id, WM_LBUTTONDOWN); }
 
     simdriver::Layout layout_;
-    bool nt_ = false;
-    const Names* names_ = nullptr;
+    int family_ = 0;
+    driver_facts::Names names_;
 };
 
 } // namespace tray_wine

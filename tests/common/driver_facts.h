@@ -1,0 +1,159 @@
+// The display driver as the tests know it, each fact written here once and on its own rather
+// than taken from the product: its value names and numbers by platform family and generation,
+// the keys it keeps them in, and the release classes of its driver file. The host, Wine and
+// fuzz tests all read them from here.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace driver_facts {
+
+// Platform families are numbered as the program numbers them: 0 for Windows 95/98/Me, 1 for
+// NT 4, 2 for Windows 2000 and later. The driver's values differ only between 0 and the rest.
+inline bool IsNt(int family) {
+    return family != 0;
+}
+inline std::string FamilyName(int family) {
+    return family == 0 ? "Win9x" : family == 1 ? "Nt4" : "Nt5";
+}
+const int Families[] = {0, 1, 2};
+// The generations the program runs with.
+const long Generations[] = {5, 6, 12, 21, 23};
+const long ModeGenerations[] = {12, 21, 23};
+
+// ---- Value names ----
+
+struct Names {
+    std::string d3dSwitch, d3dEnable, d3dQuality, oglSwitch, oglQuality, oglMode;
+};
+// Letter for letter: the NT generation-23 companion begins "D3D_D3d_", its siblings "D3d_D3D_".
+inline Names NamesFor(int family, long generation) {
+    bool g23 = generation >= 23;
+    if (!IsNt(family))
+        return {g23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE",
+                g23 ? "D3D_00762911" : "ANTIALIASENABLE",
+                g23 ? "D3D_70835937" : "ANTIALIASQUALITY",
+                "EnableFSAA",
+                "FSAAQuality",
+                "FSAAMode"};
+    return {g23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE",
+            g23 ? "D3D_D3d_00762911" : "D3d_ANTIALIASENABLE",
+            g23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY",
+            "Ogl_EnableFSAA",
+            "Ogl_FSAAQuality",
+            "Ogl_FSAAMode"};
+}
+// Every name the driver has, on either family and in any generation.
+inline std::vector<std::string> AllNames() {
+    std::vector<std::string> names;
+    for (int family : {0, 1})
+        for (long generation : {5L, 23L}) {
+            Names n = NamesFor(family, generation);
+            for (const std::string* name : {&n.d3dSwitch, &n.d3dEnable, &n.d3dQuality})
+                names.push_back(*name);
+            if (generation == 5)
+                for (const std::string* name : {&n.oglSwitch, &n.oglQuality, &n.oglMode})
+                    names.push_back(*name);
+        }
+    return names;
+}
+
+// ---- Numbers ----
+
+const std::uint32_t Gen23On = 0x57015990, Gen23Off = 0x06326293, Gen23Companion = 0x34826659;
+
+// The Direct3D switch and its companion as written for on and for off.
+struct SwitchNumbers {
+    long generation;
+    std::uint32_t switchOn, switchOff, enableOn, enableOff;
+};
+const SwitchNumbers SwitchRows[] = {{5, 8, 0, 2, 0},
+                                    {6, 8, 0, 2, 0},
+                                    {12, 4, 0, 2, 2},
+                                    {21, 4, 0, 1, 1},
+                                    {23, Gen23On, Gen23Off, Gen23Companion, Gen23Companion}};
+inline SwitchNumbers SwitchNumbersFor(long generation) {
+    for (const SwitchNumbers& row : SwitchRows)
+        if (row.generation == generation)
+            return row;
+    return {generation, 0xBAD, 0xBAD, 0xBAD, 0xBAD};
+}
+// The OpenGL switch, generations 5 and 6, and the OpenGL quality's default beside it.
+const std::uint32_t OglSwitchOn = 1, OglSwitchOff = 0, OglQualityDefault = 1;
+
+// From generation 12 on: what the driver stores for each mode (0 none, 1 2x, 2 4x, 3
+// Quincunx); the Direct3D switch is on for every mode but 0.
+struct ModeNumbers {
+    long mode;
+    std::uint32_t d3dQuality, oglMode;
+};
+const ModeNumbers ModeRows[] = {{0, 1, 0}, {1, 1, 3}, {2, 3, 4}, {3, 2, 2}};
+
+// ---- Keys ----
+
+const char ClassDisplayRoot[] = "System\\CurrentControlSet\\Services\\Class\\Display";
+const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+// The display class instances 0 to 63 the Windows 95/98/Me writes and scan visit.
+const unsigned DisplayInstances = 64;
+
+enum class Api { Direct3D, OpenGL };
+// A Windows 95/98/Me display class instance: four upper-case hexadecimal digits (10 is 000A).
+inline std::string InstanceKeyPath(unsigned instance) {
+    char digits[16];
+    std::snprintf(digits, sizeof(digits), "%04X", instance);
+    return std::string(ClassDisplayRoot) + "\\" + digits;
+}
+// Its settings key for one API.
+inline std::string InstanceKeyPath(unsigned instance, Api api) {
+    return InstanceKeyPath(instance) +
+           (api == Api::Direct3D ? "\\NVIDIA\\Direct3D" : "\\NVIDIA\\OpenGL");
+}
+
+// The 20 service keys the NT search may try, in its order.
+inline std::vector<std::string> ServiceCandidates() {
+    std::vector<std::string> candidates;
+    for (int k = 0; k <= 9; k++) {
+        candidates.push_back("System\\CurrentControlSet\\Services\\nv4\\Device" +
+                             std::to_string(k));
+        candidates.push_back("System\\CurrentControlSet\\Services\\nv\\Device" + std::to_string(k));
+    }
+    return candidates;
+}
+
+// ---- Release classes ----
+
+// The fourth number of the driver file's version, divided by 100, is the release; the release
+// gives the generation. Releases 0 to 4 are their own generation (refused at start-up).
+struct ReleaseClass {
+    unsigned firstRelease, lastRelease;
+    long generation; // -1: the release itself
+};
+const ReleaseClass ReleaseClasses[] = {{0, 4, -1},   {5, 5, 5},    {6, 9, 6},
+                                       {10, 19, 12}, {20, 22, 21}, {23, 655, 23}};
+inline long GenerationOfRelease(unsigned release) {
+    for (const ReleaseClass& c : ReleaseClasses)
+        if (release >= c.firstRelease && release <= c.lastRelease)
+            return c.generation < 0 ? (long)release : c.generation;
+    return 23;
+}
+// What a version that cannot be read counts as.
+const long UnreadableGeneration = 12;
+// The fourth version numbers at the edges of every class, with their generations.
+struct VersionCase {
+    std::uint16_t fourth;
+    long generation;
+};
+inline std::vector<VersionCase> VersionBoundaries() {
+    std::vector<VersionCase> cases;
+    for (const ReleaseClass& c : ReleaseClasses)
+        for (unsigned fourth : {c.firstRelease * 100, c.lastRelease * 100 + 99}) {
+            if (fourth > 65535)
+                fourth = 65535;
+            cases.push_back({(std::uint16_t)fourth, GenerationOfRelease(fourth / 100)});
+        }
+    return cases;
+}
+
+} // namespace driver_facts
