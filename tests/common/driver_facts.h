@@ -45,18 +45,16 @@ inline Names NamesFor(int family, long generation) {
             "Ogl_FSAAQuality",
             "Ogl_FSAAMode"};
 }
-// Every name the driver has, on either family and in any generation.
+// Every name the driver has, family by family: the Direct3D names below generation 23, those
+// of generation 23, then the OpenGL names.
 inline std::vector<std::string> AllNames() {
     std::vector<std::string> names;
-    for (int family : {0, 1})
-        for (long generation : {5L, 23L}) {
-            Names n = NamesFor(family, generation);
-            for (const std::string* name : {&n.d3dSwitch, &n.d3dEnable, &n.d3dQuality})
-                names.push_back(*name);
-            if (generation == 5)
-                for (const std::string* name : {&n.oglSwitch, &n.oglQuality, &n.oglMode})
-                    names.push_back(*name);
-        }
+    for (int family : {0, 1}) {
+        Names old = NamesFor(family, 5), g23 = NamesFor(family, 23);
+        for (const Names* n : {&old, &g23})
+            names.insert(names.end(), {n->d3dSwitch, n->d3dEnable, n->d3dQuality});
+        names.insert(names.end(), {old.oglSwitch, old.oglQuality, old.oglMode});
+    }
     return names;
 }
 
@@ -111,32 +109,36 @@ inline std::string InstanceKeyPath(unsigned instance, Api api) {
            (api == Api::Direct3D ? "\\NVIDIA\\Direct3D" : "\\NVIDIA\\OpenGL");
 }
 
+// An NT device key of the driver's service ("nv4" or "nv").
+inline std::string ServiceKeyPath(const std::string& service, unsigned device) {
+    return "System\\CurrentControlSet\\Services\\" + service + "\\Device" + std::to_string(device);
+}
 // The 20 service keys the NT search may try, in its order.
 inline std::vector<std::string> ServiceCandidates() {
     std::vector<std::string> candidates;
-    for (int k = 0; k <= 9; k++) {
-        candidates.push_back("System\\CurrentControlSet\\Services\\nv4\\Device" +
-                             std::to_string(k));
-        candidates.push_back("System\\CurrentControlSet\\Services\\nv\\Device" + std::to_string(k));
-    }
+    for (unsigned device = 0; device <= 9; device++)
+        for (const char* service : {"nv4", "nv"})
+            candidates.push_back(ServiceKeyPath(service, device));
     return candidates;
 }
 
 // ---- Release classes ----
 
-// The fourth number of the driver file's version, divided by 100, is the release; the release
-// gives the generation. Releases 0 to 4 are their own generation (refused at start-up).
+// The fourth number of the driver file's version, divided by 100, is the release; each row
+// gives the generation of a range of releases, from 0 to the largest, 655, without a gap.
+// Releases 0 to 4 are their own generation, which start-up refuses.
 struct ReleaseClass {
     unsigned firstRelease, lastRelease;
-    long generation; // -1: the release itself
+    long generation;
 };
-const ReleaseClass ReleaseClasses[] = {{0, 4, -1},   {5, 5, 5},    {6, 9, 6},
-                                       {10, 19, 12}, {20, 22, 21}, {23, 655, 23}};
+const ReleaseClass ReleaseClasses[] = {{0, 0, 0},    {1, 1, 1},    {2, 2, 2}, {3, 3, 3},
+                                       {4, 4, 4},    {5, 5, 5},    {6, 9, 6}, {10, 19, 12},
+                                       {20, 22, 21}, {23, 655, 23}};
 inline long GenerationOfRelease(unsigned release) {
     for (const ReleaseClass& c : ReleaseClasses)
         if (release >= c.firstRelease && release <= c.lastRelease)
-            return c.generation < 0 ? (long)release : c.generation;
-    return 23;
+            return c.generation;
+    return -1; // no such release: the low word is at most 65535
 }
 // What a version that cannot be read counts as.
 const long UnreadableGeneration = 12;
@@ -148,11 +150,8 @@ struct VersionCase {
 inline std::vector<VersionCase> VersionBoundaries() {
     std::vector<VersionCase> cases;
     for (const ReleaseClass& c : ReleaseClasses)
-        for (unsigned fourth : {c.firstRelease * 100, c.lastRelease * 100 + 99}) {
-            if (fourth > 65535)
-                fourth = 65535;
-            cases.push_back({(std::uint16_t)fourth, GenerationOfRelease(fourth / 100)});
-        }
+        for (unsigned fourth : {c.firstRelease * 100, c.lastRelease * 100 + 99})
+            cases.push_back({(std::uint16_t)(fourth > 65535 ? 65535 : fourth), c.generation});
     return cases;
 }
 

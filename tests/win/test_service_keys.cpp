@@ -11,11 +11,7 @@
 namespace {
 using namespace tray_wine;
 
-const char ServicesRoot[] = "System\\CurrentControlSet\\Services\\";
-
-std::string Candidate(const char* service, unsigned device) {
-    return ServicesRoot + std::string(service) + "\\Device" + std::to_string(device);
-}
+using driver_facts::ServiceKeyPath;
 
 // The driver in a service key, the video root readable only.
 simdriver::Layout ServiceLayout(const char* version, WORD release, const char* service,
@@ -56,13 +52,13 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
         SCOPED_TRACE(testing::Message()
                      << c.version << ", " << c.service << "\\Device" << c.device);
         InstallDriver(ServiceLayout(c.version, c.release, c.service, c.device));
-        ASSERT_EQ(D3DKey(), Candidate(c.service, c.device));
-        std::string later = c.laterService ? Candidate(c.laterService, c.laterDevice) : "";
+        ASSERT_EQ(D3DKey(), ServiceKeyPath(c.service, c.device));
+        std::string later = c.laterService ? ServiceKeyPath(c.laterService, c.laterDevice) : "";
         if (!later.empty()) {
             ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, later, "Device Description",
                                              "NVIDIA Quadro4 900 XGL"));
         }
-        bool modes = c.release >= 1200;
+        bool modes = driver_facts::GenerationOfRelease(c.release / 100) >= 12;
         StartProgram(c.version, 0, 0, 0, {modes ? IdMode : IdOgl});
         if (HasFatalFailure())
             return;
@@ -95,8 +91,8 @@ class ServiceKeyRefusal : public support::StartFixture {
 TEST_F(ServiceKeyRefusal, TheFirstThatOpensDecidesEvenWhenALaterOneMatches) {
     std::string error;
     ASSERT_TRUE(simdriver::Install(ServiceLayout("winxp", 2300, "nv", 0), &error)) << error;
-    ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, Candidate("nv4", 0), "Device Description",
-                                     "Standard VGA Graphics Adapter"));
+    ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, ServiceKeyPath("nv4", 0),
+                                     "Device Description", "Standard VGA Graphics Adapter"));
     ExpectRefusal("winxp", support::NoSettingsText);
 }
 

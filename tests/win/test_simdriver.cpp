@@ -94,8 +94,7 @@ TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
     layout.service = "nv";
     layout.device = 3;
     ASSERT_TRUE(simdriver::Install(layout));
-    // nv, Device3
-    EXPECT_EQ(simdriver::Direct3DKeyPath(layout), driver_facts::ServiceCandidates()[2 * 3 + 1]);
+    EXPECT_EQ(simdriver::Direct3DKeyPath(layout), driver_facts::ServiceKeyPath("nv", 3));
     support::RegistryValue description;
     ASSERT_TRUE(support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout),
                                    "Device Description", &description));
