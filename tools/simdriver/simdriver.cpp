@@ -38,7 +38,12 @@ const DWORD VideoDeniedAccess = KEY_READ | READ_CONTROL | WRITE_DAC;
 const DWORD FixedInfoSignature = 0xFEEF04BD;
 const int InstanceCount = 64;
 
-// Below the first row a release's generation is its hundreds.
+// Each generation of the driver with its first release, ascending; below the first row a
+// release's generation is its hundreds.
+struct GenerationRelease {
+    int generation;
+    WORD firstRelease;
+};
 const GenerationRelease Generations[] = {
     {4, 400}, {5, 500}, {6, 600}, {12, 1000}, {21, 2000}, {23, 2300}, {0, 0},
 };
@@ -190,10 +195,6 @@ std::string OpenGLKeyPath(const Layout& layout) {
     return Direct3DKeyPath(layout);
 }
 
-const GenerationRelease* GenerationReleases() {
-    return Generations;
-}
-
 int GenerationOf(WORD release) {
     int generation = release / 100;
     for (const GenerationRelease* row = Generations; row->generation != 0; row++)
@@ -218,18 +219,22 @@ int LayoutGeneration(const Layout& layout) {
 }
 
 ValueNames DriverValueNames(Family family, int generation) {
-    // On NT each name carries its API's prefix (the coded Direct3D enable its own spelling).
+    // On NT each name carries its API's prefix; the coded Direct3D enable spells it its own way.
     bool nt = family == Family::Nt;
-    if (generation >= CodedNamesGeneration)
-        return {nt ? "D3d_D3D_08285629" : "D3D_08285629", nt ? "D3D_D3d_00762911" : "D3D_00762911",
-                nt ? "D3d_D3D_70835937" : "D3D_70835937", nt ? "Ogl_EnableFSAA" : "EnableFSAA",
-                nt ? "Ogl_FSAAQuality" : "FSAAQuality",   nt ? "Ogl_FSAAMode" : "FSAAMode"};
-    return {nt ? "D3d_ANTIALIASFORCEENABLE" : "ANTIALIASFORCEENABLE",
-            nt ? "D3d_ANTIALIASENABLE" : "ANTIALIASENABLE",
-            nt ? "D3d_ANTIALIASQUALITY" : "ANTIALIASQUALITY",
-            nt ? "Ogl_EnableFSAA" : "EnableFSAA",
-            nt ? "Ogl_FSAAQuality" : "FSAAQuality",
-            nt ? "Ogl_FSAAMode" : "FSAAMode"};
+    ValueNames names;
+    names.oglSwitch = nt ? "Ogl_EnableFSAA" : "EnableFSAA";
+    names.oglQuality = nt ? "Ogl_FSAAQuality" : "FSAAQuality";
+    names.oglMode = nt ? "Ogl_FSAAMode" : "FSAAMode";
+    if (generation >= CodedNamesGeneration) {
+        names.d3dSwitch = nt ? "D3d_D3D_08285629" : "D3D_08285629";
+        names.d3dEnable = nt ? "D3D_D3d_00762911" : "D3D_00762911";
+        names.d3dQuality = nt ? "D3d_D3D_70835937" : "D3D_70835937";
+    } else {
+        names.d3dSwitch = nt ? "D3d_ANTIALIASFORCEENABLE" : "ANTIALIASFORCEENABLE";
+        names.d3dEnable = nt ? "D3d_ANTIALIASENABLE" : "ANTIALIASENABLE";
+        names.d3dQuality = nt ? "D3d_ANTIALIASQUALITY" : "ANTIALIASQUALITY";
+    }
+    return names;
 }
 
 DWORD DriverValueType(Family family) {

@@ -88,12 +88,6 @@ std::string OpenGLKeyPath(const Layout& layout);
 // The driver's own format: which generation a release of its file belongs to, and the names
 // under which that generation keeps its anti-aliasing values on a platform family. The kit
 // writes these down itself, as the driver it stands in for does, apart from the program.
-struct GenerationRelease {
-    int generation;
-    WORD firstRelease;
-};
-// Ascending, terminated by a row whose generation is 0.
-const GenerationRelease* GenerationReleases();
 // The generation of a driver file's fourth version number.
 int GenerationOf(WORD release);
 // The first release of a generation in the table; false for one that is not there.
