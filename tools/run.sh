@@ -4,34 +4,27 @@
 #   tools/run.sh [--os win98|nt40|win2k|winxp] [--generation 5|6|12|21|23 | --release N]
 #                [--headless] [--pictures DIR] [simdriver install options]
 # Defaults: Windows XP and a generation-23 driver (file version x.x.x.2300). --release is the
-# fourth number of the driver file's version; other options go to "simdriver install" (for
-# example --instance 3, --no-file, --service nv4).
+# fourth number of the driver file's version; it, --generation and other options go to
+# "simdriver install" (for example --instance 3, --no-file, --service nv4).
 # With a display, the desktop opens on it and Velkari runs until you quit it: right-click its
 # icon, then "Remove from Tray". Without one (or with --headless) it runs under its own
 # virtual X server, clicks the icon and opens the settings dialog as a user would, saves
-# screenshots of the tray and of the dialog (in build/windows/run, or DIR), prints their paths
-# and the driver values that changed, and quits the program through its dialog.
+# screenshots (in build/windows/run, or DIR: the whole screen, the tray before and after the
+# click, the dialog, the dialog above the task bar), prints their paths and the driver values
+# that changed, and quits the program through its dialog.
 # Ends with Velkari's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 os=winxp
-release=2300
 headless=
 pictures=
 extra=()
 while [ $# -gt 0 ]; do
     case $1 in
     --os) os=${2:?--os needs a Windows version}; shift 2 ;;
-    --release) release=${2:?--release needs a number}; shift 2 ;;
-    --generation)
-        case ${2:-} in
-        5) release=500 ;; 6) release=600 ;; 12) release=1000 ;; 21) release=2000 ;; 23) release=2300 ;;
-        *) echo "run.sh: --generation takes 5, 6, 12, 21 or 23" >&2; exit 2 ;;
-        esac
-        shift 2 ;;
     --headless) headless=1; shift ;;
     --pictures) pictures=${2:?--pictures needs a directory}; shift 2 ;;
-    -h | --help) sed -n '2,14s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) extra+=("$1"); shift ;;
     esac
 done
@@ -41,7 +34,7 @@ if [ -z "${VELKARI_RUN_BUILT:-}" ]; then
     cmake --build --preset windows -j "$(nproc)" --target Velkari simdriver e2e_helper
 fi
 if [ -z "${DISPLAY:-}" ] || { [ -n "$headless" ] && [ -z "${VELKARI_RUN_XVFB:-}" ]; }; then
-    args=(--os "$os" --release "$release" --headless)
+    args=(--os "$os" --headless)
     [ -n "$pictures" ] && args+=(--pictures "$pictures")
     VELKARI_RUN_BUILT=1 VELKARI_RUN_XVFB=1 exec tools/with-display.sh "$0" "${args[@]}" \
         ${extra[@]+"${extra[@]}"}
@@ -50,8 +43,8 @@ fi
 # The run has a prefix of its own, apart from the tests', and stops its wineserver at the end.
 export E2E_BUILD=$PWD/build/windows
 export E2E_PREFIX=$E2E_BUILD/run-prefix
-source tests/e2e/lib.sh
-source tests/e2e/velkari.sh
+source tools/desktop/desktop.sh
+source tools/desktop/velkari.sh
 out=${pictures:-$E2E_BUILD/run}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -60,7 +53,7 @@ e2e_begin run "$E2E_BUILD/run/log"
 
 e2e_start_desktop
 e2e_helper reg-delete "$RUN_KEY" Velkari
-install_driver_release "$os" "$release" ${extra[@]+"${extra[@]}"}
+install_driver "$os" ${extra[@]+"${extra[@]}"}
 
 if [ -z "$headless" ]; then
     e2e_log "Velkari is in the task bar of the \"$E2E_DESKTOP\" desktop: left-click its icon to" \
@@ -83,8 +76,8 @@ if [ -z "$headless" ]; then
 fi
 
 # Headless: the program shown at work, in pictures.
-save() { # NAME GEOMETRY: a crop of the last screenshot
-    convert "$E2E_SHOT" -crop "$2" +repage "$out/$1.png"
+save() { # NAME [GEOMETRY]: the last screenshot, or a crop of it
+    convert "$E2E_SHOT" ${2:+-crop "$2" +repage} "$out/$1.png"
     echo "  $out/$1.png"
 }
 icons_shown() {
@@ -114,6 +107,7 @@ before=$(driver_values)
 
 e2e_click $((x + half)) $((y + half)) 1
 e2e_poll "$E2E_POLL_SECONDS" "the clicked icon to change" icons_changed "$(shown_ids)"
+save screen
 save tray-clicked "$(tray_geometry)"
 clicked=$(awk -v x="$x" -v y="$y" '$2 == x && $3 == y {print $1}' <<<"$E2E_LISTING")
 after=$(driver_values)
@@ -137,7 +131,7 @@ join -a1 -e absent -o 0,1.2,2.2 <(sort <<<"$before") <(sort <<<"$after") |
     awk '$2 != $3 {printf "  %s: %s -> %s\n", $1, $2, $3; changed = 1}
          END {if (!changed) print "  none"}'
 
-e2e_click_control "$DIALOG" 1014
+e2e_click_control "$DIALOG" "$IDC_REMOVE"
 e2e_message_box "$PID" Velkari "$QUIT_QUESTION" "$IDYES"
 e2e_wait_exit 0
 echo "Velkari ended with exit code 0"

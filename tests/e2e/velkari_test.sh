@@ -18,7 +18,7 @@ source "$(dirname "$0")/velkari.sh"
 begin_case() {
     e2e_start_desktop
     e2e_helper reg-delete "$RUN_KEY" Velkari
-    install_driver "$@"
+    install_driver "$1" --generation "$2" "${@:3}"
 }
 
 # --- the switch band: generations 5 and 6 --------------------------------------------------
@@ -237,7 +237,7 @@ case_poll() {
     e2e_wait_exit 0
     wait_icons ""
 
-    install_driver win2k 6
+    install_driver win2k --generation 6
     start_velkari
     wait_running
     wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
@@ -266,7 +266,7 @@ case_poll() {
 case_late_taskbar() {
     e2e_prepare_desktop
     e2e_helper reg-delete "$RUN_KEY" Velkari
-    install_driver win98 12 # display class keys, which outlast the wineserver
+    install_driver win98 --generation 12 # display class keys, which outlast the wineserver
     wineserver -k
     wineserver -w
     start_velkari
@@ -295,7 +295,7 @@ case_refusal() {
     expect_no_autostart
     wait_icons ""
 
-    install_driver win2k 4
+    install_driver win2k --generation 4
     e2e_helper reg-set "$RUN_KEY" Velkari sz "$(e2e_winpath "$VELKARI_EXE")"
     start_velkari
     wait_running

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include "icon_finder.h"
+#include "simdriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -576,13 +577,11 @@ int RegSet(int argc, char** argv) {
     } else {
         return Fail("unknown type %s", argv[2]);
     }
-    HKEY key;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    if (!simdriver::KeyExists(root, subkey))
         return Fail("cannot open %s", argv[0]);
-    LONG status = RegSetValueExA(key, argv[1], 0, type, data.data(), (DWORD)data.size());
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS ? 0 : Fail("cannot set %s", argv[1]);
+    if (!simdriver::SetValue(root, subkey, argv[1], type, data.data(), (DWORD)data.size()))
+        return Fail("cannot set %s", argv[1]);
+    return 0;
 }
 
 // reg-delete KEY VALUE: deletes the value if it is there.
@@ -593,13 +592,7 @@ int RegDelete(int argc, char** argv) {
     std::string subkey;
     if (!SplitKey(argv[0], root, subkey))
         return Fail("unknown root in %s", argv[0]);
-    HKEY key;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return 0;
-    RegDeleteValueA(key, argv[1]);
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return 0;
+    return simdriver::DeleteValue(root, subkey, argv[1]) ? 0 : Fail("cannot delete %s", argv[1]);
 }
 
 } // namespace

@@ -38,6 +38,19 @@ const DWORD VideoDeniedAccess = KEY_READ | READ_CONTROL | WRITE_DAC;
 const DWORD FixedInfoSignature = 0xFEEF04BD;
 const int InstanceCount = 64;
 
+// Each generation of the driver with its first release, ascending; below the first row a
+// release's generation is its hundreds.
+struct GenerationRelease {
+    int generation;
+    WORD firstRelease;
+};
+const GenerationRelease Generations[] = {
+    {4, 400}, {5, 500}, {6, 600}, {12, 1000}, {21, 2000}, {23, 2300}, {0, 0},
+};
+const int UnreadableVersionGeneration = 12;
+// From generation 23 on the Direct3D values have coded names.
+const int CodedNamesGeneration = 23;
+
 void Fail(std::string* error, const std::string& what) {
     if (error != nullptr && error->empty())
         *error = what;
@@ -180,6 +193,52 @@ std::string OpenGLKeyPath(const Layout& layout) {
     if (layout.family == Family::Win9x)
         return ClassInstancePath(layout.instance) + "\\NVIDIA\\OpenGL";
     return Direct3DKeyPath(layout);
+}
+
+int GenerationOf(WORD release) {
+    int generation = release / 100;
+    for (const GenerationRelease* row = Generations; row->generation != 0; row++)
+        if (release >= row->firstRelease)
+            generation = row->generation;
+    return generation;
+}
+
+bool ReleaseOf(int generation, WORD* release) {
+    for (const GenerationRelease* row = Generations; row->generation != 0; row++)
+        if (row->generation == generation) {
+            *release = row->firstRelease;
+            return true;
+        }
+    return false;
+}
+
+int LayoutGeneration(const Layout& layout) {
+    if (layout.file != DriverFile::Versioned)
+        return UnreadableVersionGeneration;
+    return GenerationOf((WORD)(layout.fileVersionLS & 0xFFFF));
+}
+
+ValueNames DriverValueNames(Family family, int generation) {
+    // On NT each name carries its API's prefix; the coded Direct3D enable spells it its own way.
+    bool nt = family == Family::Nt;
+    ValueNames names;
+    names.oglSwitch = nt ? "Ogl_EnableFSAA" : "EnableFSAA";
+    names.oglQuality = nt ? "Ogl_FSAAQuality" : "FSAAQuality";
+    names.oglMode = nt ? "Ogl_FSAAMode" : "FSAAMode";
+    if (generation >= CodedNamesGeneration) {
+        names.d3dSwitch = nt ? "D3d_D3D_08285629" : "D3D_08285629";
+        names.d3dEnable = nt ? "D3D_D3d_00762911" : "D3D_00762911";
+        names.d3dQuality = nt ? "D3d_D3D_70835937" : "D3D_70835937";
+    } else {
+        names.d3dSwitch = nt ? "D3d_ANTIALIASFORCEENABLE" : "ANTIALIASFORCEENABLE";
+        names.d3dEnable = nt ? "D3d_ANTIALIASENABLE" : "ANTIALIASENABLE";
+        names.d3dQuality = nt ? "D3d_ANTIALIASQUALITY" : "ANTIALIASQUALITY";
+    }
+    return names;
+}
+
+DWORD DriverValueType(Family family) {
+    return family == Family::Win9x ? REG_DWORD : REG_BINARY;
 }
 
 std::string DriverFilePath(Family family) {
@@ -423,6 +482,15 @@ bool SetString(HKEY root, const std::string& path, const std::string& name, cons
 bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,
               DWORD type) {
     return SetValue(root, path, name, type, &number, 4, false);
+}
+
+bool DeleteValue(HKEY root, const std::string& path, const std::string& name) {
+    HKEY key;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return !KeyExists(root, path);
+    LONG result = RegDeleteValueA(key, name.c_str());
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 bool KeyExists(HKEY root, const std::string& path) {

@@ -85,6 +85,29 @@ bool VideoFullyAccessible();
 std::string Direct3DKeyPath(const Layout& layout);
 std::string OpenGLKeyPath(const Layout& layout);
 
+// The driver's own format: which generation a release of its file belongs to, and the names
+// under which that generation keeps its anti-aliasing values on a platform family. The kit
+// writes these down itself, as the driver it stands in for does, apart from the program.
+// The generation of a driver file's fourth version number.
+int GenerationOf(WORD release);
+// The first release of a generation in the table; false for one that is not there.
+bool ReleaseOf(int generation, WORD* release);
+// The generation the layout's driver file tells: without a readable version the program is to
+// take the driver for generation 12.
+int LayoutGeneration(const Layout& layout);
+
+struct ValueNames {
+    const char* d3dSwitch;
+    const char* d3dEnable;
+    const char* d3dQuality;
+    const char* oglSwitch;
+    const char* oglQuality;
+    const char* oglMode;
+};
+ValueNames DriverValueNames(Family family, int generation);
+// Windows 95/98/Me keeps the values as REG_DWORD, NT as 4 bytes of REG_BINARY.
+DWORD DriverValueType(Family family);
+
 // The full path of the driver file in this process's system directory.
 std::string DriverFilePath(Family family);
 // Writes the template DLL to `path` with the given version numbers in its VS_FIXEDFILEINFO.
@@ -107,6 +130,8 @@ bool SetString(HKEY root, const std::string& path, const std::string& name, cons
                bool isVolatile = false);
 bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD number,
               DWORD type = REG_DWORD);
+// Deletes the value if it is there; true when it is gone afterwards (or its key is missing).
+bool DeleteValue(HKEY root, const std::string& path, const std::string& name);
 bool KeyExists(HKEY root, const std::string& path);
 // Deletes the key with everything below it; true when it is gone afterwards.
 bool DeleteTree(HKEY root, const std::string& path);

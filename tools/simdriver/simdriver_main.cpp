@@ -11,9 +11,9 @@ namespace {
 
 const char Usage[] =
     "usage:\n"
-    "  simdriver install --os NAME [--release N] [--file-version A.B.C.D] [--instance N]\n"
-    "                    [--description TEXT] [--service nv4|nv] [--device N]\n"
-    "                    [--no-version | --no-file] [--no-video-access] [--for EXE]\n"
+    "  simdriver install --os NAME [--release N | --generation G] [--file-version A.B.C.D]\n"
+    "                    [--instance N] [--description TEXT] [--service nv4|nv] [--device N]\n"
+    "                    [--no-version | --no-file] [--no-video-access] [--for EXE] [--print]\n"
     "      Removes any earlier simulation, then lays out the driver's keys, identifying\n"
     "      values and driver file for the platform family of NAME (win95, win98, winme:\n"
     "      PCI device tree and display class instance N, default 0; nt351, nt40, win2k,\n"
@@ -25,6 +25,10 @@ const char Usage[] =
     "      access, as for a user without the rights, so that on NT the service keys are\n"
     "      searched (with --service).\n"
     "      --for EXE also makes Wine report NAME to programs called EXE.\n"
+    "      --print tells what was laid out as NAME=value lines for a script: OS, FAMILY\n"
+    "      (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY, and\n"
+    "      the value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY,\n"
+    "      OGL_MODE.\n"
     "  simdriver remove\n"
     "      Removes every key, value and file the kit can make, and gives Control\\Video\n"
     "      its own access back.\n"
@@ -81,6 +85,21 @@ void PrintLayout(const simdriver::Layout& layout) {
     }
 }
 
+// NAME=value lines, one fact each, for a script to read instead of working them out again.
+void PrintForScript(const char* os, const simdriver::Layout& layout) {
+    bool win9x = layout.family == simdriver::Family::Win9x;
+    int generation = simdriver::LayoutGeneration(layout);
+    simdriver::ValueNames names = simdriver::DriverValueNames(layout.family, generation);
+    printf("OS=%s\nFAMILY=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
+           simdriver::DriverValueType(layout.family) == REG_DWORD ? "dword" : "binary");
+    printf("D3D_KEY=HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
+    printf("OGL_KEY=HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
+    printf("D3D_SWITCH=%s\nD3D_ENABLE=%s\nD3D_QUALITY=%s\n", names.d3dSwitch, names.d3dEnable,
+           names.d3dQuality);
+    printf("OGL_SWITCH=%s\nOGL_QUALITY=%s\nOGL_MODE=%s\n", names.oglSwitch, names.oglQuality,
+           names.oglMode);
+}
+
 int Install(int argc, char** argv) {
     const char* os = nullptr;
     const char* forExe = nullptr;
@@ -89,6 +108,7 @@ int Install(int argc, char** argv) {
     DWORD ms = 0, ls = 0;
     simdriver::Layout options;
     bool haveDescription = false;
+    bool forScript = false;
     for (int i = 0; i < argc; i++) {
         const char* option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -105,6 +125,10 @@ int Install(int argc, char** argv) {
             options.videoAccess = false;
             continue;
         }
+        if (strcmp(option, "--print") == 0) {
+            forScript = true;
+            continue;
+        }
         if (value == nullptr)
             return UsageError("an option lacks its value");
         i++;
@@ -113,6 +137,11 @@ int Install(int argc, char** argv) {
         } else if (strcmp(option, "--release") == 0) {
             if (!ParseNumber(value, 0xFFFF, &release))
                 return UsageError("--release takes a number from 0 to 65535");
+        } else if (strcmp(option, "--generation") == 0) {
+            WORD first;
+            if (!ParseNumber(value, 0xFFFF, &number) || !simdriver::ReleaseOf((int)number, &first))
+                return UsageError("--generation takes 4, 5, 6, 12, 21 or 23");
+            release = first;
         } else if (strcmp(option, "--file-version") == 0) {
             if (!ParseFileVersion(value, &ms, &ls))
                 return UsageError("--file-version takes four numbers A.B.C.D up to 65535");
@@ -165,7 +194,10 @@ int Install(int argc, char** argv) {
         fprintf(stderr, "simdriver: %s\n", error.c_str());
         return 1;
     }
-    PrintLayout(layout);
+    if (forScript)
+        PrintForScript(os, layout);
+    else
+        PrintLayout(layout);
     return 0;
 }
 

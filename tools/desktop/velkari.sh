@@ -1,0 +1,116 @@
+# Velkari in the desktop kit (sourced after desktop.sh), as the run command, the picture scripts
+# and the end-to-end cases meet it: the program's icons, texts and dialogs by name, the
+# simulated driver laid out by its kit (which tells its keys and value names), and the program
+# started and waited for.
+
+VELKARI_EXE=$E2E_BUILD/Velkari.exe
+SIMDRIVER=$E2E_BUILD/simdriver.exe
+# The program's resources and messages by name, as the system defines them.
+IDI_D3D_OFF=102
+IDI_OGL_OFF=103
+IDI_OGL_ON=104
+IDI_MODE_NONE=110
+IDI_MODE_2X=111
+IDI_MODE_4X=112
+IDI_D3D_ON=113
+IDI_MODE_QUINCUNX=114
+IDD_SETTINGS_GEN6=104
+IDD_SETTINGS_GEN5=105
+IDD_SETTINGS_MODES=106
+IDC_QUALITY_0=1000 IDC_QUALITY_1=1001 IDC_QUALITY_2=1002 IDC_QUALITY_3=1003
+IDC_D3D_QUALITY_0=1004 IDC_D3D_QUALITY_1=1005 IDC_D3D_QUALITY_2=1006 IDC_D3D_QUALITY_3=1007
+IDC_D3D_QUALITY_4=1008 IDC_D3D_QUALITY_5=1009 IDC_D3D_QUALITY_6=1010 IDC_D3D_QUALITY_7=1011
+IDC_AUTOSTART=1012
+IDC_ABOUT=1013
+IDC_REMOVE=1014
+TRAYID_MODE=2
+WM_CLOSE=0x0010
+WM_TIMER=0x0113
+# The radio groups: the OpenGL qualities of generations 5 and 6, the Direct3D qualities of
+# each (generation 5 lacks the last), the modes from generation 12 on.
+OGL_RADIOS=("$IDC_QUALITY_0" "$IDC_QUALITY_1" "$IDC_QUALITY_2")
+D3D_RADIOS_GEN6=("$IDC_D3D_QUALITY_0" "$IDC_D3D_QUALITY_1" "$IDC_D3D_QUALITY_2" "$IDC_D3D_QUALITY_3"
+    "$IDC_D3D_QUALITY_4" "$IDC_D3D_QUALITY_5" "$IDC_D3D_QUALITY_6" "$IDC_D3D_QUALITY_7")
+D3D_RADIOS_GEN5=("${D3D_RADIOS_GEN6[@]:0:7}")
+MODE_RADIOS=("$IDC_QUALITY_0" "$IDC_QUALITY_1" "$IDC_QUALITY_2" "$IDC_QUALITY_3")
+STATE_ICONS=("$IDI_D3D_OFF" "$IDI_OGL_OFF" "$IDI_OGL_ON" "$IDI_MODE_NONE" "$IDI_MODE_2X"
+    "$IDI_MODE_4X" "$IDI_D3D_ON" "$IDI_MODE_QUINCUNX")
+RUN_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+HIDDEN_CLASS="Mirrel Velkari"
+ABOUT_FIRST="Velkari: Quick Antialias control for GeForce1/2/3 based cards."
+ABOUT_LAST="for updates and more stuff."
+QUIT_QUESTION="Are you sure you want to stop using Velkari?"
+KEEP_QUESTION="Do you want Velkari to load in the Tray when Windows starts?"
+NO_SETTINGS_TEXT="Couldn't find any valid information about antialiasing in the system.\\nIf you have just installed the drivers, please run a 3D application or the NVIDIA display properties from the control panel before running Velkari."
+WRONG_DRIVER_TEXT="Wrong driver version. Only versions 5 and up are currently supported."
+IDOK=1
+IDYES=6
+IDNO=7
+
+# --- the simulated machine -----------------------------------------------------------------
+
+# install_driver OS [simdriver install options]: the driver's keys and file for that Windows
+# version (--generation G or --release N picks the driver file's version), which Wine then
+# reports to Velkari.exe. What the kit laid out comes back as variables: OS, FAMILY (9x or nt),
+# GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT), and the
+# value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE.
+install_driver() {
+    local out name value
+    out=$(wine "$SIMDRIVER" install --os "$1" --for Velkari.exe --print "${@:2}" \
+        2>>"$E2E_OUT/simdriver.log" | tr -d '\r') ||
+        e2e_fail "simdriver install failed: $(tail -n 2 "$E2E_OUT/simdriver.log")"
+    printf '%s\n' "$out" >>"$E2E_OUT/simdriver.log"
+    D3D_KEY= OGL_KEY=
+    while IFS='=' read -r name value; do
+        [[ $name =~ ^[A-Z][A-Z0-9_]*$ ]] || e2e_fail "simdriver printed \"$name=$value\""
+        printf -v "$name" '%s' "$value"
+    done <<<"$out"
+    [ -n "$D3D_KEY" ] && [ -n "$OGL_KEY" ] || e2e_fail "simdriver named no keys: $out"
+    e2e_log "driver: $OS, generation $GENERATION; Direct3D key $D3D_KEY; OpenGL key $OGL_KEY"
+}
+
+# --- the program ---------------------------------------------------------------------------
+
+start_velkari() {
+    e2e_start_program "$VELKARI_EXE"
+}
+
+# wait_running: the hidden window is there; PID is Velkari's Windows process id.
+wait_running() {
+    e2e_poll "$E2E_POLL_SECONDS" "Velkari's hidden window" has_hidden_window
+}
+has_hidden_window() {
+    PID=$(e2e_windows_pid "$HIDDEN_CLASS")
+    [ -n "$PID" ]
+}
+
+# wait_icons "ID...": exactly these of the program's icons show, in any order.
+wait_icons() { e2e_wait_icons "$VELKARI_EXE" "$(sorted "$1")" "${STATE_ICONS[@]}"; }
+sorted() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | paste -sd' '; }
+
+# driver_values: every anti-aliasing value of the driver's format for this platform family
+# and generation, one "NAME VALUE" line each (VALUE a number, or "absent").
+driver_values() {
+    local entry var key name have
+    for entry in "D3D_KEY:$D3D_SWITCH" "D3D_KEY:$D3D_ENABLE" "D3D_KEY:$D3D_QUALITY" \
+        "OGL_KEY:$OGL_SWITCH" "OGL_KEY:$OGL_QUALITY" "OGL_KEY:$OGL_MODE"; do
+        var=${entry%%:*}
+        key=${!var}
+        name=${entry#*:}
+        have=$(e2e_reg "$key" "$name")
+        if [ "$have" = missing ]; then
+            printf '%s absent\n' "$name"
+        elif [ "${#have}" -eq $((${#TYPE} + 9)) ]; then
+            local hex=${have#* }
+            # Stored least significant byte first.
+            local number=$((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
+            if ((number < 65536)); then
+                printf '%s %d\n' "$name" "$number"
+            else
+                printf '%s 0x%08X\n' "$name" "$number"
+            fi
+        else
+            printf '%s %s\n' "$name" "$have"
+        fi
+    done
+}
