@@ -45,12 +45,17 @@ inline Names NamesFor(int family, long generation) {
             "Ogl_FSAAQuality",
             "Ogl_FSAAMode"};
 }
+// The spellings of each family, below generation 23 and from it on.
+inline const Names Win9xNames = NamesFor(0, 5), Win9xGen23Names = NamesFor(0, 23);
+inline const Names NtNames = NamesFor(2, 5), NtGen23Names = NamesFor(2, 23);
+
 // Every name the driver has, family by family: the Direct3D names below generation 23, those
 // of generation 23, then the OpenGL names.
 inline std::vector<std::string> AllNames() {
     std::vector<std::string> names;
-    for (int family : {0, 1}) {
-        Names old = NamesFor(family, 5), g23 = NamesFor(family, 23);
+    for (int family : {0, 2}) {
+        const Names& old = family == 0 ? Win9xNames : NtNames;
+        const Names& g23 = family == 0 ? Win9xGen23Names : NtGen23Names;
         for (const Names* n : {&old, &g23})
             names.insert(names.end(), {n->d3dSwitch, n->d3dEnable, n->d3dQuality});
         names.insert(names.end(), {old.oglSwitch, old.oglQuality, old.oglMode});
