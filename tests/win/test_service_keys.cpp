@@ -64,10 +64,10 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
             return;
         if (modes) {
             LeftClick(ModeNone, IdMode);
-            EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(Gen23On));
+            EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
         } else {
             LeftClick(OglOff, IdOgl);
-            EXPECT_EQ(Get(D3DKey(), names_.oglSwitch), Written(1));
+            EXPECT_EQ(Get(D3DKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
         }
         if (!later.empty()) {
             EXPECT_EQ(Get(later, names_.d3dSwitch), Missing);

@@ -227,8 +227,7 @@ TEST_F(SettingsStore, SwitchesOnTheRealRegistry) {
                 if (os != Win9x && n.generation == 23) {
                     std::vector<std::string> stored = ValueNames(NtKey);
                     std::sort(stored.begin(), stored.end());
-                    EXPECT_EQ(stored,
-                              (std::vector<std::string>{"D3D_D3d_00762911", "D3d_D3D_08285629"}));
+                    EXPECT_EQ(stored, (std::vector<std::string>{names.d3dEnable, names.d3dSwitch}));
                 }
                 LONG expectD3D = on ? (n.generation <= 6 ? 8 : 1) : 0;
                 LONG expectOgl = on ? 1 : 0;

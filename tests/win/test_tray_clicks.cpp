@@ -9,45 +9,45 @@ using namespace tray_wine;
 TEST_F(Tray, SwitchBandOnWin9x) {
     Launch("win98", 500, 0, 0, 0, {IdD3D, IdOgl});
     LeftClick(D3DOff, IdD3D);
-    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(8));
-    EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(2));
-    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(0));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOn));
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOff));
 
     // Moves and releases do nothing.
     for (LPARAM mouse : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MBUTTONDOWN})
         Send(OglOff, IdOgl, mouse);
-    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(0));
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOff));
 
     // The OpenGL switch on, with a default quality where there was none; Direct3D written back.
     LeftClick(OglOff, IdOgl);
-    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(1));
-    EXPECT_EQ(Get(OglKey(), names_.oglQuality), Written(1));
-    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(8));
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
+    EXPECT_EQ(Get(OglKey(), names_.oglQuality), Written(driver_facts::OglQualityDefault));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
 
     LeftClick(D3DOn, IdD3D);
-    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(0));
-    EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(0));
-    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(1));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOff));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOff));
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
     ExpectIcons({IdD3D, IdOgl});
 }
 
 TEST_F(Tray, SwitchBandOnWindows2000) {
     Launch("win2k", 600, 0, 1, 0, {IdD3D, IdOgl});
     LeftClick(D3DOff, IdD3D);
-    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(8));
-    EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(2));
-    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(1));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOn));
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
     LeftClick(OglOn, IdOgl);
-    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(0));
-    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(8));
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOff));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
 }
 
 // Windows NT 4 shows the OpenGL switch alone.
 TEST_F(Tray, SwitchBandOnNt4) {
     Launch("nt40", 500, 8, 0, 0, {IdOgl});
     LeftClick(OglOff, IdOgl);
-    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(1));
-    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(8));
+    EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
     ExpectIcons({IdOgl});
 }
 

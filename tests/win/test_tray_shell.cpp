@@ -10,9 +10,9 @@ using namespace tray_wine;
 TEST_F(Tray, ModeBandNegativeQualityStepsToNone) {
     Launch("win2k", 2100, 4, 0, 0xFFFFFFFE, {IdMode});
     LeftClick(ModeNone, IdMode);
-    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(0));
-    EXPECT_EQ(Get(D3DKey(), names_.d3dQuality), Written(1));
-    EXPECT_EQ(Get(OglKey(), names_.oglMode), Written(0));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOff));
+    EXPECT_EQ(Get(D3DKey(), names_.d3dQuality), Written(driver_facts::ModeRows[0].d3dQuality));
+    EXPECT_EQ(Get(OglKey(), names_.oglMode), Written(driver_facts::ModeRows[0].oglMode));
 }
 
 // The poll timer's message with another id, and the poll itself, change no driver value.

@@ -97,7 +97,9 @@ class Tray : public support::ProgramFixture {
         ASSERT_TRUE(simdriver::Install(layout_, &error)) << error;
         WORD release = (WORD)layout.fileVersionLS;
         family_ = layout_.family == simdriver::Family::Nt ? 2 : 0;
-        names_ = driver_facts::NamesFor(family_, driver_facts::GenerationOfRelease(release / 100));
+        long generation = driver_facts::GenerationOfRelease(release / 100);
+        names_ = driver_facts::NamesFor(family_, generation);
+        numbers_ = driver_facts::SwitchNumbersFor(generation);
     }
     void StartProgram(const char* version, DWORD d3d, DWORD ogl, DWORD quality,
                       std::vector<UINT> icons) {
@@ -170,6 +172,7 @@ class Tray : public support::ProgramFixture {
     simdriver::Layout layout_;
     int family_ = 0;
     driver_facts::Names names_;
+    driver_facts::SwitchNumbers numbers_; // the Direct3D switch's, for the layout's generation
 };
 
 } // namespace tray_wine
