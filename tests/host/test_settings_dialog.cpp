@@ -259,11 +259,15 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
 
         EXPECT_EQ(Checked(), c.checked) << Describe(c);
         EXPECT_EQ(Disabled(), c.disabled) << Describe(c);
-        // Nothing is created or unchecked: radio buttons are only ever checked.
+        // Nothing is created or unchecked: radio buttons are only ever checked, each checked
+        // one by a message of its own (a control the template lacks may be sent one too).
+        size_t radioChecks = 0;
         for (const fake::UserCall& call : fake::UserCalls("SendDlgItemMessageA"))
             if (call.message == BM_SETCHECK && call.x != IDC_AUTOSTART) {
                 EXPECT_EQ(call.wParam, (WPARAM)BST_CHECKED) << Describe(c);
+                radioChecks++;
             }
+        EXPECT_GE(radioChecks, c.checked.size()) << Describe(c);
         ExpectKeysTidy();
     }
 }
