@@ -94,6 +94,8 @@ TEST_F(Discovery, Win9xDriverValueNamesTheClassInstance) {
         {"Display\\0001", 1},
         {"DISPLAY\\000a", 0x0A},
         {"display\\3F", 0x3F},
+        // Validation decides: the scan would take 0x3F, and a decimal reading 10.
+        {"Display\\0010", 0x10},
         {"Display\\", 0},
         {"Display\\xyz", 0},
         {"Video\\0001", 0},
@@ -111,7 +113,7 @@ TEST_F(Discovery, Win9xDriverValueNamesTheClassInstance) {
         SCOPED_TRACE(c.driver ? c.driver : "(no Driver value)");
         fake::Reset();
         // Keys at every instance the cases name, so that validation decides nothing here.
-        for (int instance : {0, 1, 2, 0x0A, 0x3F})
+        for (int instance : {0, 1, 2, 0x0A, 0x10, 0x3F})
             AddClassKeys(instance);
         AddPciInstance(Adapter, "000800", "NVIDIA GeForce2 MX", c.driver);
         Discover(Win9x);

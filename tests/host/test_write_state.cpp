@@ -195,6 +195,28 @@ TEST_F(WriteState, Win9xTriesEveryInstanceInAscendingOrder) {
     }
 }
 
+// The quality and mode writes reach every instance that has its key, up to the last, 63, as
+// the switch writes do.
+TEST_F(WriteState, Win9xQualityWritesReachEveryInstance) {
+    const std::vector<int> instances = {0, 10, 63};
+    for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
+        Names names = NamesFor(Win9x, generation);
+        bool modes = generation >= 12;
+        UsePlatform(Win9x, generation, instances);
+        WriteD3DQuality(2);
+        for (int instance : instances)
+            EXPECT_EQ(fake::GetDword(D3DPath(instance), names.d3dQuality), modes ? 3u : 2u)
+                << "Direct3D, instance " << instance;
+        UsePlatform(Win9x, generation, instances);
+        WriteOglQuality(2);
+        for (int instance : instances)
+            EXPECT_EQ(fake::GetDword(OglPath(instance), modes ? names.oglMode : names.oglQuality),
+                      modes ? 4u : 2u)
+                << "OpenGL, instance " << instance;
+    }
+}
+
 // Everything but the catalogue's values stays: other values in the driver's keys, the keys
 // around them, and other display class instances' other keys.
 TEST_F(WriteState, NothingOutsideTheCatalogueChanges) {
