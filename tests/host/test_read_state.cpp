@@ -272,6 +272,7 @@ TEST_F(ReadState, KeyOutOfReachReadsZero) {
 TEST_F(ReadState, FailedQueryReadsZero) {
     for (LONG error : {(LONG)ERROR_ACCESS_DENIED, (LONG)ERROR_MORE_DATA}) {
         for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", error " + std::to_string(error));
             UsePlatform(os, 6);
             fake::SetDword(D3DKey(os), NamesFor(os, 6).d3dSwitch, 8);
             fake::SetDword(OglKey(os), NamesFor(os, 6).oglSwitch, 1);

@@ -186,6 +186,7 @@ TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
         int templateId;
     } cases[] = {{5, 105}, {6, 104}, {7, 106}, {12, 106}, {21, 106}, {23, 106}, {4, 106}};
     for (const auto& c : cases) {
+        SCOPED_TRACE("generation " + std::to_string(c.generation));
         Open(Win9x, c.generation);
         moduleInstance = (HINSTANCE)0x400000;
         DLGPROC ranProc = nullptr;
@@ -313,6 +314,7 @@ TEST_F(SettingsDialog, InitTicksTheAutostartBoxWhenTheEntryExists) {
 TEST_F(SettingsDialog, InitReadsNothingButItsValuesAndWritesNothing) {
     for (int os : Families) {
         for (LONG generation : Generations) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             Open(os, generation);
             StoreQualities(os, generation, 2, 1);
             fake::Snapshot before = fake::TakeSnapshot();
@@ -346,6 +348,7 @@ std::set<std::string> Entries(int os, const std::vector<std::pair<bool, std::str
 TEST_F(SettingsDialog, QualityChoicesBelowGeneration12WriteOnlyTheirQuality) {
     for (int os : Families) {
         for (LONG generation : {5, 6}) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             Names names = NamesFor(os, generation);
             // OpenGL qualities 0..2.
             for (int k = 0; k < 3; k++) {
@@ -475,6 +478,7 @@ TEST_F(SettingsDialog, CommandsActByTheirIdWhateverTheTemplate) {
 
 TEST_F(SettingsDialog, EnterEscAndUnknownCommandsAreHandledAndIgnored) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE("generation " + std::to_string(generation));
         Open(Win9x, generation);
         fake::Snapshot before = fake::TakeSnapshot();
         for (int id : {IDOK, IDCANCEL, 0, 999, 1015, 0xFFFF})
@@ -496,6 +500,7 @@ TEST_F(SettingsDialog, TheNotificationCodeIsNotExamined) {
 
 TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntryAtOnce) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE("generation " + std::to_string(generation));
         Open(Nt5, generation);
         EXPECT_EQ(Click(IDC_AUTOSTART), TRUE); // ticked
         std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
@@ -575,6 +580,7 @@ TEST_F(SettingsDialog, QuitSequenceAsksAndActsOnTheAnswers) {
     };
     for (const QuitCase& c : cases) {
         for (LONG generation : {5, 12}) {
+            SCOPED_TRACE("generation " + std::to_string(generation));
             Open(Win9x, generation);
             if (c.entry)
                 CreateAutostartEntry();
@@ -637,6 +643,7 @@ TEST_F(SettingsDialog, LosingActivationEndsTheDialog) {
         {MAKEWPARAM(WA_CLICKACTIVE, 0), false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("activation wParam " + std::to_string(c.wParam));
         Open(Win9x, 6);
         fake::Snapshot before = fake::TakeSnapshot();
         EXPECT_EQ(Send(WM_ACTIVATE, c.wParam, 0), TRUE);

@@ -144,6 +144,7 @@ TEST_F(WriteState, SwitchesCallByCall) {
 TEST_F(WriteState, EveryWriteIsFourBytesOfThePlatformsType) {
     for (LONG generation : Generations) {
         for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             UsePlatform(os, generation, {0, 7});
             LONG d3d = 1, ogl = 1;
             WriteAaSwitches(d3d, ogl);
@@ -313,6 +314,7 @@ TEST_F(WriteState, OpenGLQualityDefault) {
 TEST_F(WriteState, OpenGLQualityIsNotLookedAtWhenTheSwitchTurnsOff) {
     for (LONG generation : Generations) {
         for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             UsePlatform(os, generation);
             LONG d3d = 1, ogl = 0;
             WriteAaSwitches(d3d, ogl);
@@ -522,6 +524,7 @@ TEST_F(WriteState, Gen23NtCompanionName) {
 // With no key found the path is empty; it must not turn into writes at the registry's root.
 TEST_F(WriteState, EmptyKeyPathIsNoKey) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
         UsePlatform(Nt5, generation);
         Direct3DKeyPath[0] = 0;
         OpenGLKeyPath[0] = 0;
@@ -566,6 +569,7 @@ TEST_F(WriteState, PlainQualitiesAreWrittenUnchanged) {
 
 TEST_F(WriteState, NtOglQualityUsesTheOpenGLPath) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
         UsePlatform(Nt5, generation);
         std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
         fake::AddKey("SYSTEM\\OpenGLSide");
