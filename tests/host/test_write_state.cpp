@@ -56,23 +56,12 @@ Lines ReRead(int os, LONG generation) {
             "query " + std::string(NtKey) + "|" + names.oglSwitch, "close " + std::string(NtKey)};
 }
 
-// The writes WriteAaSwitches makes into one Direct3D key and one OpenGL key (the same key on
-// NT) when the OpenGL quality is absent.
-Lines D3DSwitchWrites(int os, const SwitchNumbers& n, const std::string& path, bool on) {
-    Names names = NamesFor(os, n.generation);
-    return {SetLine(path, names.d3dSwitch, WrittenType(os), on ? n.switchOn : n.switchOff),
-            SetLine(path, names.d3dEnable, WrittenType(os), on ? n.enableOn : n.enableOff)};
-}
-Lines OglSwitchWrites(int os, LONG generation, const std::string& path, bool on) {
+// The switch and its companion as WriteAaSwitches writes them into one Direct3D key.
+Lines D3DSwitchWrites(int os, LONG generation, const std::string& path, DWORD switchNumber,
+                      DWORD enableNumber) {
     Names names = NamesFor(os, generation);
-    if (generation >= 12)
-        return {};
-    Lines lines = {SetLine(path, names.oglSwitch, WrittenType(os), on ? 1 : 0)};
-    if (on) {
-        lines.push_back("query " + path + "|" + names.oglQuality);
-        lines.push_back(SetLine(path, names.oglQuality, WrittenType(os), 1));
-    }
-    return lines;
+    return {SetLine(path, names.d3dSwitch, WrittenType(os), switchNumber),
+            SetLine(path, names.d3dEnable, WrittenType(os), enableNumber)};
 }
 
 class WriteState : public testing::Test {
@@ -80,62 +69,100 @@ class WriteState : public testing::Test {
     void TearDown() override { ExpectKeysTidy(); }
 };
 
-struct Request {
-    LONG d3d, ogl;
-    bool d3dOn, oglOn;
+// One request at one generation, as the catalogue gives it: the numbers written into every
+// Direct3D key and every OpenGL key (on NT the one key), ShownState, and the re-read.
+struct SwitchRow {
+    LONG generation;
+    LONG d3d, ogl; // the request
+    DWORD d3dSwitch, d3dEnable;
+    int oglSwitch;   // -1: not written
+    bool oglDefault; // the absent OpenGL quality is looked for and given its default, 1
+    LONG shownD3d, shownOgl;
+    LONG readD3d, readOgl;
 };
-const Request Requests[] = {
-    {0, 0, false, false}, {1, 1, true, true},    {1, 0, true, false},
-    {0, 1, false, true},  {-7, 300, true, true}, {8, 0, true, false},
+const SwitchRow SwitchRows[] = {
+    {5, 0, 0, 0, 0, 0, false, 0, 0, 0, 0},
+    {5, 1, 1, 8, 2, 1, true, 8, 1, 8, 1},
+    {5, 1, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    {5, 0, 1, 0, 0, 1, true, 0, 1, 0, 1},
+    {5, -7, 300, 8, 2, 1, true, 8, 1, 8, 1},
+    {5, 8, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    {6, 0, 0, 0, 0, 0, false, 0, 0, 0, 0},
+    {6, 1, 1, 8, 2, 1, true, 8, 1, 8, 1},
+    {6, 1, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    {6, 0, 1, 0, 0, 1, true, 0, 1, 0, 1},
+    {6, -7, 300, 8, 2, 1, true, 8, 1, 8, 1},
+    {6, 8, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    // From 12 on the OpenGL switch is not written; it reads as it was (absent: 0) unless
+    // Direct3D is on, which makes both 1.
+    {12, 0, 0, 0, 2, -1, false, 0, 0, 0, 0},
+    {12, 1, 1, 4, 2, -1, false, 4, 1, 1, 1},
+    {12, 1, 0, 4, 2, -1, false, 4, 0, 1, 1},
+    {12, 0, 1, 0, 2, -1, false, 0, 1, 0, 0},
+    {12, -7, 300, 4, 2, -1, false, 4, 1, 1, 1},
+    {12, 8, 0, 4, 2, -1, false, 4, 0, 1, 1},
+    {21, 0, 0, 0, 1, -1, false, 0, 0, 0, 0},
+    {21, 1, 1, 4, 1, -1, false, 4, 1, 1, 1},
+    {21, 1, 0, 4, 1, -1, false, 4, 0, 1, 1},
+    {21, 0, 1, 0, 1, -1, false, 0, 1, 0, 0},
+    {21, -7, 300, 4, 1, -1, false, 4, 1, 1, 1},
+    {21, 8, 0, 4, 1, -1, false, 4, 0, 1, 1},
+    {23, 0, 0, Gen23Off, Gen23Companion, -1, false, 0, 0, 0, 0},
+    {23, 1, 1, Gen23On, Gen23Companion, -1, false, 4, 1, 1, 1},
+    {23, 1, 0, Gen23On, Gen23Companion, -1, false, 4, 0, 1, 1},
+    {23, 0, 1, Gen23Off, Gen23Companion, -1, false, 0, 1, 0, 0},
+    {23, -7, 300, Gen23On, Gen23Companion, -1, false, 4, 1, 1, 1},
+    {23, 8, 0, Gen23On, Gen23Companion, -1, false, 4, 0, 1, 1},
 };
 
-// The whole sequence of registry calls, for every family, generation and request: on Win9x
-// every instance's Direct3D key in turn, then every OpenGL key, each flushed and closed before
-// the next opens; on NT the one key; then the re-read.
+// The OpenGL switch of one row, with the default of an absent quality, in one key.
+Lines RowOglWrites(int os, const SwitchRow& row, const std::string& path) {
+    Names names = NamesFor(os, row.generation);
+    if (row.oglSwitch < 0)
+        return {};
+    Lines lines = {SetLine(path, names.oglSwitch, WrittenType(os), (DWORD)row.oglSwitch)};
+    if (row.oglDefault) {
+        lines.push_back("query " + path + "|" + names.oglQuality);
+        lines.push_back(SetLine(path, names.oglQuality, WrittenType(os), 1));
+    }
+    return lines;
+}
+
+// The whole sequence of registry calls, for every family and row: on Win9x every instance's
+// Direct3D key in turn, then every OpenGL key, each flushed and closed before the next opens;
+// on NT the one key; then the re-read.
 TEST_F(WriteState, SwitchesCallByCall) {
-    for (const SwitchNumbers& n : Numbers) {
+    for (const SwitchRow& row : SwitchRows) {
         for (int os : Families) {
-            for (const Request& r : Requests) {
-                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(n.generation) +
-                             ", request " + std::to_string(r.d3d) + "," + std::to_string(r.ogl));
-                UsePlatform(os, n.generation, {0, 1});
-                Lines expected;
-                if (os == Win9x) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(row.generation) +
+                         ", request " + std::to_string(row.d3d) + "," + std::to_string(row.ogl));
+            UsePlatform(os, row.generation, {0, 1});
+            Lines expected;
+            if (os == Win9x) {
+                for (int instance : {0, 1})
+                    Append(expected, KeyWrite(D3DPath(instance),
+                                              D3DSwitchWrites(os, row.generation, D3DPath(instance),
+                                                              row.d3dSwitch, row.d3dEnable)));
+                if (row.oglSwitch >= 0)
                     for (int instance : {0, 1})
-                        Append(expected,
-                               KeyWrite(D3DPath(instance),
-                                        D3DSwitchWrites(os, n, D3DPath(instance), r.d3dOn)));
-                    if (n.generation < 12)
-                        for (int instance : {0, 1})
-                            Append(expected, KeyWrite(OglPath(instance),
-                                                      OglSwitchWrites(os, n.generation,
-                                                                      OglPath(instance), r.oglOn)));
-                } else {
-                    Lines writes = D3DSwitchWrites(os, n, NtKey, r.d3dOn);
-                    Append(writes, OglSwitchWrites(os, n.generation, NtKey, r.oglOn));
-                    Append(expected, KeyWrite(NtKey, writes));
-                }
-                Append(expected, ReRead(os, n.generation));
-
-                LONG d3d = r.d3d, ogl = r.ogl;
-                WriteAaSwitches(d3d, ogl);
-                EXPECT_EQ(Trace(), expected);
-
-                LONG shownD3D = r.d3dOn ? (n.generation < 12 ? 8 : 4) : 0;
-                LONG shownOgl = r.oglOn ? 1 : 0;
-                EXPECT_EQ(ShownState.d3d, shownD3D);
-                EXPECT_EQ(ShownState.ogl, shownOgl);
-                // The re-read: raw numbers below 7, both 1 when Direct3D is on above it; from
-                // 12 on the OpenGL switch is not written, so it reads as it was (absent: 0).
-                if (n.generation <= 6) {
-                    EXPECT_EQ(d3d, shownD3D);
-                    EXPECT_EQ(ogl, shownOgl);
-                } else {
-                    EXPECT_EQ(d3d, r.d3dOn ? 1 : 0);
-                    EXPECT_EQ(ogl, r.d3dOn ? 1 : 0);
-                }
-                ExpectKeysTidy();
+                        Append(expected, KeyWrite(OglPath(instance),
+                                                  RowOglWrites(os, row, OglPath(instance))));
+            } else {
+                Lines writes =
+                    D3DSwitchWrites(os, row.generation, NtKey, row.d3dSwitch, row.d3dEnable);
+                Append(writes, RowOglWrites(os, row, NtKey));
+                Append(expected, KeyWrite(NtKey, writes));
             }
+            Append(expected, ReRead(os, row.generation));
+
+            LONG d3d = row.d3d, ogl = row.ogl;
+            WriteAaSwitches(d3d, ogl);
+            EXPECT_EQ(Trace(), expected);
+            EXPECT_EQ(ShownState.d3d, row.shownD3d);
+            EXPECT_EQ(ShownState.ogl, row.shownOgl);
+            EXPECT_EQ(d3d, row.readD3d);
+            EXPECT_EQ(ogl, row.readOgl);
+            ExpectKeysTidy();
         }
     }
 }
@@ -613,7 +640,9 @@ TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
                     for (int instance : instances)
                         Append(expected,
                                KeyWrite(D3DKey(os, instance),
-                                        D3DSwitchWrites(os, n, D3DKey(os, instance), on)));
+                                        D3DSwitchWrites(os, generation, D3DKey(os, instance),
+                                                        on ? n.switchOn : n.switchOff,
+                                                        on ? n.enableOn : n.enableOff)));
                     Append(expected, ReRead(os, generation));
                     LONG encoded = mode >= 0 && mode <= 3
                                        ? (which == 0 ? d3dEncoded : oglEncoded)[mode]
