@@ -668,97 +668,100 @@ TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
 // mode. What the driver's values then hold, and that the mode reads back.
 TEST_F(WriteState, SettingAMode) {
     struct Row {
-        LONG mode;
-        DWORD d3dSwitch12and21, d3dSwitch23, d3dQuality, oglMode;
+        LONG generation, mode;
+        DWORD d3dSwitch, companion, d3dQuality, oglMode;
     };
     const Row rows[] = {
-        {0, 0, Gen23Off, 1, 0},
-        {1, 4, Gen23On, 1, 3},
-        {2, 4, Gen23On, 3, 4},
-        {3, 4, Gen23On, 2, 2},
+        {12, 0, 0, 2, 1, 0},
+        {12, 1, 4, 2, 1, 3},
+        {12, 2, 4, 2, 3, 4},
+        {12, 3, 4, 2, 2, 2},
+        {21, 0, 0, 1, 1, 0},
+        {21, 1, 4, 1, 1, 3},
+        {21, 2, 4, 1, 3, 4},
+        {21, 3, 4, 1, 2, 2},
+        {23, 0, Gen23Off, Gen23Companion, 1, 0},
+        {23, 1, Gen23On, Gen23Companion, 1, 3},
+        {23, 2, Gen23On, Gen23Companion, 3, 4},
+        {23, 3, Gen23On, Gen23Companion, 2, 2},
     };
-    const DWORD companion[] = {2, 1, Gen23Companion}; // generations 12, 21, 23
-    const LONG generations[] = {12, 21, 23};
-    for (int g = 0; g < 3; g++) {
-        LONG generation = generations[g];
+    for (const Row& row : rows) {
+        LONG generation = row.generation;
         for (int os : Families) {
-            for (const Row& row : rows) {
-                for (LONG previous : {0, 1, 2, 3}) {
-                    SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
-                                 ", mode " + std::to_string(row.mode) + " after " +
-                                 std::to_string(previous));
-                    UsePlatform(os, generation, {0, 3});
-                    Names names = NamesFor(os, generation);
-                    std::vector<int> instances =
-                        os == Win9x ? std::vector<int>{0, 3} : std::vector<int>{0};
-                    // The OpenGL switch and quality of an earlier driver, which must stay.
-                    for (int instance : instances) {
-                        fake::SetDword(OglKey(os, instance), names.oglSwitch, 1);
-                        fake::SetDword(OglKey(os, instance), names.oglQuality, 2);
-                    }
-                    auto setMode = [](LONG mode) {
-                        WriteOglQuality(mode);
-                        WriteD3DQuality(mode);
-                        LONG d3d = mode, ogl = mode;
-                        WriteAaSwitches(d3d, ogl);
-                    };
-                    setMode(previous);
-                    fake::Snapshot before = fake::TakeSnapshot();
-                    size_t journalStart = fake::RegJournal().size();
-                    setMode(row.mode);
-
-                    DWORD type = WrittenType(os);
-                    DWORD d3dSwitch = generation == 23 ? row.d3dSwitch23 : row.d3dSwitch12and21;
-                    for (int instance : instances) {
-                        std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
-                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dSwitch),
-                                  (fake::Value{type, Bytes(d3dSwitch)}));
-                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dEnable),
-                                  (fake::Value{type, Bytes(companion[g])}));
-                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dQuality),
-                                  (fake::Value{type, Bytes(row.d3dQuality)}));
-                        EXPECT_EQ(fake::GetValue(oglKey, names.oglMode),
-                                  (fake::Value{type, Bytes(row.oglMode)}));
-                        EXPECT_EQ(fake::GetDword(oglKey, names.oglSwitch), 1u);
-                        EXPECT_EQ(fake::GetDword(oglKey, names.oglQuality), 2u);
-                    }
-                    // Only the four values change.
-                    std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
-                    for (const std::string& entry : changed) {
-                        bool allowed = false;
-                        for (int instance : instances)
-                            for (const std::string& name :
-                                 {names.d3dSwitch, names.d3dEnable, names.d3dQuality})
-                                allowed |= entry == SnapshotEntry(D3DKey(os, instance), name);
-                        for (int instance : instances)
-                            allowed |= entry == SnapshotEntry(OglKey(os, instance), names.oglMode);
-                        EXPECT_TRUE(allowed) << entry;
-                    }
-                    // The order of the writes into one key (NT, or instance 0 on Win9x).
-                    std::vector<std::string> written;
-                    for (size_t i = journalStart; i < fake::RegJournal().size(); i++) {
-                        const fake::RegCall& call = fake::RegJournal()[i];
-                        if (call.function == "RegSetValueExA" &&
-                            (call.path == D3DKey(os, 0) || call.path == OglKey(os, 0)))
-                            written.push_back(call.name);
-                    }
-                    EXPECT_EQ(written, (std::vector<std::string>{
-                                           names.d3dSwitch, names.d3dEnable, names.oglMode,
-                                           names.d3dSwitch, names.d3dEnable, names.d3dQuality,
-                                           names.d3dSwitch, names.d3dEnable}));
-                    EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
-                    EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
-
-                    // Read back as the callers do: the Direct3D quality counts only when on.
-                    LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
-                    ReadAaSwitches(d3d, ogl);
-                    ReadD3DQuality(d3dQuality);
-                    ReadOglQuality(oglQuality);
-                    EXPECT_EQ(d3d != 0 ? d3dQuality : 0, row.mode);
-                    EXPECT_EQ(oglQuality, row.mode);
-                    EXPECT_EQ(d3d, row.mode ? 1 : 0);
-                    ExpectKeysTidy();
+            for (LONG previous : {0, 1, 2, 3}) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", mode " + std::to_string(row.mode) + " after " +
+                             std::to_string(previous));
+                UsePlatform(os, generation, {0, 3});
+                Names names = NamesFor(os, generation);
+                std::vector<int> instances =
+                    os == Win9x ? std::vector<int>{0, 3} : std::vector<int>{0};
+                // The OpenGL switch and quality of an earlier driver, which must stay.
+                for (int instance : instances) {
+                    fake::SetDword(OglKey(os, instance), names.oglSwitch, 1);
+                    fake::SetDword(OglKey(os, instance), names.oglQuality, 2);
                 }
+                auto setMode = [](LONG mode) {
+                    WriteOglQuality(mode);
+                    WriteD3DQuality(mode);
+                    LONG d3d = mode, ogl = mode;
+                    WriteAaSwitches(d3d, ogl);
+                };
+                setMode(previous);
+                fake::Snapshot before = fake::TakeSnapshot();
+                size_t journalStart = fake::RegJournal().size();
+                setMode(row.mode);
+
+                DWORD type = WrittenType(os);
+                for (int instance : instances) {
+                    std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
+                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dSwitch),
+                              (fake::Value{type, Bytes(row.d3dSwitch)}));
+                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dEnable),
+                              (fake::Value{type, Bytes(row.companion)}));
+                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dQuality),
+                              (fake::Value{type, Bytes(row.d3dQuality)}));
+                    EXPECT_EQ(fake::GetValue(oglKey, names.oglMode),
+                              (fake::Value{type, Bytes(row.oglMode)}));
+                    EXPECT_EQ(fake::GetDword(oglKey, names.oglSwitch), 1u);
+                    EXPECT_EQ(fake::GetDword(oglKey, names.oglQuality), 2u);
+                }
+                // Only the four values change.
+                std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
+                for (const std::string& entry : changed) {
+                    bool allowed = false;
+                    for (int instance : instances)
+                        for (const std::string& name :
+                             {names.d3dSwitch, names.d3dEnable, names.d3dQuality})
+                            allowed |= entry == SnapshotEntry(D3DKey(os, instance), name);
+                    for (int instance : instances)
+                        allowed |= entry == SnapshotEntry(OglKey(os, instance), names.oglMode);
+                    EXPECT_TRUE(allowed) << entry;
+                }
+                // The order of the writes into one key (NT, or instance 0 on Win9x).
+                std::vector<std::string> written;
+                for (size_t i = journalStart; i < fake::RegJournal().size(); i++) {
+                    const fake::RegCall& call = fake::RegJournal()[i];
+                    if (call.function == "RegSetValueExA" &&
+                        (call.path == D3DKey(os, 0) || call.path == OglKey(os, 0)))
+                        written.push_back(call.name);
+                }
+                EXPECT_EQ(written, (std::vector<std::string>{names.d3dSwitch, names.d3dEnable,
+                                                             names.oglMode, names.d3dSwitch,
+                                                             names.d3dEnable, names.d3dQuality,
+                                                             names.d3dSwitch, names.d3dEnable}));
+                EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
+                EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
+
+                // Read back as the callers do: the Direct3D quality counts only when on.
+                LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
+                ReadAaSwitches(d3d, ogl);
+                ReadD3DQuality(d3dQuality);
+                ReadOglQuality(oglQuality);
+                EXPECT_EQ(d3d != 0 ? d3dQuality : 0, row.mode);
+                EXPECT_EQ(oglQuality, row.mode);
+                EXPECT_EQ(d3d, row.mode ? 1 : 0);
+                ExpectKeysTidy();
             }
         }
     }
