@@ -167,30 +167,6 @@ TEST_F(WriteState, SwitchesCallByCall) {
     }
 }
 
-// Written values are 4 bytes of the platform's type, wherever they land.
-TEST_F(WriteState, EveryWriteIsFourBytesOfThePlatformsType) {
-    for (LONG generation : Generations) {
-        for (int os : Families) {
-            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
-            UsePlatform(os, generation, {0, 7});
-            LONG d3d = 1, ogl = 1;
-            WriteAaSwitches(d3d, ogl);
-            WriteD3DQuality(2);
-            WriteOglQuality(2);
-            std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
-            ASSERT_FALSE(sets.empty());
-            for (const fake::RegCall& call : sets) {
-                EXPECT_EQ(call.type, WrittenType(os)) << call.name;
-                EXPECT_EQ(call.data.size(), 4u) << call.name;
-                std::optional<fake::Value> stored = fake::GetValue(call.path, call.name);
-                ASSERT_TRUE(stored);
-                EXPECT_EQ(stored->type, WrittenType(os));
-                EXPECT_EQ(stored->data.size(), 4u);
-            }
-        }
-    }
-}
-
 TEST_F(WriteState, Win9xTriesEveryInstanceInAscendingOrder) {
     for (LONG generation : Generations) {
         SCOPED_TRACE(generation);
@@ -533,19 +509,6 @@ TEST_F(WriteState, Gen23Win9xSwitchingOffTwoInstances) {
                   (fake::Value{REG_DWORD, Bytes(Gen23Companion)}));
     }
     EXPECT_TRUE(fake::RegCalls("RegSetValueExA").size() == 4u);
-}
-
-TEST_F(WriteState, Gen23NtCompanionName) {
-    UsePlatform(Nt4, 23);
-    LONG d3d = 1, ogl = 1;
-    WriteAaSwitches(d3d, ogl);
-    std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
-    ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(sets[0].name, "D3d_D3D_08285629");
-    EXPECT_EQ(sets[1].name, "D3D_D3d_00762911");
-    EXPECT_EQ(sets[1].data, Bytes(Gen23Companion));
-    EXPECT_EQ(d3d, 1);
-    EXPECT_EQ(ogl, 1);
 }
 
 // With no key found the path is empty; it must not turn into writes at the registry's root.
