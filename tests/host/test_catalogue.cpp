@@ -66,7 +66,7 @@ TEST(Catalogue, NtNamesCarryTheirPrefix) {
         if (win9x == "D3D_00762911")
             EXPECT_EQ(nt, "D3D_D3d_00762911");
         else
-            EXPECT_EQ(nt, (direct3D ? "D3d_" : "Ogl_") + win9x);
+            EXPECT_EQ(nt, (direct3D ? "D3d_" : "Ogl_") + win9x) << "row " << i;
     }
 }
 
