@@ -9,6 +9,9 @@
 
 #include <string>
 
+// The tray's own message id, forgotten between cases.
+extern UINT taskbarCreatedMessage;
+
 namespace {
 
 const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
