@@ -38,6 +38,31 @@ void Require(const std::string& violation) {
     Require(violation.empty(), violation);
 }
 
+// The platform call an input's injected fault fails, 0 for none. A step's exact outcome is
+// checked unless that call had come by the end of the step: a fault past the run's last
+// call, or later than the step, leaves the step as it would be without it.
+int faultTarget = 0;
+
+bool FaultFired() {
+    return faultTarget != 0 && fake::PlatformCallCount() >= faultTarget;
+}
+
+// How many inputs ran, asked for a fault, had it fire, and ran every check (no fault fired),
+// printed when the fuzzer exits in its own stat format.
+struct Counts {
+    unsigned long inputs = 0, faultAsked = 0, faultFired = 0, everyCheckOn = 0;
+    unsigned long everyCheckOnThroughWrites = 0;
+} counts;
+
+void PrintCounts() {
+    std::fprintf(stderr,
+                 "stat::inputs_run: %lu\nstat::inputs_asking_a_fault: %lu\n"
+                 "stat::inputs_whose_fault_fired: %lu\nstat::inputs_with_every_check_on: %lu\n"
+                 "stat::inputs_with_every_check_on_through_the_writes: %lu\n",
+                 counts.inputs, counts.faultAsked, counts.faultFired, counts.everyCheckOn,
+                 counts.everyCheckOnThroughWrites);
+}
+
 std::string SystemDirectory(const scenario::Header& header) {
     if (header.systemDirectoryLength == 0)
         return header.family == 0 ? "C:\\WINDOWS\\SYSTEM" : "C:\\WINNT\\system32";
@@ -159,7 +184,8 @@ bool ReadsWhatIsWritten(const Machine& machine, const char* path) {
     return machine.header.family != 0 || checks::KindOf(path, 0, "") != KeyKind::Other;
 }
 
-void CheckDetection(const Machine& machine, bool faulted) {
+void CheckDetection(const Machine& machine) {
+    bool faulted = FaultFired();
     int family = machine.header.family;
     Require(checks::CheckKeysClosed("DiscoverSettingsKeys"));
     Require(checks::CheckRegistryCalls(0, family, 0, "", false));
@@ -190,7 +216,8 @@ void CheckDetection(const Machine& machine, bool faulted) {
                     std::string(Direct3DKeyPath));
 }
 
-void CheckGeneration(const Machine& machine, long generation, bool faulted) {
+void CheckGeneration(const Machine& machine, long generation) {
+    bool faulted = FaultFired();
     Require(fake::OpenHeapBlocks() == 0, "the version block was not freed");
     Require(checks::IsGeneration(generation),
             "generation outside the table: " + std::to_string(generation));
@@ -205,7 +232,7 @@ void CheckGeneration(const Machine& machine, long generation, bool faulted) {
                                         " where the file says " + std::to_string(expected));
 }
 
-void CheckReads(const Machine& machine, bool faulted) {
+void CheckReads(const Machine& machine) {
     size_t mark = fake::RegJournal().size();
     LONG d3d = -7, ogl = -7, d3dQuality = -7, oglQuality = -7;
     ReadAaSwitches(d3d, ogl);
@@ -215,13 +242,13 @@ void CheckReads(const Machine& machine, bool faulted) {
     ReadOglQuality(oglQuality);
     Require(checks::CheckKeysClosed("ReadOglQuality"));
     Require(checks::CheckRegistryCalls(mark, machine.header.family, DriverGeneration, "", false));
-    if (!faulted && DriverGeneration > 6) {
+    if (!FaultFired() && DriverGeneration > 6) {
         Require(d3d == 0 || d3d == 1, "switch read outside 0, 1");
         Require(d3d == 0 || ogl == 1, "Direct3D on without OpenGL on");
     }
 }
 
-void CheckSwitchWrite(const Machine& machine, bool faulted) {
+void CheckSwitchWrite(const Machine& machine) {
     int family = machine.header.family;
     long generation = DriverGeneration;
     fake::Snapshot before = fake::TakeSnapshot();
@@ -232,7 +259,7 @@ void CheckSwitchWrite(const Machine& machine, bool faulted) {
     LONG shownD3d = d3dOn ? (generation < 12 ? 8 : 4) : 0;
     Require(ShownState.d3d == shownD3d && ShownState.ogl == (oglOn ? 1 : 0),
             "ShownState is not the normalised request");
-    if (faulted)
+    if (FaultFired())
         return;
     if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
         Require(d3d == (d3dOn ? (generation > 6 ? 1 : 8) : 0),
@@ -258,14 +285,14 @@ void CheckSwitchWrite(const Machine& machine, bool faulted) {
     }
 }
 
-void CheckQualityWrites(const Machine& machine, bool faulted) {
+void CheckQualityWrites(const Machine& machine) {
     int family = machine.header.family;
     LONG quality = machine.header.quality;
     WriteD3DQuality(quality);
     Require(checks::CheckKeysClosed("WriteD3DQuality"));
     WriteOglQuality(quality);
     Require(checks::CheckKeysClosed("WriteOglQuality"));
-    if (faulted || DriverGeneration >= 12)
+    if (FaultFired() || DriverGeneration >= 12)
         return;
     RequireValue(WrittenKeys(machine, KeyKind::Direct3D),
                  family == 0 ? "ANTIALIASQUALITY" : "D3d_ANTIALIASQUALITY", quality, family,
@@ -275,7 +302,7 @@ void CheckQualityWrites(const Machine& machine, bool faulted) {
                  "OpenGL quality");
 }
 
-void CheckModeSequence(const Machine& machine, bool faulted) {
+void CheckModeSequence(const Machine& machine) {
     int family = machine.header.family;
     long generation = DriverGeneration;
     LONG mode = machine.header.mode % 4;
@@ -290,7 +317,7 @@ void CheckModeSequence(const Machine& machine, bool faulted) {
         return;
     Require(ShownState.d3d == (mode ? 4 : 0) && ShownState.ogl == (mode ? 1 : 0),
             "ShownState after a mode is not (4, 1) or (0, 0)");
-    if (faulted)
+    if (FaultFired())
         return;
     bool gen23 = generation >= 23;
     DWORD switchNumber = gen23 ? (mode ? 0x57015990u : 0x06326293u) : (mode ? 4u : 0u);
@@ -318,20 +345,25 @@ void CheckModeSequence(const Machine& machine, bool faulted) {
     ReadD3DQuality(quality);
     ReadOglQuality(oglQuality);
     Require(checks::CheckKeysClosed("reads after a mode"));
+    if (FaultFired())
+        return;
     if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
         Require((readD3d != 0 ? quality : 0) == mode, "mode read back differs");
     if (ReadsWhatIsWritten(machine, OpenGLKeyPath))
         Require(oglQuality == mode, "OpenGL mode read back differs");
 }
 
-void Run(const uint8_t* data, size_t size) {
+// Whether the input got past start-up's refusals to the reads and writes.
+bool Run(const uint8_t* data, size_t size) {
     Machine machine;
     BuildMachine(data, size, &machine);
     int family = machine.header.family;
     OsFamily = family;
-    bool faulted = machine.header.faultAt != 0;
-    if (faulted)
-        fake::FailNthPlatformCall(fake::PlatformCallCount() + machine.header.faultAt);
+    faultTarget = 0;
+    if (machine.header.faultAt != 0) {
+        faultTarget = fake::PlatformCallCount() + machine.header.faultAt;
+        fake::FailNthPlatformCall(faultTarget);
+    }
 
     // Start-up's detection; the paths begin full of garbage, which it must clear.
     std::memset(Direct3DKeyPath, 'Z', KeyPathSize - 1);
@@ -339,26 +371,40 @@ void Run(const uint8_t* data, size_t size) {
     std::memset(OpenGLKeyPath, 'Z', KeyPathSize - 1);
     OpenGLKeyPath[KeyPathSize - 1] = 0;
     DiscoverSettingsKeys();
-    CheckDetection(machine, faulted);
+    CheckDetection(machine);
     LONG generation = DetectDriverGeneration();
-    CheckGeneration(machine, generation, faulted);
+    CheckGeneration(machine, generation);
     if (Direct3DKeyPath[0] == 0 || OpenGLKeyPath[0] == 0 || generation < 5)
-        return; // start-up refuses to run
+        return false; // start-up refuses to run
     DriverGeneration = generation;
 
-    CheckReads(machine, faulted);
-    CheckSwitchWrite(machine, faulted);
-    CheckQualityWrites(machine, faulted);
-    CheckModeSequence(machine, faulted);
+    CheckReads(machine);
+    CheckSwitchWrite(machine);
+    CheckQualityWrites(machine);
+    CheckModeSequence(machine);
 
     Require(checks::CheckRegistryCalls(0, family, generation, Direct3DKeyPath, true));
     Require(checks::CheckSnapshotChange(machine.before, fake::TakeSnapshot(), family, generation,
                                         Direct3DKeyPath));
+    return true;
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::atexit(PrintCounts);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Run(data, size);
+    bool reachedWrites = Run(data, size);
+    counts.inputs++;
+    counts.faultAsked += faultTarget != 0;
+    if (FaultFired()) {
+        counts.faultFired++;
+    } else {
+        counts.everyCheckOn++;
+        counts.everyCheckOnThroughWrites += reachedWrites;
+    }
     // Nothing of this input outlives it, so that the fuzzer's leak check has nothing to
     // look into.
     fake::Reset();

@@ -56,6 +56,26 @@ TEST_F(Autostart, EnabledMeansAValueWithData) {
     EXPECT_FALSE(IsAutostartEnabled());
 }
 
+// Set or deleted, the entry is flushed before the key closes, so that a machine switched off
+// soon after still starts the program, or does not, as was chosen.
+TEST_F(Autostart, FlushesTheRunKeyAfterSettingOrDeleting) {
+    fake::SetModuleFileName("C:\\VK\\Velkari.exe");
+    for (BOOL enable : {TRUE, FALSE}) {
+        size_t from = fake::RegJournal().size();
+        SetAutostart(enable);
+        std::vector<std::string> calls;
+        for (size_t i = from; i < fake::RegJournal().size(); i++) {
+            const fake::RegCall& call = fake::RegJournal()[i];
+            EXPECT_EQ(call.path, RunKey) << call.function;
+            calls.push_back(call.function);
+        }
+        EXPECT_EQ(calls, (std::vector<std::string>{"RegOpenKeyExA",
+                                                   enable ? "RegSetValueExA" : "RegDeleteValueA",
+                                                   "RegFlushKey", "RegCloseKey"}))
+            << (enable ? "set" : "deleted");
+    }
+}
+
 TEST_F(Autostart, WithoutAccessToTheRunKeyNothingHappens) {
     fake::SetString(RunKey, "Velkari", "C:\\old.exe");
     fake::DenyWriteAccess(RunKey);

@@ -66,24 +66,40 @@ TEST(Catalogue, NtNamesCarryTheirPrefix) {
         if (win9x == "D3D_00762911")
             EXPECT_EQ(nt, "D3D_D3d_00762911");
         else
-            EXPECT_EQ(nt, (direct3D ? "D3d_" : "Ogl_") + win9x);
+            EXPECT_EQ(nt, (direct3D ? "D3d_" : "Ogl_") + win9x) << "row " << i;
     }
 }
 
-TEST(Catalogue, ModesReadBackAsWritten) {
-    const CatalogueRow* ogl = FindCatalogueRow(OglModeValue, 12);
-    const CatalogueRow* d3d = FindCatalogueRow(D3DQualityValue, 12);
-    for (LONG mode = 0; mode <= 3; mode++) {
-        EXPECT_EQ(MapNumber(ogl->decode, MapNumber(ogl->encode, mode)), mode);
-        // Direct3D has no number for "none": the switch carries it, and it reads back as 2x.
-        EXPECT_EQ(MapNumber(d3d->decode, MapNumber(d3d->encode, mode)), mode == 0 ? 1 : mode);
-    }
-    // Numbers outside the encodings pass unchanged both ways.
-    for (LONG number : {-1L, 5L, 1000L}) {
-        EXPECT_EQ(MapNumber(ogl->encode, number), number);
-        EXPECT_EQ(MapNumber(ogl->decode, number), number);
-        EXPECT_EQ(MapNumber(d3d->encode, number), number);
-        EXPECT_EQ(MapNumber(d3d->decode, number), number);
+// The driver's encodings of a mode, number for number, and what its numbers read back as, at
+// every mode generation.
+TEST(Catalogue, ModeEncodingsAreTheDriversNumbers) {
+    const struct {
+        LONG mode;
+        LONG oglNumber, d3dNumber;
+    } written[] = {{0, 0, 1}, {1, 3, 1}, {2, 4, 3}, {3, 2, 2}, {-1, -1, -1}, {5, 5, 5}};
+    // OpenGL 0, 2, 3, 4 read as 0, 3, 1, 2; Direct3D swaps 2 and 3. Every other number stays,
+    // the 1 that OpenGL is never written and the Direct3D 1 written for none among them.
+    const struct {
+        LONG number;
+        LONG oglMode, d3dMode;
+    } read[] = {{0, 0, 0}, {1, 1, 1}, {2, 3, 3},    {3, 1, 2},
+                {4, 2, 4}, {5, 5, 5}, {-1, -1, -1}, {1000, 1000, 1000}};
+    for (LONG generation : {12, 21, 23}) {
+        const CatalogueRow* ogl = FindCatalogueRow(OglModeValue, generation);
+        const CatalogueRow* d3d = FindCatalogueRow(D3DQualityValue, generation);
+        ASSERT_TRUE(ogl != nullptr && d3d != nullptr) << generation;
+        for (const auto& w : written) {
+            EXPECT_EQ(MapNumber(ogl->encode, w.mode), w.oglNumber)
+                << "generation " << generation << ", OpenGL mode " << w.mode;
+            EXPECT_EQ(MapNumber(d3d->encode, w.mode), w.d3dNumber)
+                << "generation " << generation << ", Direct3D mode " << w.mode;
+        }
+        for (const auto& r : read) {
+            EXPECT_EQ(MapNumber(ogl->decode, r.number), r.oglMode)
+                << "generation " << generation << ", OpenGL number " << r.number;
+            EXPECT_EQ(MapNumber(d3d->decode, r.number), r.d3dMode)
+                << "generation " << generation << ", Direct3D number " << r.number;
+        }
     }
     EXPECT_EQ(MapNumber(nullptr, 7), 7);
 }

@@ -5,39 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
-
-// The table the release classes come from, written out on its own.
-LONG ExpectedGeneration(DWORD release) {
-    if (release <= 4)
-        return (LONG)release;
-    if (release == 5)
-        return 5;
-    if (release <= 9)
-        return 6;
-    if (release <= 19)
-        return 12;
-    if (release <= 22)
-        return 21;
-    return 23;
-}
-
-TEST(MapDriverRelease, Boundaries) {
-    const struct {
-        DWORD release;
-        LONG generation;
-    } cases[] = {{0, 0},   {4, 4},   {5, 5},   {6, 6},   {9, 6},   {10, 12}, {12, 12},
-                 {13, 12}, {19, 12}, {20, 21}, {22, 21}, {23, 23}, {24, 23}, {655, 23}};
-    for (const auto& c : cases)
-        EXPECT_EQ(MapDriverRelease(c.release), c.generation) << "release " << c.release;
-}
-
-TEST(MapDriverRelease, EveryReleaseFollowsTheTable) {
-    for (DWORD release = 0; release <= 655; release++)
-        EXPECT_EQ(MapDriverRelease(release), ExpectedGeneration(release)) << release;
-}
 
 class Generation : public testing::Test {
   protected:
@@ -52,19 +23,32 @@ class Generation : public testing::Test {
     }
 };
 
-TEST_F(Generation, FromTheFourthVersionNumber) {
+// The generation table, release by release: the fourth version number divided by 100 gives
+// the release, which the table maps. Every release is mapped as its row says; the driver
+// file's version gives the same at both ends of each row's range, whatever the third number
+// (the high word).
+TEST_F(Generation, EveryReleaseFollowsTheTable) {
     const struct {
-        DWORD fourth;
+        DWORD firstRelease, lastRelease;
         LONG generation;
-    } cases[] = {{0, 0},     {99, 0},    {499, 4},   {500, 5},   {599, 5},
-                 {600, 6},   {999, 6},   {1000, 12}, {1999, 12}, {2000, 21},
-                 {2299, 21}, {2300, 23}, {5673, 23}, {65535, 23}};
-    for (const auto& c : cases) {
-        // The third number (the high word) makes no difference.
-        for (DWORD high : {0x0000u, 0x000Au, 0xFFFFu}) {
-            fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", (high << 16) | c.fourth);
-            EXPECT_EQ(DetectDriverGeneration(), c.generation) << c.fourth << " high " << high;
-            EXPECT_EQ(fake::OpenHeapBlocks(), 0);
+    } rows[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2},    {3, 3, 3},    {4, 4, 4},
+                {5, 5, 5}, {6, 9, 6}, {10, 19, 12}, {20, 22, 21}, {23, 655, 23}};
+    DWORD next = 0;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.firstRelease, next) << "the rows leave a gap";
+        next = row.lastRelease + 1;
+        for (DWORD release = row.firstRelease; release <= row.lastRelease; release++)
+            EXPECT_EQ(MapDriverRelease(release), row.generation) << "release " << release;
+        for (DWORD release : {row.firstRelease, row.lastRelease}) {
+            for (DWORD fourth : {release * 100, std::min(release * 100 + 99, 65535u)}) {
+                for (DWORD high : {0x0000u, 0x000Au, 0xFFFFu}) {
+                    fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll",
+                                         (high << 16) | fourth);
+                    EXPECT_EQ(DetectDriverGeneration(), row.generation)
+                        << "fourth number " << fourth << ", third " << high;
+                    EXPECT_EQ(fake::OpenHeapBlocks(), 0);
+                }
+            }
         }
     }
 }

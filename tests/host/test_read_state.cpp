@@ -156,27 +156,34 @@ TEST_F(ReadState, Win9xOtherInstancesAreNotRead) {
     EXPECT_EQ(ogl, 0);
 }
 
-TEST_F(ReadState, Win9xMissingDirect3DKeyStillReadsOpenGL) {
-    for (LONG generation : Generations) {
-        SCOPED_TRACE(generation);
-        UsePlatform(Win9x, generation);
-        fake::RemoveKey(D3DPath(0));
-        fake::SetDword(OglPath(0), "EnableFSAA", 1);
-        LONG d3d = 99, ogl = 99;
-        ReadAaSwitches(d3d, ogl);
-        EXPECT_EQ(d3d, 0);
-        EXPECT_EQ(ogl, 1);
+// On Win9x the two switches come from two keys: either may be missing without the other's
+// read being lost.
+TEST_F(ReadState, Win9xMissingKeyOfOneApiStillReadsTheOther) {
+    const struct {
+        const char* what;
+        std::vector<LONG> generations;
+        bool direct3DMissing;
+        LONG d3d, ogl;
+    } cases[] = {
+        {"Direct3D key missing, OpenGL on", All, true, 0, 1},
+        {"OpenGL key missing, Direct3D on", {6}, false, 8, 0},
+    };
+    for (const auto& c : cases) {
+        for (LONG generation : c.generations) {
+            SCOPED_TRACE(std::string(c.what) + ", generation " + std::to_string(generation));
+            UsePlatform(Win9x, generation);
+            Names names = NamesFor(Win9x, generation);
+            fake::RemoveKey(c.direct3DMissing ? D3DPath(0) : OglPath(0));
+            if (c.direct3DMissing)
+                fake::SetDword(OglPath(0), names.oglSwitch, 1);
+            else
+                fake::SetDword(D3DPath(0), names.d3dSwitch, 8);
+            LONG d3d = 99, ogl = 99;
+            ReadAaSwitches(d3d, ogl);
+            EXPECT_EQ(d3d, c.d3d);
+            EXPECT_EQ(ogl, c.ogl);
+        }
     }
-}
-
-TEST_F(ReadState, Win9xMissingOpenGLKeyStillReadsDirect3D) {
-    UsePlatform(Win9x, 6);
-    fake::RemoveKey(OglPath(0));
-    fake::SetDword(D3DPath(0), "ANTIALIASFORCEENABLE", 8);
-    LONG d3d = 99, ogl = 99;
-    ReadAaSwitches(d3d, ogl);
-    EXPECT_EQ(d3d, 8);
-    EXPECT_EQ(ogl, 0);
 }
 
 TEST_F(ReadState, NtReadsBothSwitchesFromTheDirect3DKey) {
@@ -201,42 +208,71 @@ TEST_F(ReadState, NtReadsBothSwitchesFromTheDirect3DKey) {
     }
 }
 
-TEST_F(ReadState, NtMissingKeyMakesBothZero) {
-    for (LONG generation : Generations) {
-        UsePlatform(Nt4, generation);
-        fake::RemoveKey(NtKey);
-        LONG d3d = 99, ogl = 99;
-        ReadAaSwitches(d3d, ogl);
-        EXPECT_EQ(d3d, 0);
-        EXPECT_EQ(ogl, 0);
-    }
+// Every way a driver key can be out of reach, at every family and generation: each read then
+// gives 0, whatever the key holds. A limited account may read but not write the driver's key,
+// and full access is asked for reading too. With no key found the path is empty; opened as it
+// is, that would be HKEY_LOCAL_MACHINE itself, which here holds the values too.
+void StoreEveryValue(int os, LONG generation, const std::string& d3dKey,
+                     const std::string& oglKey) {
+    Names names = NamesFor(os, generation);
+    fake::SetDword(d3dKey, names.d3dSwitch, generation >= 23 ? Gen23On : 8);
+    fake::SetDword(oglKey, names.oglSwitch, 1);
+    fake::SetDword(d3dKey, names.d3dQuality, 3);
+    fake::SetDword(oglKey, generation < 12 ? names.oglQuality : names.oglMode, 4);
 }
 
-// A limited account may read but not write the driver's key: full access is asked for
-// reading too, so everything reads as 0.
-TEST_F(ReadState, KeyWithoutWriteAccessReadsAsZero) {
-    for (int os : Families) {
-        UsePlatform(os, 6);
-        fake::SetDword(D3DKey(os), NamesFor(os, 6).d3dSwitch, 8);
-        fake::SetDword(OglKey(os), NamesFor(os, 6).oglSwitch, 1);
-        fake::SetDword(D3DKey(os), NamesFor(os, 6).d3dQuality, 3);
-        fake::SetDword(OglKey(os), NamesFor(os, 6).oglQuality, 2);
-        fake::DenyWriteAccess(D3DKey(os));
-        fake::DenyWriteAccess(OglKey(os));
-        LONG d3d = 99, ogl = 99, d3dQuality = 99, oglQuality = 99;
-        ReadAaSwitches(d3d, ogl);
-        ReadD3DQuality(d3dQuality);
-        ReadOglQuality(oglQuality);
-        EXPECT_EQ(d3d, 0);
-        EXPECT_EQ(ogl, 0);
-        EXPECT_EQ(d3dQuality, 0);
-        EXPECT_EQ(oglQuality, 0);
+TEST_F(ReadState, KeyOutOfReachReadsZero) {
+    const struct {
+        const char* what;
+        void (*apply)(int os);
+    } ways[] = {
+        {"keys missing",
+         [](int os) {
+             fake::RemoveKey(D3DKey(os));
+             fake::RemoveKey(OglKey(os));
+         }},
+        {"keys refusing write access",
+         [](int os) {
+             fake::DenyWriteAccess(D3DKey(os));
+             fake::DenyWriteAccess(OglKey(os));
+         }},
+        {"every open failing", [](int) { fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED); }},
+        {"paths empty",
+         [](int) {
+             Direct3DKeyPath[0] = 0;
+             OpenGLKeyPath[0] = 0;
+         }},
+    };
+    for (const auto& way : ways) {
+        for (LONG generation : Generations) {
+            for (int os : Families) {
+                SCOPED_TRACE(std::string(way.what) + ", " + FamilyName(os) + ", generation " +
+                             std::to_string(generation));
+                UsePlatform(os, generation);
+                StoreEveryValue(os, generation, D3DKey(os), OglKey(os));
+                StoreEveryValue(os, generation, "", "");
+                way.apply(os);
+                LONG d3d = 99, ogl = 99, d3dQuality = 99, oglQuality = 99;
+                ReadAaSwitches(d3d, ogl);
+                ReadD3DQuality(d3dQuality);
+                ReadOglQuality(oglQuality);
+                EXPECT_EQ(d3d, 0);
+                EXPECT_EQ(ogl, 0);
+                EXPECT_EQ(d3dQuality, 0);
+                EXPECT_EQ(oglQuality, 0);
+                if (Direct3DKeyPath[0] == 0) {
+                    EXPECT_TRUE(fake::RegCalls("RegOpenKeyExA").empty());
+                }
+                ExpectKeysTidy();
+            }
+        }
     }
 }
 
 TEST_F(ReadState, FailedQueryReadsZero) {
     for (LONG error : {(LONG)ERROR_ACCESS_DENIED, (LONG)ERROR_MORE_DATA}) {
         for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", error " + std::to_string(error));
             UsePlatform(os, 6);
             fake::SetDword(D3DKey(os), NamesFor(os, 6).d3dSwitch, 8);
             fake::SetDword(OglKey(os), NamesFor(os, 6).oglSwitch, 1);
@@ -250,95 +286,87 @@ TEST_F(ReadState, FailedQueryReadsZero) {
     }
 }
 
-TEST_F(ReadState, FailedOpenReadsZero) {
-    for (int os : Families) {
-        UsePlatform(os, 21);
-        fake::SetDword(D3DKey(os), NamesFor(os, 21).d3dSwitch, 4);
-        fake::SetDword(D3DKey(os), NamesFor(os, 21).d3dQuality, 3);
-        fake::SetDword(OglKey(os), NamesFor(os, 21).oglMode, 4);
-        fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
-        LONG d3d = 99, ogl = 99, d3dQuality = 99, oglQuality = 99;
-        ReadAaSwitches(d3d, ogl);
-        ReadD3DQuality(d3dQuality);
-        ReadOglQuality(oglQuality);
-        EXPECT_EQ(d3d, 0);
-        EXPECT_EQ(ogl, 0);
-        EXPECT_EQ(d3dQuality, 0);
-        EXPECT_EQ(oglQuality, 0);
-        ExpectKeysTidy();
-    }
-}
-
-// With no key found the path is empty; opened as it is, that would be HKEY_LOCAL_MACHINE
-// itself. It counts as no key.
-TEST_F(ReadState, EmptyKeyPathIsNoKey) {
-    for (int os : Families) {
-        UsePlatform(os, 6);
-        Names names = NamesFor(os, 6);
-        fake::SetDword("", names.d3dSwitch, 8);
-        fake::SetDword("", names.oglSwitch, 1);
-        fake::SetDword("", names.d3dQuality, 3);
-        fake::SetDword("", names.oglQuality, 2);
-        Direct3DKeyPath[0] = 0;
-        OpenGLKeyPath[0] = 0;
-        LONG d3d = 99, ogl = 99, d3dQuality = 99, oglQuality = 99;
-        ReadAaSwitches(d3d, ogl);
-        ReadD3DQuality(d3dQuality);
-        ReadOglQuality(oglQuality);
-        EXPECT_EQ(d3d, 0);
-        EXPECT_EQ(ogl, 0);
-        EXPECT_EQ(d3dQuality, 0);
-        EXPECT_EQ(oglQuality, 0);
-        EXPECT_TRUE(fake::RegCalls("RegOpenKeyExA").empty());
-    }
-}
-
 // ---- ReadD3DQuality and ReadOglQuality ----
 
+enum Api { Direct3D, OpenGL };
+
 struct QualityCase {
+    Api api;
     std::vector<LONG> generations;
     std::optional<Stored> stored;
     LONG out;
 };
 
-const QualityCase D3DQualityCases[] = {
-    {Plain, std::nullopt, 0},
-    {Plain, Num(0), 0},
-    {Plain, Num(1), 1},
-    {Plain, Num(2), 2},
-    {Plain, Num(3), 3},
-    {Plain, Num(6), 6},
-    {Plain, Num(7), 7},
-    {Plain, Num(0x1234), 0x1234},
-    {{12, 21, 23}, std::nullopt, 0},
-    {{12, 21, 23}, Num(0), 0},
-    {{12, 21, 23}, Num(1), 1},
-    {{12, 21, 23}, Num(2), 3},
-    {{12, 21, 23}, Num(3), 2},
-    {{12, 21, 23}, Num(4), 4},
-    {{12, 21, 23}, Num(5), 5},
-    {{12, 21, 23}, Raw({3}), 2},
-    {{12, 21, 23}, Raw({3, 0, 0, 0, 0, 0, 0, 0}), 0},
-    {All, Raw({6, 0, 0, 0, 0}), 0},
+const std::vector<LONG> ModeBand = {12, 21, 23};
+
+const QualityCase QualityCases[] = {
+    // Direct3D: the index unchanged below 12; from 12 on 2 and 3 change places.
+    {Direct3D, Plain, std::nullopt, 0},
+    {Direct3D, Plain, Num(0), 0},
+    {Direct3D, Plain, Num(1), 1},
+    {Direct3D, Plain, Num(2), 2},
+    {Direct3D, Plain, Num(3), 3},
+    {Direct3D, Plain, Num(6), 6},
+    {Direct3D, Plain, Num(7), 7},
+    {Direct3D, Plain, Num(0x1234), 0x1234},
+    {Direct3D, ModeBand, std::nullopt, 0},
+    {Direct3D, ModeBand, Num(0), 0},
+    {Direct3D, ModeBand, Num(1), 1},
+    {Direct3D, ModeBand, Num(2), 3},
+    {Direct3D, ModeBand, Num(3), 2},
+    {Direct3D, ModeBand, Num(4), 4},
+    {Direct3D, ModeBand, Num(5), 5},
+    {Direct3D, ModeBand, Raw({3}), 2},
+    {Direct3D, ModeBand, Raw({3, 0, 0, 0, 0, 0, 0, 0}), 0},
+    {Direct3D, All, Raw({6, 0, 0, 0, 0}), 0},
+    // OpenGL: the quality unchanged below 12; from 12 on the mode, 2, 3, 4 read as 3, 1, 2.
+    {OpenGL, Plain, std::nullopt, 0},
+    {OpenGL, Plain, Num(0), 0},
+    {OpenGL, Plain, Num(1), 1},
+    {OpenGL, Plain, Num(2), 2},
+    {OpenGL, Plain, Num(3), 3},
+    {OpenGL, Plain, Raw({2}), 2},
+    {OpenGL, Plain, Raw({2, 0, 0, 0, 0, 0, 0, 0}), 0},
+    {OpenGL, ModeBand, std::nullopt, 0},
+    {OpenGL, ModeBand, Num(0), 0},
+    {OpenGL, ModeBand, Num(1), 1},
+    {OpenGL, ModeBand, Num(2), 3},
+    {OpenGL, ModeBand, Num(3), 1},
+    {OpenGL, ModeBand, Num(4), 2},
+    {OpenGL, ModeBand, Num(5), 5},
+    {OpenGL, ModeBand, Raw({4}, REG_SZ), 2},
+    {OpenGL, ModeBand, Raw({4, 0, 0, 0, 0}), 0},
 };
 
-TEST_F(ReadState, D3DQualityByFamilyAndGeneration) {
-    for (const QualityCase& c : D3DQualityCases) {
+// Each quality read queries its one value in its own key; for OpenGL the other generation
+// band's value, stored beside it, is not read.
+TEST_F(ReadState, QualitiesByFamilyAndGeneration) {
+    for (const QualityCase& c : QualityCases) {
         for (LONG generation : c.generations) {
             for (int os : Families) {
-                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                SCOPED_TRACE(std::string(c.api == Direct3D ? "Direct3D" : "OpenGL") + ", " +
+                             FamilyName(os) + ", generation " + std::to_string(generation) +
                              ", stored " + (c.stored ? Hex(c.stored->data) : "nothing"));
                 UsePlatform(os, generation);
                 Names names = NamesFor(os, generation);
+                std::string key = c.api == Direct3D ? D3DKey(os) : OglKey(os);
+                std::string name = c.api == Direct3D ? names.d3dQuality
+                                   : generation < 12 ? names.oglQuality
+                                                     : names.oglMode;
                 if (c.stored)
-                    fake::SetValue(D3DKey(os), names.d3dQuality, c.stored->type, c.stored->data);
+                    fake::SetValue(key, name, c.stored->type, c.stored->data);
+                if (c.api == OpenGL)
+                    fake::SetDword(key, generation < 12 ? names.oglMode : names.oglQuality, 1);
                 LONG quality = 99;
-                ReadD3DQuality(quality);
+                if (c.api == Direct3D)
+                    ReadD3DQuality(quality);
+                else
+                    ReadOglQuality(quality);
                 EXPECT_EQ(quality, c.out);
                 std::vector<fake::RegCall> queries = fake::RegCalls("RegQueryValueExA");
                 ASSERT_EQ(queries.size(), 1u);
-                EXPECT_EQ(queries[0].name, names.d3dQuality);
-                EXPECT_EQ(queries[0].path, D3DKey(os));
+                EXPECT_EQ(queries[0].name, name);
+                EXPECT_EQ(queries[0].path, key);
                 ExpectKeysTidy();
             }
         }
@@ -352,63 +380,6 @@ TEST_F(ReadState, D3DQualityIgnoresTheSwitch) {
     LONG quality = 99;
     ReadD3DQuality(quality);
     EXPECT_EQ(quality, 2);
-}
-
-TEST_F(ReadState, D3DQualityMissingKeyIsZero) {
-    for (LONG generation : Generations) {
-        for (int os : Families) {
-            UsePlatform(os, generation);
-            fake::RemoveKey(D3DKey(os));
-            LONG quality = 99;
-            ReadD3DQuality(quality);
-            EXPECT_EQ(quality, 0);
-        }
-    }
-}
-
-const QualityCase OglQualityCases[] = {
-    {Plain, std::nullopt, 0},
-    {Plain, Num(0), 0},
-    {Plain, Num(1), 1},
-    {Plain, Num(2), 2},
-    {Plain, Num(3), 3},
-    {Plain, Raw({2}), 2},
-    {Plain, Raw({2, 0, 0, 0, 0, 0, 0, 0}), 0},
-    {{12, 21, 23}, std::nullopt, 0},
-    {{12, 21, 23}, Num(0), 0},
-    {{12, 21, 23}, Num(1), 1},
-    {{12, 21, 23}, Num(2), 3},
-    {{12, 21, 23}, Num(3), 1},
-    {{12, 21, 23}, Num(4), 2},
-    {{12, 21, 23}, Num(5), 5},
-    {{12, 21, 23}, Raw({4}, REG_SZ), 2},
-    {{12, 21, 23}, Raw({4, 0, 0, 0, 0}), 0},
-};
-
-TEST_F(ReadState, OglQualityByFamilyAndGeneration) {
-    for (const QualityCase& c : OglQualityCases) {
-        for (LONG generation : c.generations) {
-            for (int os : Families) {
-                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
-                             ", stored " + (c.stored ? Hex(c.stored->data) : "nothing"));
-                UsePlatform(os, generation);
-                Names names = NamesFor(os, generation);
-                std::string name = generation < 12 ? names.oglQuality : names.oglMode;
-                if (c.stored)
-                    fake::SetValue(OglKey(os), name, c.stored->type, c.stored->data);
-                // The other generation band's value, which must not be read.
-                fake::SetDword(OglKey(os), generation < 12 ? names.oglMode : names.oglQuality, 1);
-                LONG quality = 99;
-                ReadOglQuality(quality);
-                EXPECT_EQ(quality, c.out);
-                std::vector<fake::RegCall> queries = fake::RegCalls("RegQueryValueExA");
-                ASSERT_EQ(queries.size(), 1u);
-                EXPECT_EQ(queries[0].name, name);
-                EXPECT_EQ(queries[0].path, OglKey(os));
-                ExpectKeysTidy();
-            }
-        }
-    }
 }
 
 TEST_F(ReadState, NtQualitiesUseTheirOwnPaths) {
@@ -425,15 +396,4 @@ TEST_F(ReadState, NtQualitiesUseTheirOwnPaths) {
     EXPECT_EQ(ogl, 2);
 }
 
-TEST_F(ReadState, OglQualityMissingKeyIsZero) {
-    for (LONG generation : Generations) {
-        for (int os : Families) {
-            UsePlatform(os, generation);
-            fake::RemoveKey(OglKey(os));
-            LONG quality = 99;
-            ReadOglQuality(quality);
-            EXPECT_EQ(quality, 0);
-        }
-    }
-}
 } // namespace

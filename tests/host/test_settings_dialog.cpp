@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 #include "settings_support.h"
 #include "tray/tray_icons.h"
+#include "tray_support.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,30 @@ int TemplateFor(LONG generation) {
 }
 
 const RECT DialogFrame = {0, 0, 221, 176};
+
+// The OpenGL mode number the driver stores for an AaMode; other numbers are stored unchanged.
+DWORD StoredOglMode(LONG mode) {
+    const DWORD stored[] = {0, 3, 4, 2};
+    return mode >= 0 && mode <= 3 ? stored[mode] : (DWORD)mode;
+}
+
+// The qualities as the driver stores them, written straight into its keys: below generation
+// 12 the two indexes; from 12 on the mode `ogl` in both encodings, with the switch to match.
+void StoreQualities(int os, LONG generation, LONG d3d, LONG ogl) {
+    Names names = NamesFor(os, generation);
+    DWORD type = WrittenType(os);
+    if (generation < 12) {
+        fake::SetDword(D3DKey(os), names.d3dQuality, (DWORD)d3d, type);
+        fake::SetDword(OglKey(os), names.oglQuality, (DWORD)ogl, type);
+        return;
+    }
+    DWORD off = generation >= 23 ? Gen23Off : 0;
+    fake::SetDword(D3DKey(os), names.d3dSwitch, ogl != 0 ? tray_test::StoredD3DOn(generation) : off,
+                   type);
+    if (ogl >= 0 && ogl <= 3)
+        fake::SetDword(D3DKey(os), names.d3dQuality, tray_test::StoredD3DMode(ogl), type);
+    fake::SetDword(OglKey(os), names.oglMode, StoredOglMode(ogl), type);
+}
 
 class SettingsDialog : public testing::Test {
   protected:
@@ -149,7 +174,7 @@ TEST_F(SettingsDialog, InitDialogPlacesFromTheOriginWhenTheQueriesFail) {
     std::vector<fake::UserCall> moves = fake::UserCalls("SetWindowPos");
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].x, 0);
-    EXPECT_EQ(moves[0].y, DialogTopMargin);
+    EXPECT_EQ(moves[0].y, 20); // the top clamp
 }
 
 // ---- Opening ----
@@ -160,6 +185,7 @@ TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
         int templateId;
     } cases[] = {{5, 105}, {6, 104}, {7, 106}, {12, 106}, {21, 106}, {23, 106}, {4, 106}};
     for (const auto& c : cases) {
+        SCOPED_TRACE("generation " + std::to_string(c.generation));
         Open(Win9x, c.generation);
         moduleInstance = (HINSTANCE)0x400000;
         DLGPROC ranProc = nullptr;
@@ -239,9 +265,7 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
     };
     for (const InitCase& c : cases) {
         Open(c.os, c.generation);
-        if (c.generation < 12)
-            WriteD3DQuality(c.d3d);
-        WriteOglQuality(c.ogl);
+        StoreQualities(c.os, c.generation, c.d3d, c.ogl);
         LONG d3d = -99, ogl = -99;
         ReadD3DQuality(d3d);
         ReadOglQuality(ogl);
@@ -258,11 +282,15 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
 
         EXPECT_EQ(Checked(), c.checked) << Describe(c);
         EXPECT_EQ(Disabled(), c.disabled) << Describe(c);
-        // Nothing is created or unchecked: radio buttons are only ever checked.
+        // Nothing is created or unchecked: radio buttons are only ever checked, each checked
+        // one by a message of its own (a control the template lacks may be sent one too).
+        size_t radioChecks = 0;
         for (const fake::UserCall& call : fake::UserCalls("SendDlgItemMessageA"))
             if (call.message == BM_SETCHECK && call.x != IDC_AUTOSTART) {
                 EXPECT_EQ(call.wParam, (WPARAM)BST_CHECKED) << Describe(c);
+                radioChecks++;
             }
+        EXPECT_GE(radioChecks, c.checked.size()) << Describe(c);
         ExpectKeysTidy();
     }
 }
@@ -285,8 +313,9 @@ TEST_F(SettingsDialog, InitTicksTheAutostartBoxWhenTheEntryExists) {
 TEST_F(SettingsDialog, InitReadsNothingButItsValuesAndWritesNothing) {
     for (int os : Families) {
         for (LONG generation : Generations) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             Open(os, generation);
-            WriteOglQuality(1);
+            StoreQualities(os, generation, 2, 1);
             fake::Snapshot before = fake::TakeSnapshot();
             size_t setsBefore = fake::RegCalls("RegSetValueExA").size();
             InitSettingsDialog(dialog);
@@ -318,14 +347,16 @@ std::set<std::string> Entries(int os, const std::vector<std::pair<bool, std::str
 TEST_F(SettingsDialog, QualityChoicesBelowGeneration12WriteOnlyTheirQuality) {
     for (int os : Families) {
         for (LONG generation : {5, 6}) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             Names names = NamesFor(os, generation);
             // OpenGL qualities 0..2.
             for (int k = 0; k < 3; k++) {
                 Open(os, generation);
-                WriteD3DQuality(4);
-                LONG d3dOn = 1, oglOn = 0;
-                WriteAaSwitches(d3dOn, oglOn);
-                fake::ClearTrayCalls();
+                // Direct3D on at quality 4, OpenGL off with no quality stored.
+                fake::SetDword(D3DKey(os), names.d3dQuality, 4, WrittenType(os));
+                fake::SetDword(D3DKey(os), names.d3dSwitch, 8, WrittenType(os));
+                fake::SetDword(D3DKey(os), names.d3dEnable, 2, WrittenType(os));
+                fake::SetDword(OglKey(os), names.oglSwitch, 0, WrittenType(os));
                 fake::Snapshot before = fake::TakeSnapshot();
                 EXPECT_EQ(Click(IDC_QUALITY_0 + k), TRUE);
                 LONG ogl = -1, d3d = -1;
@@ -333,6 +364,8 @@ TEST_F(SettingsDialog, QualityChoicesBelowGeneration12WriteOnlyTheirQuality) {
                 ReadD3DQuality(d3d);
                 EXPECT_EQ(ogl, k);
                 EXPECT_EQ(d3d, 4);
+                EXPECT_EQ(fake::GetValue(OglKey(os), names.oglQuality),
+                          (fake::Value{WrittenType(os), Bytes((DWORD)k)}));
                 std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
                 EXPECT_EQ(changed, Entries(os, {{false, names.oglQuality}}))
                     << FamilyName(os) << " " << generation << " ogl " << k;
@@ -342,9 +375,7 @@ TEST_F(SettingsDialog, QualityChoicesBelowGeneration12WriteOnlyTheirQuality) {
             // Direct3D qualities: 0..6 at generation 5, 0..7 at generation 6.
             for (int q = 0; q < (generation == 5 ? 7 : 8); q++) {
                 Open(os, generation);
-                WriteOglQuality(2);
-                WriteD3DQuality(q == 5 ? 6 : 5);
-                fake::ClearTrayCalls();
+                StoreQualities(os, generation, q == 5 ? 6 : 5, 2);
                 fake::Snapshot before = fake::TakeSnapshot();
                 EXPECT_EQ(Click(IDC_D3D_QUALITY_0 + q), TRUE);
                 LONG ogl = -1, d3d = -1;
@@ -352,6 +383,8 @@ TEST_F(SettingsDialog, QualityChoicesBelowGeneration12WriteOnlyTheirQuality) {
                 ReadD3DQuality(d3d);
                 EXPECT_EQ(d3d, q);
                 EXPECT_EQ(ogl, 2);
+                EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dQuality),
+                          (fake::Value{WrittenType(os), Bytes((DWORD)q)}));
                 EXPECT_EQ(Changed(before, fake::TakeSnapshot()),
                           Entries(os, {{true, names.d3dQuality}}))
                     << FamilyName(os) << " " << generation << " d3d " << q;
@@ -368,10 +401,7 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
             for (int mode = 0; mode < 4; mode++) {
                 Open(os, generation);
                 // Start from the opposite state, so that every write shows.
-                int start = mode == 0 ? 2 : 0;
-                WriteOglQuality(start);
-                WriteD3DQuality(start);
-                fake::ClearTrayCalls();
+                StoreQualities(os, generation, 0, mode == 0 ? 2 : 0);
                 EXPECT_EQ(Click(IDC_QUALITY_0 + mode), TRUE);
                 std::string what = FamilyName(os) + " " + std::to_string(generation) + " mode " +
                                    std::to_string(mode);
@@ -383,6 +413,21 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
                 EXPECT_EQ(d3dMode, mode == 0 ? 1 : mode) << what;
                 EXPECT_EQ(oglMode, mode) << what;
                 EXPECT_EQ(d3d != 0, mode != 0) << what;
+                // The driver's own numbers: the switch, then the two encodings of the mode.
+                Names names = NamesFor(os, generation);
+                const DWORD switchOn = generation >= 23 ? Gen23On : 4;
+                const DWORD switchOff = generation >= 23 ? Gen23Off : 0;
+                const DWORD d3dNumbers[] = {1, 1, 3, 2}, oglNumbers[] = {0, 3, 4, 2};
+                DWORD type = WrittenType(os);
+                EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dSwitch),
+                          (fake::Value{type, Bytes(mode ? switchOn : switchOff)}))
+                    << what;
+                EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dQuality),
+                          (fake::Value{type, Bytes(d3dNumbers[mode])}))
+                    << what;
+                EXPECT_EQ(fake::GetValue(OglKey(os), names.oglMode),
+                          (fake::Value{type, Bytes(oglNumbers[mode])}))
+                    << what;
                 // The one mode icon changes at once to the chosen mode.
                 const LONG modeIcons[] = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X,
                                           IDI_MODE_QUINCUNX};
@@ -432,6 +477,7 @@ TEST_F(SettingsDialog, CommandsActByTheirIdWhateverTheTemplate) {
 
 TEST_F(SettingsDialog, EnterEscAndUnknownCommandsAreHandledAndIgnored) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE("generation " + std::to_string(generation));
         Open(Win9x, generation);
         fake::Snapshot before = fake::TakeSnapshot();
         for (int id : {IDOK, IDCANCEL, 0, 999, 1015, 0xFFFF})
@@ -453,6 +499,7 @@ TEST_F(SettingsDialog, TheNotificationCodeIsNotExamined) {
 
 TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntryAtOnce) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE("generation " + std::to_string(generation));
         Open(Nt5, generation);
         EXPECT_EQ(Click(IDC_AUTOSTART), TRUE); // ticked
         std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
@@ -532,6 +579,7 @@ TEST_F(SettingsDialog, QuitSequenceAsksAndActsOnTheAnswers) {
     };
     for (const QuitCase& c : cases) {
         for (LONG generation : {5, 12}) {
+            SCOPED_TRACE("generation " + std::to_string(generation));
             Open(Win9x, generation);
             if (c.entry)
                 CreateAutostartEntry();
@@ -594,6 +642,7 @@ TEST_F(SettingsDialog, LosingActivationEndsTheDialog) {
         {MAKEWPARAM(WA_CLICKACTIVE, 0), false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("activation wParam " + std::to_string(c.wParam));
         Open(Win9x, 6);
         fake::Snapshot before = fake::TakeSnapshot();
         EXPECT_EQ(Send(WM_ACTIVATE, c.wParam, 0), TRUE);

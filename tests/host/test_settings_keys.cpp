@@ -94,6 +94,8 @@ TEST_F(Discovery, Win9xDriverValueNamesTheClassInstance) {
         {"Display\\0001", 1},
         {"DISPLAY\\000a", 0x0A},
         {"display\\3F", 0x3F},
+        // Validation decides: the scan would take 0x3F, and a decimal reading 10.
+        {"Display\\0010", 0x10},
         {"Display\\", 0},
         {"Display\\xyz", 0},
         {"Video\\0001", 0},
@@ -111,7 +113,7 @@ TEST_F(Discovery, Win9xDriverValueNamesTheClassInstance) {
         SCOPED_TRACE(c.driver ? c.driver : "(no Driver value)");
         fake::Reset();
         // Keys at every instance the cases name, so that validation decides nothing here.
-        for (int instance : {0, 1, 2, 0x0A, 0x3F})
+        for (int instance : {0, 1, 2, 0x0A, 0x10, 0x3F})
             AddClassKeys(instance);
         AddPciInstance(Adapter, "000800", "NVIDIA GeForce2 MX", c.driver);
         Discover(Win9x);
@@ -252,6 +254,8 @@ TEST_F(Discovery, Win9xScanTakesTheHighestInstanceForEachApiApart) {
         {{}, {}, -1, -1},    {{64}, {64}, -1, -1}, // instance 64 is beyond the 64 instances 0 to 63
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("Direct3D keys at " + testing::PrintToString(c.direct3D) +
+                     ", OpenGL keys at " + testing::PrintToString(c.openGL));
         fake::Reset();
         for (int n : c.direct3D)
             fake::AddKey(D3D(n));
@@ -348,6 +352,7 @@ TEST_F(Discovery, Win9xGarbageFromAFailedListingIsNeverUsed) {
 
 TEST_F(Discovery, NtTakesTheLastVideoSubkeyUntested) {
     for (int family : {Nt4, Nt5}) {
+        SCOPED_TRACE(family == Nt4 ? "Nt4" : "Nt5");
         fake::Reset();
         fake::AddKey(std::string(VideoRoot) + "\\A\\0000");
         fake::AddKey(std::string(VideoRoot) + "\\B"); // no 0000 below it
@@ -371,6 +376,7 @@ TEST_F(Discovery, NtVideoRootWithoutSubkeysEndsTheSearch) {
 
 TEST_F(Discovery, NtVideoListingStopsAtTheFirstFailure) {
     for (LONG error : {ERROR_ACCESS_DENIED, ERROR_MORE_DATA}) {
+        SCOPED_TRACE("error " + std::to_string(error));
         fake::Reset();
         for (const char* name : {"A", "B", "C"})
             fake::AddKey(std::string(VideoRoot) + "\\" + name);
@@ -400,6 +406,7 @@ TEST_F(Discovery, NtServiceCandidatesInTheirOrder) {
     Discover(Nt4);
     std::vector<std::string> expected = {VideoRoot};
     for (int device = 0; device < 10; device++) {
+        SCOPED_TRACE("device " + std::to_string(device));
         expected.push_back(ServiceKey("nv4", device));
         expected.push_back(ServiceKey("nv", device));
     }

@@ -3,10 +3,14 @@
 #include "app/app.h"
 #include "common/state.h"
 #include "fake.h"
+#include "tray/tray_events.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// The tray's own message id, forgotten between cases.
+extern UINT taskbarCreatedMessage;
 
 namespace {
 
@@ -205,6 +209,25 @@ TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
     ASSERT_EQ(quits.size(), 1u);
     EXPECT_EQ(quits[0].wParam, (WPARAM)0);
     EXPECT_TRUE(fake::TrayIconsPresent().empty()) << "an icon was left in the tray";
+}
+
+// A notification area made after start-up (the shell restarted, or was not there yet) says so
+// with the shell's "TaskbarCreated" message; the running program then adds its icons again.
+TEST_F(Startup, ANewNotificationAreaGetsTheIconsAgain) {
+    UseNt(NtDriverFile, 2300);
+    taskbarCreatedMessage = 0; // as in a process just started
+    // The shell registers the message by name to broadcast it, and so learns its number.
+    UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    fake::ClearUserCalls();
+    fake::QueueMessage(fake::HiddenWindowHandle(), taskbarCreated);
+    EXPECT_EQ(RunVelkari(Instance), 0);
+    std::vector<fake::UserCall> registered = fake::UserCalls("RegisterWindowMessageA");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(registered[0].text, "TaskbarCreated");
+    int adds = 0;
+    for (const fake::TrayCall& call : fake::TrayCalls())
+        adds += call.action == NIM_ADD;
+    EXPECT_EQ(adds, 2) << "the mode icon, at start-up and for the new notification area";
 }
 
 // Without its window the program could show no icon and never be told to quit, so it ends

@@ -122,6 +122,7 @@ TEST(HiddenWindowDispatch, TrayMessagesActOnlyOnButtonDown) {
 // passed on.
 TEST(HiddenWindowDispatch, RightClickOpensTheSettingsDialog) {
     for (UINT message = TRAYMSG_D3D_OFF; message <= TRAYMSG_MODE_QUINCUNX; message++) {
+        SCOPED_TRACE("tray message " + std::to_string(message));
         Start(Nt5, message >= TRAYMSG_MODE_NONE ? 21 : 6, 8, 1);
         Send(message, 0, WM_RBUTTONDOWN);
         ASSERT_EQ(fake::UserCalls("DialogBoxParamA").size(), 1u);
@@ -266,6 +267,7 @@ TEST(TrayPoll, ModeBandComparesTheModeWithBothHalves) {
 // A quality that is none of the four modes is recorded raw and shown as unknown, once.
 TEST(TrayPoll, UnknownModeIsShownOnceAsUnknown) {
     for (DWORD quality : {7u, 0xFFFFFFFEu}) {
+        SCOPED_TRACE("stored quality " + std::to_string(quality));
         Start(Nt5, 12, 4, 0, 3);
         ASSERT_EQ(ShownState.d3d, 2);
         SetDriverD3DQuality(Nt5, 12, quality);
@@ -322,6 +324,7 @@ TEST(TraySwitchClick, SetsTheClickedSwitchAndWritesTheOtherBackAsRead) {
 // A write that does not take effect leaves the icons showing what the registry still holds.
 TEST(TraySwitchClick, FailedWriteShowsTheUnchangedRegistry) {
     for (int os : settings_test::Families) {
+        SCOPED_TRACE(FamilyName(os));
         Start(os, 5, 0, 0);
         fake::FailCall("RegSetValueExA", ERROR_ACCESS_DENIED);
         Send(TRAYMSG_OGL_OFF, 0, WM_LBUTTONDOWN);
@@ -387,6 +390,7 @@ TEST(TrayModeClick, StepsToTheNextModeFromTheRegistry) {
 // switches are, and not again afterwards.
 TEST(TrayModeClick, RefreshesTheIconBeforeTheSwitchesAreWritten) {
     for (int os : settings_test::Families) {
+        SCOPED_TRACE(FamilyName(os));
         Start(os, 21, 4, 0, 1);
         std::vector<std::string> order;
         fake::OnPlatformCall([&](const std::string& function) {
@@ -461,6 +465,9 @@ TEST(ReadCurrentModeTest, SwitchOffIsModeZeroElseTheQuality) {
         {Nt5, 12, 9, 0, 0xFFFFFFFE, -2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(FamilyName(c.os) + " gen " + std::to_string(c.generation) + " switches " +
+                     std::to_string(c.d3dSwitch) + "," + std::to_string(c.oglSwitch) + " quality " +
+                     std::to_string(c.quality));
         Start(c.os, c.generation, c.d3dSwitch, c.oglSwitch, c.quality);
         EXPECT_EQ(ReadCurrentMode(), c.mode);
         EXPECT_FALSE(Wrote());

@@ -110,7 +110,8 @@ TEST(TrayIconsModeBand, DeleteCarriesOnlyTheModeId) {
         UseTray(os, 21);
         UpdateTrayIcons(3, 0, NIM_DELETE);
         UpdateTrayIcons(-5, 9, NIM_DELETE);
-        EXPECT_EQ(TrayLines(), (std::vector<std::string>{DeleteLine(2), DeleteLine(2)}));
+        EXPECT_EQ(TrayLines(), (std::vector<std::string>{DeleteLine(2), DeleteLine(2)}))
+            << settings_test::FamilyName(os);
     }
 }
 

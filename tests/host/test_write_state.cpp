@@ -56,23 +56,12 @@ Lines ReRead(int os, LONG generation) {
             "query " + std::string(NtKey) + "|" + names.oglSwitch, "close " + std::string(NtKey)};
 }
 
-// The writes WriteAaSwitches makes into one Direct3D key and one OpenGL key (the same key on
-// NT) when the OpenGL quality is absent.
-Lines D3DSwitchWrites(int os, const SwitchNumbers& n, const std::string& path, bool on) {
-    Names names = NamesFor(os, n.generation);
-    return {SetLine(path, names.d3dSwitch, WrittenType(os), on ? n.switchOn : n.switchOff),
-            SetLine(path, names.d3dEnable, WrittenType(os), on ? n.enableOn : n.enableOff)};
-}
-Lines OglSwitchWrites(int os, LONG generation, const std::string& path, bool on) {
+// The switch and its companion as WriteAaSwitches writes them into one Direct3D key.
+Lines D3DSwitchWrites(int os, LONG generation, const std::string& path, DWORD switchNumber,
+                      DWORD enableNumber) {
     Names names = NamesFor(os, generation);
-    if (generation >= 12)
-        return {};
-    Lines lines = {SetLine(path, names.oglSwitch, WrittenType(os), on ? 1 : 0)};
-    if (on) {
-        lines.push_back("query " + path + "|" + names.oglQuality);
-        lines.push_back(SetLine(path, names.oglQuality, WrittenType(os), 1));
-    }
-    return lines;
+    return {SetLine(path, names.d3dSwitch, WrittenType(os), switchNumber),
+            SetLine(path, names.d3dEnable, WrittenType(os), enableNumber)};
 }
 
 class WriteState : public testing::Test {
@@ -80,85 +69,100 @@ class WriteState : public testing::Test {
     void TearDown() override { ExpectKeysTidy(); }
 };
 
-struct Request {
-    LONG d3d, ogl;
-    bool d3dOn, oglOn;
+// One request at one generation, as the catalogue gives it: the numbers written into every
+// Direct3D key and every OpenGL key (on NT the one key), ShownState, and the re-read.
+struct SwitchRow {
+    LONG generation;
+    LONG d3d, ogl; // the request
+    DWORD d3dSwitch, d3dEnable;
+    int oglSwitch;   // -1: not written
+    bool oglDefault; // the absent OpenGL quality is looked for and given its default, 1
+    LONG shownD3d, shownOgl;
+    LONG readD3d, readOgl;
 };
-const Request Requests[] = {
-    {0, 0, false, false}, {1, 1, true, true},    {1, 0, true, false},
-    {0, 1, false, true},  {-7, 300, true, true}, {8, 0, true, false},
+const SwitchRow SwitchRows[] = {
+    {5, 0, 0, 0, 0, 0, false, 0, 0, 0, 0},
+    {5, 1, 1, 8, 2, 1, true, 8, 1, 8, 1},
+    {5, 1, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    {5, 0, 1, 0, 0, 1, true, 0, 1, 0, 1},
+    {5, -7, 300, 8, 2, 1, true, 8, 1, 8, 1},
+    {5, 8, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    {6, 0, 0, 0, 0, 0, false, 0, 0, 0, 0},
+    {6, 1, 1, 8, 2, 1, true, 8, 1, 8, 1},
+    {6, 1, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    {6, 0, 1, 0, 0, 1, true, 0, 1, 0, 1},
+    {6, -7, 300, 8, 2, 1, true, 8, 1, 8, 1},
+    {6, 8, 0, 8, 2, 0, false, 8, 0, 8, 0},
+    // From 12 on the OpenGL switch is not written; it reads as it was (absent: 0) unless
+    // Direct3D is on, which makes both 1.
+    {12, 0, 0, 0, 2, -1, false, 0, 0, 0, 0},
+    {12, 1, 1, 4, 2, -1, false, 4, 1, 1, 1},
+    {12, 1, 0, 4, 2, -1, false, 4, 0, 1, 1},
+    {12, 0, 1, 0, 2, -1, false, 0, 1, 0, 0},
+    {12, -7, 300, 4, 2, -1, false, 4, 1, 1, 1},
+    {12, 8, 0, 4, 2, -1, false, 4, 0, 1, 1},
+    {21, 0, 0, 0, 1, -1, false, 0, 0, 0, 0},
+    {21, 1, 1, 4, 1, -1, false, 4, 1, 1, 1},
+    {21, 1, 0, 4, 1, -1, false, 4, 0, 1, 1},
+    {21, 0, 1, 0, 1, -1, false, 0, 1, 0, 0},
+    {21, -7, 300, 4, 1, -1, false, 4, 1, 1, 1},
+    {21, 8, 0, 4, 1, -1, false, 4, 0, 1, 1},
+    {23, 0, 0, Gen23Off, Gen23Companion, -1, false, 0, 0, 0, 0},
+    {23, 1, 1, Gen23On, Gen23Companion, -1, false, 4, 1, 1, 1},
+    {23, 1, 0, Gen23On, Gen23Companion, -1, false, 4, 0, 1, 1},
+    {23, 0, 1, Gen23Off, Gen23Companion, -1, false, 0, 1, 0, 0},
+    {23, -7, 300, Gen23On, Gen23Companion, -1, false, 4, 1, 1, 1},
+    {23, 8, 0, Gen23On, Gen23Companion, -1, false, 4, 0, 1, 1},
 };
 
-// The whole sequence of registry calls, for every family, generation and request: on Win9x
-// every instance's Direct3D key in turn, then every OpenGL key, each flushed and closed before
-// the next opens; on NT the one key; then the re-read.
-TEST_F(WriteState, SwitchesCallByCall) {
-    for (const SwitchNumbers& n : Numbers) {
-        for (int os : Families) {
-            for (const Request& r : Requests) {
-                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(n.generation) +
-                             ", request " + std::to_string(r.d3d) + "," + std::to_string(r.ogl));
-                UsePlatform(os, n.generation, {0, 1});
-                Lines expected;
-                if (os == Win9x) {
-                    for (int instance : {0, 1})
-                        Append(expected,
-                               KeyWrite(D3DPath(instance),
-                                        D3DSwitchWrites(os, n, D3DPath(instance), r.d3dOn)));
-                    if (n.generation < 12)
-                        for (int instance : {0, 1})
-                            Append(expected, KeyWrite(OglPath(instance),
-                                                      OglSwitchWrites(os, n.generation,
-                                                                      OglPath(instance), r.oglOn)));
-                } else {
-                    Lines writes = D3DSwitchWrites(os, n, NtKey, r.d3dOn);
-                    Append(writes, OglSwitchWrites(os, n.generation, NtKey, r.oglOn));
-                    Append(expected, KeyWrite(NtKey, writes));
-                }
-                Append(expected, ReRead(os, n.generation));
-
-                LONG d3d = r.d3d, ogl = r.ogl;
-                WriteAaSwitches(d3d, ogl);
-                EXPECT_EQ(Trace(), expected);
-
-                LONG shownD3D = r.d3dOn ? (n.generation < 12 ? 8 : 4) : 0;
-                LONG shownOgl = r.oglOn ? 1 : 0;
-                EXPECT_EQ(ShownState.d3d, shownD3D);
-                EXPECT_EQ(ShownState.ogl, shownOgl);
-                // The re-read: raw numbers below 7, both 1 when Direct3D is on above it; from
-                // 12 on the OpenGL switch is not written, so it reads as it was (absent: 0).
-                if (n.generation <= 6) {
-                    EXPECT_EQ(d3d, shownD3D);
-                    EXPECT_EQ(ogl, shownOgl);
-                } else {
-                    EXPECT_EQ(d3d, r.d3dOn ? 1 : 0);
-                    EXPECT_EQ(ogl, r.d3dOn ? 1 : 0);
-                }
-                ExpectKeysTidy();
-            }
-        }
+// The OpenGL switch of one row, with the default of an absent quality, in one key.
+Lines RowOglWrites(int os, const SwitchRow& row, const std::string& path) {
+    Names names = NamesFor(os, row.generation);
+    if (row.oglSwitch < 0)
+        return {};
+    Lines lines = {SetLine(path, names.oglSwitch, WrittenType(os), (DWORD)row.oglSwitch)};
+    if (row.oglDefault) {
+        lines.push_back("query " + path + "|" + names.oglQuality);
+        lines.push_back(SetLine(path, names.oglQuality, WrittenType(os), 1));
     }
+    return lines;
 }
 
-// Written values are 4 bytes of the platform's type, wherever they land.
-TEST_F(WriteState, EveryWriteIsFourBytesOfThePlatformsType) {
-    for (LONG generation : Generations) {
+// The whole sequence of registry calls, for every family and row: on Win9x every instance's
+// Direct3D key in turn, then every OpenGL key, each flushed and closed before the next opens;
+// on NT the one key; then the re-read.
+TEST_F(WriteState, SwitchesCallByCall) {
+    for (const SwitchRow& row : SwitchRows) {
         for (int os : Families) {
-            UsePlatform(os, generation, {0, 7});
-            LONG d3d = 1, ogl = 1;
-            WriteAaSwitches(d3d, ogl);
-            WriteD3DQuality(2);
-            WriteOglQuality(2);
-            std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
-            ASSERT_FALSE(sets.empty());
-            for (const fake::RegCall& call : sets) {
-                EXPECT_EQ(call.type, WrittenType(os)) << call.name;
-                EXPECT_EQ(call.data.size(), 4u) << call.name;
-                std::optional<fake::Value> stored = fake::GetValue(call.path, call.name);
-                ASSERT_TRUE(stored);
-                EXPECT_EQ(stored->type, WrittenType(os));
-                EXPECT_EQ(stored->data.size(), 4u);
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(row.generation) +
+                         ", request " + std::to_string(row.d3d) + "," + std::to_string(row.ogl));
+            UsePlatform(os, row.generation, {0, 1});
+            Lines expected;
+            if (os == Win9x) {
+                for (int instance : {0, 1})
+                    Append(expected, KeyWrite(D3DPath(instance),
+                                              D3DSwitchWrites(os, row.generation, D3DPath(instance),
+                                                              row.d3dSwitch, row.d3dEnable)));
+                if (row.oglSwitch >= 0)
+                    for (int instance : {0, 1})
+                        Append(expected, KeyWrite(OglPath(instance),
+                                                  RowOglWrites(os, row, OglPath(instance))));
+            } else {
+                Lines writes =
+                    D3DSwitchWrites(os, row.generation, NtKey, row.d3dSwitch, row.d3dEnable);
+                Append(writes, RowOglWrites(os, row, NtKey));
+                Append(expected, KeyWrite(NtKey, writes));
             }
+            Append(expected, ReRead(os, row.generation));
+
+            LONG d3d = row.d3d, ogl = row.ogl;
+            WriteAaSwitches(d3d, ogl);
+            EXPECT_EQ(Trace(), expected);
+            EXPECT_EQ(ShownState.d3d, row.shownD3d);
+            EXPECT_EQ(ShownState.ogl, row.shownOgl);
+            EXPECT_EQ(d3d, row.readD3d);
+            EXPECT_EQ(ogl, row.readOgl);
+            ExpectKeysTidy();
         }
     }
 }
@@ -192,6 +196,28 @@ TEST_F(WriteState, Win9xTriesEveryInstanceInAscendingOrder) {
             EXPECT_EQ(fake::GetDword(D3DPath(instance), NamesFor(Win9x, generation).d3dEnable),
                       NumbersFor(generation).enableOn);
         }
+    }
+}
+
+// The quality and mode writes reach every instance that has its key, up to the last, 63, as
+// the switch writes do.
+TEST_F(WriteState, Win9xQualityWritesReachEveryInstance) {
+    const std::vector<int> instances = {0, 10, 63};
+    for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
+        Names names = NamesFor(Win9x, generation);
+        bool modes = generation >= 12;
+        UsePlatform(Win9x, generation, instances);
+        WriteD3DQuality(2);
+        for (int instance : instances)
+            EXPECT_EQ(fake::GetDword(D3DPath(instance), names.d3dQuality), modes ? 3u : 2u)
+                << "Direct3D, instance " << instance;
+        UsePlatform(Win9x, generation, instances);
+        WriteOglQuality(2);
+        for (int instance : instances)
+            EXPECT_EQ(fake::GetDword(OglPath(instance), modes ? names.oglMode : names.oglQuality),
+                      modes ? 4u : 2u)
+                << "OpenGL, instance " << instance;
     }
 }
 
@@ -291,6 +317,7 @@ TEST_F(WriteState, OpenGLQualityDefault) {
 TEST_F(WriteState, OpenGLQualityIsNotLookedAtWhenTheSwitchTurnsOff) {
     for (LONG generation : Generations) {
         for (int os : Families) {
+            SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             UsePlatform(os, generation);
             LONG d3d = 1, ogl = 0;
             WriteAaSwitches(d3d, ogl);
@@ -484,22 +511,10 @@ TEST_F(WriteState, Gen23Win9xSwitchingOffTwoInstances) {
     EXPECT_TRUE(fake::RegCalls("RegSetValueExA").size() == 4u);
 }
 
-TEST_F(WriteState, Gen23NtCompanionName) {
-    UsePlatform(Nt4, 23);
-    LONG d3d = 1, ogl = 1;
-    WriteAaSwitches(d3d, ogl);
-    std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
-    ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(sets[0].name, "D3d_D3D_08285629");
-    EXPECT_EQ(sets[1].name, "D3D_D3d_00762911");
-    EXPECT_EQ(sets[1].data, Bytes(Gen23Companion));
-    EXPECT_EQ(d3d, 1);
-    EXPECT_EQ(ogl, 1);
-}
-
 // With no key found the path is empty; it must not turn into writes at the registry's root.
 TEST_F(WriteState, EmptyKeyPathIsNoKey) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
         UsePlatform(Nt5, generation);
         Direct3DKeyPath[0] = 0;
         OpenGLKeyPath[0] = 0;
@@ -544,6 +559,7 @@ TEST_F(WriteState, PlainQualitiesAreWrittenUnchanged) {
 
 TEST_F(WriteState, NtOglQualityUsesTheOpenGLPath) {
     for (LONG generation : Generations) {
+        SCOPED_TRACE(generation);
         UsePlatform(Nt5, generation);
         std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
         fake::AddKey("SYSTEM\\OpenGLSide");
@@ -587,7 +603,9 @@ TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
                     for (int instance : instances)
                         Append(expected,
                                KeyWrite(D3DKey(os, instance),
-                                        D3DSwitchWrites(os, n, D3DKey(os, instance), on)));
+                                        D3DSwitchWrites(os, generation, D3DKey(os, instance),
+                                                        on ? n.switchOn : n.switchOff,
+                                                        on ? n.enableOn : n.enableOff)));
                     Append(expected, ReRead(os, generation));
                     LONG encoded = mode >= 0 && mode <= 3
                                        ? (which == 0 ? d3dEncoded : oglEncoded)[mode]
@@ -613,97 +631,100 @@ TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
 // mode. What the driver's values then hold, and that the mode reads back.
 TEST_F(WriteState, SettingAMode) {
     struct Row {
-        LONG mode;
-        DWORD d3dSwitch12and21, d3dSwitch23, d3dQuality, oglMode;
+        LONG generation, mode;
+        DWORD d3dSwitch, companion, d3dQuality, oglMode;
     };
     const Row rows[] = {
-        {0, 0, Gen23Off, 1, 0},
-        {1, 4, Gen23On, 1, 3},
-        {2, 4, Gen23On, 3, 4},
-        {3, 4, Gen23On, 2, 2},
+        {12, 0, 0, 2, 1, 0},
+        {12, 1, 4, 2, 1, 3},
+        {12, 2, 4, 2, 3, 4},
+        {12, 3, 4, 2, 2, 2},
+        {21, 0, 0, 1, 1, 0},
+        {21, 1, 4, 1, 1, 3},
+        {21, 2, 4, 1, 3, 4},
+        {21, 3, 4, 1, 2, 2},
+        {23, 0, Gen23Off, Gen23Companion, 1, 0},
+        {23, 1, Gen23On, Gen23Companion, 1, 3},
+        {23, 2, Gen23On, Gen23Companion, 3, 4},
+        {23, 3, Gen23On, Gen23Companion, 2, 2},
     };
-    const DWORD companion[] = {2, 1, Gen23Companion}; // generations 12, 21, 23
-    const LONG generations[] = {12, 21, 23};
-    for (int g = 0; g < 3; g++) {
-        LONG generation = generations[g];
+    for (const Row& row : rows) {
+        LONG generation = row.generation;
         for (int os : Families) {
-            for (const Row& row : rows) {
-                for (LONG previous : {0, 1, 2, 3}) {
-                    SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
-                                 ", mode " + std::to_string(row.mode) + " after " +
-                                 std::to_string(previous));
-                    UsePlatform(os, generation, {0, 3});
-                    Names names = NamesFor(os, generation);
-                    std::vector<int> instances =
-                        os == Win9x ? std::vector<int>{0, 3} : std::vector<int>{0};
-                    // The OpenGL switch and quality of an earlier driver, which must stay.
-                    for (int instance : instances) {
-                        fake::SetDword(OglKey(os, instance), names.oglSwitch, 1);
-                        fake::SetDword(OglKey(os, instance), names.oglQuality, 2);
-                    }
-                    auto setMode = [](LONG mode) {
-                        WriteOglQuality(mode);
-                        WriteD3DQuality(mode);
-                        LONG d3d = mode, ogl = mode;
-                        WriteAaSwitches(d3d, ogl);
-                    };
-                    setMode(previous);
-                    fake::Snapshot before = fake::TakeSnapshot();
-                    size_t journalStart = fake::RegJournal().size();
-                    setMode(row.mode);
-
-                    DWORD type = WrittenType(os);
-                    DWORD d3dSwitch = generation == 23 ? row.d3dSwitch23 : row.d3dSwitch12and21;
-                    for (int instance : instances) {
-                        std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
-                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dSwitch),
-                                  (fake::Value{type, Bytes(d3dSwitch)}));
-                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dEnable),
-                                  (fake::Value{type, Bytes(companion[g])}));
-                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dQuality),
-                                  (fake::Value{type, Bytes(row.d3dQuality)}));
-                        EXPECT_EQ(fake::GetValue(oglKey, names.oglMode),
-                                  (fake::Value{type, Bytes(row.oglMode)}));
-                        EXPECT_EQ(fake::GetDword(oglKey, names.oglSwitch), 1u);
-                        EXPECT_EQ(fake::GetDword(oglKey, names.oglQuality), 2u);
-                    }
-                    // Only the four values change.
-                    std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
-                    for (const std::string& entry : changed) {
-                        bool allowed = false;
-                        for (int instance : instances)
-                            for (const std::string& name :
-                                 {names.d3dSwitch, names.d3dEnable, names.d3dQuality})
-                                allowed |= entry == SnapshotEntry(D3DKey(os, instance), name);
-                        for (int instance : instances)
-                            allowed |= entry == SnapshotEntry(OglKey(os, instance), names.oglMode);
-                        EXPECT_TRUE(allowed) << entry;
-                    }
-                    // The order of the writes into one key (NT, or instance 0 on Win9x).
-                    std::vector<std::string> written;
-                    for (size_t i = journalStart; i < fake::RegJournal().size(); i++) {
-                        const fake::RegCall& call = fake::RegJournal()[i];
-                        if (call.function == "RegSetValueExA" &&
-                            (call.path == D3DKey(os, 0) || call.path == OglKey(os, 0)))
-                            written.push_back(call.name);
-                    }
-                    EXPECT_EQ(written, (std::vector<std::string>{
-                                           names.d3dSwitch, names.d3dEnable, names.oglMode,
-                                           names.d3dSwitch, names.d3dEnable, names.d3dQuality,
-                                           names.d3dSwitch, names.d3dEnable}));
-                    EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
-                    EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
-
-                    // Read back as the callers do: the Direct3D quality counts only when on.
-                    LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
-                    ReadAaSwitches(d3d, ogl);
-                    ReadD3DQuality(d3dQuality);
-                    ReadOglQuality(oglQuality);
-                    EXPECT_EQ(d3d != 0 ? d3dQuality : 0, row.mode);
-                    EXPECT_EQ(oglQuality, row.mode);
-                    EXPECT_EQ(d3d, row.mode ? 1 : 0);
-                    ExpectKeysTidy();
+            for (LONG previous : {0, 1, 2, 3}) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", mode " + std::to_string(row.mode) + " after " +
+                             std::to_string(previous));
+                UsePlatform(os, generation, {0, 3});
+                Names names = NamesFor(os, generation);
+                std::vector<int> instances =
+                    os == Win9x ? std::vector<int>{0, 3} : std::vector<int>{0};
+                // The OpenGL switch and quality of an earlier driver, which must stay.
+                for (int instance : instances) {
+                    fake::SetDword(OglKey(os, instance), names.oglSwitch, 1);
+                    fake::SetDword(OglKey(os, instance), names.oglQuality, 2);
                 }
+                auto setMode = [](LONG mode) {
+                    WriteOglQuality(mode);
+                    WriteD3DQuality(mode);
+                    LONG d3d = mode, ogl = mode;
+                    WriteAaSwitches(d3d, ogl);
+                };
+                setMode(previous);
+                fake::Snapshot before = fake::TakeSnapshot();
+                size_t journalStart = fake::RegJournal().size();
+                setMode(row.mode);
+
+                DWORD type = WrittenType(os);
+                for (int instance : instances) {
+                    std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
+                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dSwitch),
+                              (fake::Value{type, Bytes(row.d3dSwitch)}));
+                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dEnable),
+                              (fake::Value{type, Bytes(row.companion)}));
+                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dQuality),
+                              (fake::Value{type, Bytes(row.d3dQuality)}));
+                    EXPECT_EQ(fake::GetValue(oglKey, names.oglMode),
+                              (fake::Value{type, Bytes(row.oglMode)}));
+                    EXPECT_EQ(fake::GetDword(oglKey, names.oglSwitch), 1u);
+                    EXPECT_EQ(fake::GetDword(oglKey, names.oglQuality), 2u);
+                }
+                // Only the four values change.
+                std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
+                for (const std::string& entry : changed) {
+                    bool allowed = false;
+                    for (int instance : instances)
+                        for (const std::string& name :
+                             {names.d3dSwitch, names.d3dEnable, names.d3dQuality})
+                            allowed |= entry == SnapshotEntry(D3DKey(os, instance), name);
+                    for (int instance : instances)
+                        allowed |= entry == SnapshotEntry(OglKey(os, instance), names.oglMode);
+                    EXPECT_TRUE(allowed) << entry;
+                }
+                // The order of the writes into one key (NT, or instance 0 on Win9x).
+                std::vector<std::string> written;
+                for (size_t i = journalStart; i < fake::RegJournal().size(); i++) {
+                    const fake::RegCall& call = fake::RegJournal()[i];
+                    if (call.function == "RegSetValueExA" &&
+                        (call.path == D3DKey(os, 0) || call.path == OglKey(os, 0)))
+                        written.push_back(call.name);
+                }
+                EXPECT_EQ(written, (std::vector<std::string>{names.d3dSwitch, names.d3dEnable,
+                                                             names.oglMode, names.d3dSwitch,
+                                                             names.d3dEnable, names.d3dQuality,
+                                                             names.d3dSwitch, names.d3dEnable}));
+                EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
+                EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
+
+                // Read back as the callers do: the Direct3D quality counts only when on.
+                LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
+                ReadAaSwitches(d3d, ogl);
+                ReadD3DQuality(d3dQuality);
+                ReadOglQuality(oglQuality);
+                EXPECT_EQ(d3d != 0 ? d3dQuality : 0, row.mode);
+                EXPECT_EQ(oglQuality, row.mode);
+                EXPECT_EQ(d3d, row.mode ? 1 : 0);
+                ExpectKeysTidy();
             }
         }
     }

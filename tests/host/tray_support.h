@@ -83,8 +83,8 @@ inline std::string ShowLine(DWORD action, UINT id, int icon, UINT message, const
 inline std::vector<std::string> TrayLines() {
     std::vector<std::string> lines;
     for (const fake::TrayCall& call : fake::TrayCalls()) {
-        // The first layout at this build's pointer width (88 bytes on 32-bit Windows).
-        EXPECT_EQ(call.data.cbSize, offsetof(NOTIFYICONDATAA, szTip) + 64);
+        // The first layout at this build's pointer width, never the whole record's size.
+        EXPECT_EQ(call.data.cbSize, sizeof(void*) == 8 ? 104u : 88u);
         EXPECT_EQ(call.data.hWnd, fake::HiddenWindowHandle());
         size_t length = strnlen(call.data.szTip, sizeof(call.data.szTip));
         EXPECT_LT(length, 64u);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+// The test itself runs with the prefix's own version, a Windows after NT 4: Win9x would mean
+// the query failed, Nt4 that the major version was misread.
 TEST(Smoke, DetectsAnNtFamily) {
+    OsFamily = -1;
     DetectOsFamily();
-    EXPECT_GE(OsFamily, 0);
+    EXPECT_EQ(OsFamily, Nt5);
 }

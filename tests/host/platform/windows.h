@@ -36,6 +36,13 @@ typedef DWORD REGSAM;
 typedef LONG LSTATUS;
 typedef size_t SIZE_T;
 
+typedef struct _GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+} GUID;
+
 #define DECLARE_FAKE_HANDLE(name)                                                                  \
     struct name##__ {                                                                              \
         int unused;                                                                                \
