@@ -5,6 +5,7 @@
 #include "common/state.h"
 #include "driver/driver.h"
 #include "driver_checks.h"
+#include "driver_facts.h"
 #include "fake.h"
 #include "scenario.h"
 #include "settings/settings_store.h"
@@ -147,7 +148,7 @@ DWORD Type(int family) {
 }
 
 // The number a value holds when it is exactly 4 bytes of the family's type.
-bool StoredNumber(const std::string& path, const char* name, int family, DWORD* number) {
+bool StoredNumber(const std::string& path, const std::string& name, int family, DWORD* number) {
     std::optional<fake::Value> value = fake::GetValue(path, name);
     if (!value || value->type != Type(family) || value->data.size() != 4)
         return false;
@@ -168,7 +169,7 @@ std::vector<std::string> WrittenKeys(const Machine& machine, KeyKind kind) {
     return keys;
 }
 
-void RequireValue(const std::vector<std::string>& keys, const char* name, DWORD expected,
+void RequireValue(const std::vector<std::string>& keys, const std::string& name, DWORD expected,
                   int family, const char* step) {
     for (const std::string& key : keys) {
         DWORD number = 0;
@@ -271,7 +272,7 @@ void CheckSwitchWrite(const Machine& machine) {
         Require(ogl == 1, "OpenGL not on with Direct3D on");
     // Turning OpenGL on gives its quality a default, keeping one that reads.
     if (generation < 12 && oglOn) {
-        const char* name = family == 0 ? "FSAAQuality" : "Ogl_FSAAQuality";
+        std::string name = driver_facts::NamesFor(family, generation).oglQuality;
         for (const std::string& key : WrittenKeys(machine, KeyKind::OpenGL)) {
             std::string lower = "hklm\\" + checks::Lower(key);
             auto values = before.find(lower);
@@ -294,11 +295,10 @@ void CheckQualityWrites(const Machine& machine) {
     Require(checks::CheckKeysClosed("WriteOglQuality"));
     if (FaultFired() || DriverGeneration >= 12)
         return;
-    RequireValue(WrittenKeys(machine, KeyKind::Direct3D),
-                 family == 0 ? "ANTIALIASQUALITY" : "D3d_ANTIALIASQUALITY", quality, family,
+    driver_facts::Names names = driver_facts::NamesFor(family, DriverGeneration);
+    RequireValue(WrittenKeys(machine, KeyKind::Direct3D), names.d3dQuality, quality, family,
                  "Direct3D quality");
-    RequireValue(WrittenKeys(machine, KeyKind::OpenGL),
-                 family == 0 ? "FSAAQuality" : "Ogl_FSAAQuality", quality, family,
+    RequireValue(WrittenKeys(machine, KeyKind::OpenGL), names.oglQuality, quality, family,
                  "OpenGL quality");
 }
 
@@ -319,25 +319,17 @@ void CheckModeSequence(const Machine& machine) {
             "ShownState after a mode is not (4, 1) or (0, 0)");
     if (FaultFired())
         return;
-    bool gen23 = generation >= 23;
-    DWORD switchNumber = gen23 ? (mode ? 0x57015990u : 0x06326293u) : (mode ? 4u : 0u);
-    DWORD enableNumber = gen23 ? 0x34826659u : generation > 12 ? 1u : 2u;
-    const DWORD d3dQuality[] = {1, 1, 3, 2};
-    const DWORD oglMode[] = {0, 3, 4, 2};
+    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
+    const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
+    driver_facts::Names names = driver_facts::NamesFor(family, generation);
     std::vector<std::string> d3dKeys = WrittenKeys(machine, KeyKind::Direct3D);
     std::vector<std::string> oglKeys = WrittenKeys(machine, KeyKind::OpenGL);
-    const char* switchName = family == 0
-                                 ? (gen23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE")
-                                 : (gen23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE");
-    const char* enableName = family == 0 ? (gen23 ? "D3D_00762911" : "ANTIALIASENABLE")
-                                         : (gen23 ? "D3D_D3d_00762911" : "D3d_ANTIALIASENABLE");
-    const char* qualityName = family == 0 ? (gen23 ? "D3D_70835937" : "ANTIALIASQUALITY")
-                                          : (gen23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY");
-    RequireValue(d3dKeys, switchName, switchNumber, family, "mode switch");
-    RequireValue(d3dKeys, enableName, enableNumber, family, "mode companion");
-    RequireValue(d3dKeys, qualityName, d3dQuality[mode], family, "mode quality");
-    RequireValue(oglKeys, family == 0 ? "FSAAMode" : "Ogl_FSAAMode", oglMode[mode], family,
-                 "OpenGL mode");
+    RequireValue(d3dKeys, names.d3dSwitch, mode ? numbers.switchOn : numbers.switchOff, family,
+                 "mode switch");
+    RequireValue(d3dKeys, names.d3dEnable, mode ? numbers.enableOn : numbers.enableOff, family,
+                 "mode companion");
+    RequireValue(d3dKeys, names.d3dQuality, row.d3dQuality, family, "mode quality");
+    RequireValue(oglKeys, names.oglMode, row.oglMode, family, "OpenGL mode");
 
     // What start-up, the poll and the mode icon would read back.
     LONG readD3d = 0, readOgl = 0, quality = 0, oglQuality = 0;

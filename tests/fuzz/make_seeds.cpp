@@ -43,18 +43,18 @@ Header MakeHeader(uint8_t family, uint16_t version, uint8_t d3d = 1, uint8_t ogl
 Writer& Win9xAdapter(Writer& w, const std::string& driver, uint8_t instance) {
     w.Pci("VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2", "BUS_01&DEV_00&FUNC_00",
           "NVIDIA GeForce2 MX/MX 400", driver);
-    w.Dword(InstanceDirect3D, "", "ANTIALIASFORCEENABLE", 0, 4, instance);
-    w.Dword(InstanceDirect3D, "", "ANTIALIASQUALITY", 1, 4, instance);
-    w.Dword(InstanceOpenGL, "", "EnableFSAA", 0, 4, instance);
-    w.Dword(InstanceOpenGL, "", "FSAAMode", 0, 4, instance);
+    w.Dword(InstanceDirect3D, "", driver_facts::Win9xNames.d3dSwitch, 0, 4, instance);
+    w.Dword(InstanceDirect3D, "", driver_facts::Win9xNames.d3dQuality, 1, 4, instance);
+    w.Dword(InstanceOpenGL, "", driver_facts::Win9xNames.oglSwitch, 0, 4, instance);
+    w.Dword(InstanceOpenGL, "", driver_facts::Win9xNames.oglMode, 0, 4, instance);
     return w;
 }
 
 Writer& NtVideoAdapter(Writer& w, const std::string& adapter) {
     w.Key(Video, adapter);
-    w.Dword(Video, adapter + "\\0000", "D3d_ANTIALIASFORCEENABLE", 0, 3);
-    w.Dword(Video, adapter + "\\0000", "Ogl_EnableFSAA", 0, 3);
-    w.Dword(Video, adapter + "\\0000", "Ogl_FSAAMode", 3, 3);
+    w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.d3dSwitch, 0, 3);
+    w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.oglSwitch, 0, 3);
+    w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.oglMode, 3, 3);
     return w;
 }
 
@@ -67,7 +67,7 @@ void WorkingMachines() {
                 if (family == 0) {
                     Win9xAdapter(w, "Display\\0001", 1);
                     w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
-                    w.Dword(InstanceOpenGL, "", "FSAAQuality", 2, 4, 0);
+                    w.Dword(InstanceOpenGL, "", driver_facts::Win9xNames.oglQuality, 2, 4, 0);
                 } else {
                     NtVideoAdapter(w, "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
                 }
@@ -164,9 +164,10 @@ void Win9xDiscovery() {
         Writer w(MakeHeader(0, GenerationVersions[1]));
         Win9xAdapter(w, "Display\\0000", 0);
         w.Key(InstanceDirect3D, "", 1).Key(InstanceOpenGL, "", 1);
-        w.Dword(InstanceOpenGL, "", "FSAAQuality", 2, 4, 1);
-        w.Value(InstanceOpenGL, "", "FSAAQuality", 3, std::string(8, '\x02'), 0);
-        w.Value(InstanceDirect3D, "", "ANTIALIASFORCEENABLE", 3, "\x02", 0);
+        w.Dword(InstanceOpenGL, "", driver_facts::Win9xNames.oglQuality, 2, 4, 1);
+        w.Value(InstanceOpenGL, "", driver_facts::Win9xNames.oglQuality, 3, std::string(8, '\x02'),
+                0);
+        w.Value(InstanceDirect3D, "", driver_facts::Win9xNames.d3dSwitch, 3, "\x02", 0);
         Add("win9x-gen6-two-instances-odd-sizes", w);
     }
 }
@@ -196,7 +197,8 @@ void NtDiscovery() {
             Writer w(MakeHeader(family, v));
             w.Value(ServiceNv, "Device3", "Device Description", 1, "NVIDIA Quadro");
             w.Value(ServiceNv, "Device10", "Device Description", 1, "NVIDIA Quadro");
-            w.Dword(ServiceNv, "Device3", "D3d_D3D_08285629", 0x57015990, 3);
+            w.Dword(ServiceNv, "Device3", driver_facts::NtGen23Names.d3dSwitch,
+                    driver_facts::Gen23On, 3);
             Add(f + "-service-nv-device3", w);
         }
         for (size_t length : {211, 212, 255}) {
@@ -214,14 +216,15 @@ void NtDiscovery() {
         {
             Writer w(MakeHeader(family, v));
             NtVideoAdapter(w, "A");
-            w.Value(Video, "A\\0000", "D3d_D3D_08285629", 3, std::string(8, '\x90'));
-            w.Dword(Video, "A\\0000", "Ogl_EnableFSAA", 1, 3);
+            w.Value(Video, "A\\0000", driver_facts::NtGen23Names.d3dSwitch, 3,
+                    std::string(8, '\x90'));
+            w.Dword(Video, "A\\0000", driver_facts::NtNames.oglSwitch, 1, 3);
             Add(f + "-eight-byte-switch", w);
         }
         {
             Writer w(MakeHeader(family, GenerationVersions[1], 1, 1, 7, 0));
             NtVideoAdapter(w, "A");
-            w.Value(Video, "A\\0000", "Ogl_FSAAQuality", 3, std::string(5, '\x01'));
+            w.Value(Video, "A\\0000", driver_facts::NtNames.oglQuality, 3, std::string(5, '\x01'));
             Add(f + "-gen6-long-opengl-quality", w);
         }
     }

@@ -13,6 +13,8 @@
 // the instance number). A string is a length byte L: below 0x80 L literal bytes; below 0xC0
 // a well-known name; otherwise a long literal of ((L - 0xC0) << 8 | next byte) bytes.
 #pragma once
+#include "driver_facts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,52 +23,45 @@
 
 namespace scenario {
 
-const char* const KnownNames[] = {
-    "DeviceDesc",
-    "Driver",
-    "Device Description",
-    "NVIDIA GeForce2 MX/MX 400",
-    "NVIDIA Quadro4 900 XGL",
-    "Display\\0001",
-    "DISPLAY\\000a",
-    "Display\\",
-    "Device0",
-    "Device3",
-    "0000",
-    "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}",
-    "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2",
-    "BUS_01&DEV_00&FUNC_00",
-    "ANTIALIASFORCEENABLE",
-    "ANTIALIASENABLE",
-    "ANTIALIASQUALITY",
-    "D3D_08285629",
-    "D3D_00762911",
-    "D3D_70835937",
-    "EnableFSAA",
-    "FSAAQuality",
-    "FSAAMode",
-    "D3d_ANTIALIASFORCEENABLE",
-    "D3d_ANTIALIASENABLE",
-    "D3d_ANTIALIASQUALITY",
-    "D3d_D3D_08285629",
-    "D3D_D3d_00762911",
-    "D3d_D3D_70835937",
-    "Ogl_EnableFSAA",
-    "Ogl_FSAAQuality",
-    "Ogl_FSAAMode",
-    "Velkari",
-    "Display\\003F",
-    "Display\\0040",
-    "RIVA TNT2",
-    "geforce",
-    "QUADRO",
-    "Device9",
-    "Device10",
-    "NVIDIA",
-    "Direct3D",
-    "OpenGL",
-};
-const int KnownNameCount = sizeof(KnownNames) / sizeof(KnownNames[0]);
+// The names a string byte may stand for: the driver's value names among names of its keys
+// and identifying values. Their order is part of the input format.
+inline const std::vector<std::string>& KnownNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list = {
+            "DeviceDesc",
+            "Driver",
+            "Device Description",
+            "NVIDIA GeForce2 MX/MX 400",
+            "NVIDIA Quadro4 900 XGL",
+            "Display\\0001",
+            "DISPLAY\\000a",
+            "Display\\",
+            "Device0",
+            "Device3",
+            "0000",
+            "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}",
+            "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2",
+            "BUS_01&DEV_00&FUNC_00",
+        };
+        std::vector<std::string> values = driver_facts::AllNames();
+        list.insert(list.end(), values.begin(), values.end());
+        list.insert(list.end(), {
+                                    "Velkari",
+                                    "Display\\003F",
+                                    "Display\\0040",
+                                    "RIVA TNT2",
+                                    "geforce",
+                                    "QUADRO",
+                                    "Device9",
+                                    "Device10",
+                                    "NVIDIA",
+                                    "Direct3D",
+                                    "OpenGL",
+                                });
+        return list;
+    }();
+    return names;
+}
 
 enum Anchor : uint8_t {
     Root,
@@ -86,13 +81,13 @@ inline const char* AnchorPath(int anchor) {
     case EnumPci:
         return "Enum\\PCI";
     case Video:
-        return "System\\CurrentControlSet\\Control\\Video";
+        return driver_facts::VideoRoot;
     case ServiceNv4:
         return "System\\CurrentControlSet\\Services\\nv4";
     case ServiceNv:
         return "System\\CurrentControlSet\\Services\\nv";
     case DisplayClass:
-        return "System\\CurrentControlSet\\Services\\Class\\Display";
+        return driver_facts::ClassDisplayRoot;
     case RunKey:
         return "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     default:
@@ -139,7 +134,7 @@ class Reader {
         if (length < 0x80)
             return Bytes(length);
         if (length < 0xC0)
-            return KnownNames[(length - 0x80) % KnownNameCount];
+            return KnownNames()[(length - 0x80) % KnownNames().size()];
         size_t longLength = ((size_t)(length - 0xC0) << 8) | U8();
         return Bytes(longLength > MaxLongString ? MaxLongString : longLength);
     }
@@ -190,11 +185,8 @@ inline std::string KeyPath(const std::string& base, const std::string& relative)
 }
 
 inline std::string InstancePath(unsigned instance, bool direct3d) {
-    char path[128];
-    std::snprintf(path, sizeof(path),
-                  "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\%s", instance,
-                  direct3d ? "Direct3D" : "OpenGL");
-    return path;
+    return driver_facts::InstanceKeyPath(instance, direct3d ? driver_facts::Api::Direct3D
+                                                            : driver_facts::Api::OpenGL);
 }
 
 // Reads an anchor and a relative path: the key path a record names.

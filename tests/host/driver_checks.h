@@ -2,6 +2,7 @@
 // detection, read or write, whatever the registry held and whichever platform call failed.
 // Each check returns an empty string when it holds, else a description of the violation.
 #pragma once
+#include "driver_facts.h"
 #include "fake.h"
 
 #include <cstdio>
@@ -20,8 +21,10 @@ inline std::string Lower(std::string text) {
     return text;
 }
 
-const char ClassRoot[] = "System\\CurrentControlSet\\Services\\Class\\Display\\";
-const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+const std::string ClassRoot = std::string(driver_facts::ClassDisplayRoot) + "\\";
+using driver_facts::GenerationOfRelease;
+using driver_facts::ServiceCandidates;
+using driver_facts::VideoRoot;
 
 enum class KeyKind { Direct3D, OpenGL, Nt, Other };
 
@@ -29,43 +32,28 @@ enum class KeyKind { Direct3D, OpenGL, Nt, Other };
 // generation: the value catalogue, by name (compared without regard to letter case).
 inline std::set<std::string> WritableNames(int family, long generation, KeyKind kind) {
     std::set<std::string> names;
-    auto add = [&](std::initializer_list<const char*> list) {
-        for (const char* name : list)
+    auto add = [&](std::initializer_list<std::string> list) {
+        for (const std::string& name : list)
             names.insert(Lower(name));
     };
-    bool gen23 = generation >= 23;
+    driver_facts::Names n = driver_facts::NamesFor(family, generation);
     bool modeBand = generation >= 12;
-    if (family == 0) {
-        if (kind == KeyKind::Direct3D) {
-            if (gen23)
-                add({"D3D_08285629", "D3D_00762911", "D3D_70835937"});
-            else
-                add({"ANTIALIASFORCEENABLE", "ANTIALIASENABLE", "ANTIALIASQUALITY"});
-        } else if (kind == KeyKind::OpenGL) {
-            if (modeBand)
-                add({"FSAAMode"});
-            else
-                add({"EnableFSAA", "FSAAQuality"});
-        }
-    } else if (kind == KeyKind::Nt) {
-        if (gen23)
-            add({"D3d_D3D_08285629", "D3D_D3d_00762911", "D3d_D3D_70835937"});
-        else
-            add({"D3d_ANTIALIASFORCEENABLE", "D3d_ANTIALIASENABLE", "D3d_ANTIALIASQUALITY"});
+    if (kind == (family == 0 ? KeyKind::Direct3D : KeyKind::Nt))
+        add({n.d3dSwitch, n.d3dEnable, n.d3dQuality});
+    if (kind == (family == 0 ? KeyKind::OpenGL : KeyKind::Nt)) {
         if (modeBand)
-            add({"Ogl_FSAAMode"});
+            add({n.oglMode});
         else
-            add({"Ogl_EnableFSAA", "Ogl_FSAAQuality"});
+            add({n.oglSwitch, n.oglQuality});
     }
     return names;
 }
 
 // The Win9x settings key of one display class instance.
 inline std::string InstanceKey(unsigned instance, KeyKind kind) {
-    char path[128];
-    std::snprintf(path, sizeof(path), "%s%04X\\NVIDIA\\%s", ClassRoot, instance,
-                  kind == KeyKind::Direct3D ? "Direct3D" : "OpenGL");
-    return path;
+    return driver_facts::InstanceKeyPath(instance, kind == KeyKind::Direct3D
+                                                       ? driver_facts::Api::Direct3D
+                                                       : driver_facts::Api::OpenGL);
 }
 
 // Which kind of settings key a path names (letter case ignored), given the paths in use.
@@ -173,7 +161,7 @@ inline bool Terminated(const char* buffer) {
 // in upper-case hexadecimal, at least four digits, zero-padded only up to four.
 inline bool IsClassPath(const std::string& text, KeyKind kind) {
     std::string tail = kind == KeyKind::Direct3D ? "\\NVIDIA\\Direct3D" : "\\NVIDIA\\OpenGL";
-    size_t prefix = std::strlen(ClassRoot);
+    size_t prefix = ClassRoot.size();
     if (text.size() < prefix + 4 + tail.size() || text.compare(0, prefix, ClassRoot) != 0 ||
         text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
         return false;
@@ -184,17 +172,6 @@ inline bool IsClassPath(const std::string& text, KeyKind kind) {
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
             return false;
     return true;
-}
-
-// The 20 service keys the NT search may try.
-inline std::vector<std::string> ServiceCandidates() {
-    std::vector<std::string> candidates;
-    for (int k = 0; k <= 9; k++) {
-        candidates.push_back("System\\CurrentControlSet\\Services\\nv4\\Device" +
-                             std::to_string(k));
-        candidates.push_back("System\\CurrentControlSet\\Services\\nv\\Device" + std::to_string(k));
-    }
-    return candidates;
 }
 
 // Whether the key at `path` opens with full access in the registry as `before` holds it.
@@ -253,19 +230,6 @@ inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* 
         if (d3d == candidate && keys.Opens(candidate))
             return "";
     return "NT path is neither a video candidate nor a service key that opened: " + d3d;
-}
-
-// The generation table, from the fourth number of the driver file's version.
-inline long GenerationOfRelease(unsigned release) {
-    if (release >= 23)
-        return 23;
-    if (release >= 20)
-        return 21;
-    if (release >= 10)
-        return 12;
-    if (release >= 6)
-        return 6;
-    return (long)release;
 }
 
 inline bool IsGeneration(long generation) {

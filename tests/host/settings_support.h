@@ -2,7 +2,7 @@
 // driver spells them, and views of the stand-in's registry journal.
 #pragma once
 #include "common/state.h"
-#include "driver_names.h"
+#include "driver_facts.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>
@@ -15,34 +15,23 @@
 #include <vector>
 
 namespace settings_test {
-using ::Names;
-using ::NamesFor;
+using driver_facts::FamilyName;
+using driver_facts::Gen23Companion;
+using driver_facts::Gen23Off;
+using driver_facts::Gen23On;
+using driver_facts::Names;
+using driver_facts::NamesFor;
 
 const LONG Generations[] = {5, 6, 12, 21, 23};
 const int Families[] = {Win9x, Nt4, Nt5};
 
-const DWORD Gen23On = 0x57015990;
-const DWORD Gen23Off = 0x06326293;
-const DWORD Gen23Companion = 0x34826659;
-
-inline std::string InstancePath(int instance, const char* api) {
-    char path[128];
-    std::snprintf(path, sizeof(path),
-                  "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\%s", instance,
-                  api);
-    return path;
-}
 inline std::string D3DPath(int instance) {
-    return InstancePath(instance, "Direct3D");
+    return driver_facts::InstanceKeyPath(instance, driver_facts::Api::Direct3D);
 }
 inline std::string OglPath(int instance) {
-    return InstancePath(instance, "OpenGL");
+    return driver_facts::InstanceKeyPath(instance, driver_facts::Api::OpenGL);
 }
 const char NtKey[] = "SYSTEM\\CurrentControlSet\\Services\\nv\\Device0";
-
-inline std::string FamilyName(int os) {
-    return os == Win9x ? "Win9x" : os == Nt4 ? "Nt4" : "Nt5";
-}
 
 inline std::vector<uint8_t> Bytes(DWORD number) {
     return {(uint8_t)number, (uint8_t)(number >> 8), (uint8_t)(number >> 16),

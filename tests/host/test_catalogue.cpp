@@ -63,8 +63,8 @@ TEST(Catalogue, NtNamesCarryTheirPrefix) {
         std::string win9x = row.win9xName, nt = row.ntName;
         bool direct3D =
             row.kind == D3DSwitchValue || row.kind == D3DEnableValue || row.kind == D3DQualityValue;
-        if (win9x == "D3D_00762911")
-            EXPECT_EQ(nt, "D3D_D3d_00762911");
+        if (win9x == driver_facts::Win9xGen23Names.d3dEnable)
+            EXPECT_EQ(nt, driver_facts::NtGen23Names.d3dEnable);
         else
             EXPECT_EQ(nt, (direct3D ? "D3d_" : "Ogl_") + win9x) << "row " << i;
     }

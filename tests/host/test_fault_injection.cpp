@@ -87,26 +87,25 @@ Machine Win9xMachine(LONG generation) {
                     fake::AddKey(checks::InstanceKey(n, checks::KeyKind::OpenGL));
                 std::string d3d = checks::InstanceKey(1, checks::KeyKind::Direct3D);
                 std::string ogl = checks::InstanceKey(1, checks::KeyKind::OpenGL);
-                bool gen23 = generation >= 23;
-                SetNumber(d3d, gen23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE",
-                          gen23 ? 0x57015990 : 4, Win9x);
-                SetNumber(d3d, gen23 ? "D3D_70835937" : "ANTIALIASQUALITY", 3, Win9x);
-                SetNumber(ogl, "EnableFSAA", 1, Win9x);
-                SetNumber(ogl, "FSAAQuality", 2, Win9x);
-                SetNumber(ogl, "FSAAMode", 4, Win9x);
+                driver_facts::Names names = driver_facts::NamesFor(Win9x, generation);
+                SetNumber(d3d, names.d3dSwitch, driver_facts::SwitchNumbersFor(generation).switchOn,
+                          Win9x);
+                SetNumber(d3d, names.d3dQuality, 3, Win9x);
+                SetNumber(ogl, names.oglSwitch, 1, Win9x);
+                SetNumber(ogl, names.oglQuality, 2, Win9x);
+                SetNumber(ogl, names.oglMode, 4, Win9x);
             },
             checks::InstanceKey(1, checks::KeyKind::Direct3D),
             checks::InstanceKey(1, checks::KeyKind::OpenGL)};
 }
 
 void NtDriverValues(const std::string& key, LONG generation) {
-    bool gen23 = generation >= 23;
-    SetNumber(key, gen23 ? "D3d_D3D_08285629" : "D3d_ANTIALIASFORCEENABLE", gen23 ? 0x57015990 : 8,
-              Nt5);
-    SetNumber(key, gen23 ? "D3d_D3D_70835937" : "D3d_ANTIALIASQUALITY", 2, Nt5);
-    SetNumber(key, "Ogl_EnableFSAA", 1, Nt5);
-    SetNumber(key, "Ogl_FSAAMode", 3, Nt5);
-    fake::SetValue(key, "Ogl_FSAAQuality", REG_BINARY, std::vector<uint8_t>(8, 1));
+    driver_facts::Names names = driver_facts::NamesFor(Nt5, generation);
+    SetNumber(key, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23On : 8, Nt5);
+    SetNumber(key, names.d3dQuality, 2, Nt5);
+    SetNumber(key, names.oglSwitch, 1, Nt5);
+    SetNumber(key, names.oglMode, 3, Nt5);
+    fake::SetValue(key, names.oglQuality, REG_BINARY, std::vector<uint8_t>(8, 1));
 }
 
 void UseNtVersion(int family) {

@@ -1,6 +1,7 @@
 // Driver generation from the driver file's version, against the stand-in's files and faults.
 #include "common/state.h"
 #include "driver/driver.h"
+#include "driver_facts.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,8 @@ class Generation : public testing::Test {
 // file's version gives the same at both ends of each row's range, whatever the third number
 // (the high word).
 TEST_F(Generation, EveryReleaseFollowsTheTable) {
-    const struct {
-        DWORD firstRelease, lastRelease;
-        LONG generation;
-    } rows[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2},    {3, 3, 3},    {4, 4, 4},
-                {5, 5, 5}, {6, 9, 6}, {10, 19, 12}, {20, 22, 21}, {23, 655, 23}};
     DWORD next = 0;
-    for (const auto& row : rows) {
+    for (const driver_facts::ReleaseClass& row : driver_facts::ReleaseClasses) {
         ASSERT_EQ(row.firstRelease, next) << "the rows leave a gap";
         next = row.lastRelease + 1;
         for (DWORD release = row.firstRelease; release <= row.lastRelease; release++)

@@ -57,7 +57,7 @@ void AddNeighbours(const std::string& key, DWORD type) {
     fake::SetValue(key, "Binary blob", REG_BINARY, std::vector<uint8_t>(300, 0x5A));
     fake::SetValue(key, "", REG_SZ, {'d', 'e', 'f', 0});
     fake::AddKey(key + "\\Profiles\\Default");
-    fake::SetDword(key + "\\Profiles\\Default", "ANTIALIASQUALITY", 7, type);
+    fake::SetDword(key + "\\Profiles\\Default", driver_facts::Win9xNames.d3dQuality, 7, type);
 }
 
 void BuildMachine(const Platform& platform) {
@@ -79,14 +79,14 @@ void BuildMachine(const Platform& platform) {
         }
         // Instance 64 is beyond the instances written; nothing there may change.
         AddNeighbours(InstanceKey(64, KeyKind::Direct3D), REG_DWORD);
-        fake::SetValue(InstanceKey(1, KeyKind::OpenGL), "FSAAQuality", REG_BINARY,
-                       std::vector<uint8_t>(8, 2));
+        fake::SetValue(InstanceKey(1, KeyKind::OpenGL), driver_facts::Win9xNames.oglQuality,
+                       REG_BINARY, std::vector<uint8_t>(8, 2));
         std::strcpy(Direct3DKeyPath, InstanceKey(1, KeyKind::Direct3D).c_str());
         std::strcpy(OpenGLKeyPath, InstanceKey(1, KeyKind::OpenGL).c_str());
     } else {
         fake::AddKey("System\\CurrentControlSet\\Control\\Video\\{0A0A0A0A-0000}\\0000");
         AddNeighbours(NtKey, REG_BINARY);
-        fake::SetValue(NtKey, "Ogl_FSAAQuality", REG_DWORD, {2, 0});
+        fake::SetValue(NtKey, driver_facts::NtNames.oglQuality, REG_DWORD, {2, 0});
         fake::SetString("System\\CurrentControlSet\\Services\\nv4\\Device0", "Device Description",
                         "NVIDIA GeForce4 Ti 4600");
         std::strcpy(Direct3DKeyPath, NtKey);

@@ -96,8 +96,10 @@ TEST_F(ReadState, SwitchesByFamilyAndGeneration) {
 // Every name a driver uses for a switch, in both families' spellings, holding "on"; only the
 // generation's own name of the running family may be read.
 void StoreEveryOtherSwitchName(const std::string& path, const std::string& own) {
-    for (const char* name : {"ANTIALIASFORCEENABLE", "D3D_08285629", "D3d_ANTIALIASFORCEENABLE",
-                             "D3d_D3D_08285629", "Ogl_ANTIALIASFORCEENABLE"})
+    for (const std::string& name : std::initializer_list<std::string>{
+             driver_facts::Win9xNames.d3dSwitch, driver_facts::Win9xGen23Names.d3dSwitch,
+             driver_facts::NtNames.d3dSwitch, driver_facts::NtGen23Names.d3dSwitch,
+             "Ogl_ANTIALIASFORCEENABLE"})
         if (own != name)
             fake::SetDword(path, name, Gen23On);
 }
@@ -110,7 +112,10 @@ TEST_F(ReadState, SwitchNameIsTheGenerationsAndFamilysOwn) {
             Names names = NamesFor(os, generation);
             StoreEveryOtherSwitchName(D3DKey(os), names.d3dSwitch);
             // The OpenGL switch under the other family's name.
-            fake::SetDword(OglKey(os), os == Win9x ? "Ogl_EnableFSAA" : "EnableFSAA", 1);
+            fake::SetDword(OglKey(os),
+                           os == Win9x ? driver_facts::NtNames.oglSwitch
+                                       : driver_facts::Win9xNames.oglSwitch,
+                           1);
             LONG d3d = 99, ogl = 99;
             ReadAaSwitches(d3d, ogl);
             EXPECT_EQ(d3d, 0);
@@ -147,9 +152,9 @@ TEST_F(ReadState, Win9xOtherInstancesAreNotRead) {
     UsePlatform(Win9x, 6, {0, 1});
     std::strcpy(Direct3DKeyPath, D3DPath(1).c_str());
     std::strcpy(OpenGLKeyPath, OglPath(1).c_str());
-    fake::SetDword(D3DPath(0), "ANTIALIASFORCEENABLE", 8);
-    fake::SetDword(OglPath(0), "EnableFSAA", 1);
-    fake::SetDword(OglPath(1), "EnableFSAA", 0);
+    fake::SetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch, 8);
+    fake::SetDword(OglPath(0), driver_facts::Win9xNames.oglSwitch, 1);
+    fake::SetDword(OglPath(1), driver_facts::Win9xNames.oglSwitch, 0);
     LONG d3d = 99, ogl = 99;
     ReadAaSwitches(d3d, ogl);
     EXPECT_EQ(d3d, 0);
@@ -375,8 +380,8 @@ TEST_F(ReadState, QualitiesByFamilyAndGeneration) {
 
 TEST_F(ReadState, D3DQualityIgnoresTheSwitch) {
     UsePlatform(Win9x, 12);
-    fake::SetDword(D3DPath(0), "ANTIALIASFORCEENABLE", 0);
-    fake::SetDword(D3DPath(0), "ANTIALIASQUALITY", 3);
+    fake::SetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch, 0);
+    fake::SetDword(D3DPath(0), driver_facts::Win9xNames.d3dQuality, 3);
     LONG quality = 99;
     ReadD3DQuality(quality);
     EXPECT_EQ(quality, 2);
@@ -385,10 +390,10 @@ TEST_F(ReadState, D3DQualityIgnoresTheSwitch) {
 TEST_F(ReadState, NtQualitiesUseTheirOwnPaths) {
     UsePlatform(Nt5, 12);
     std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
-    fake::SetDword("SYSTEM\\OpenGLSide", "Ogl_FSAAMode", 4);
-    fake::SetDword(NtKey, "Ogl_FSAAMode", 3);
-    fake::SetDword(NtKey, "D3d_ANTIALIASQUALITY", 3);
-    fake::SetDword("SYSTEM\\OpenGLSide", "D3d_ANTIALIASQUALITY", 1);
+    fake::SetDword("SYSTEM\\OpenGLSide", driver_facts::NtNames.oglMode, 4);
+    fake::SetDword(NtKey, driver_facts::NtNames.oglMode, 3);
+    fake::SetDword(NtKey, driver_facts::NtNames.d3dQuality, 3);
+    fake::SetDword("SYSTEM\\OpenGLSide", driver_facts::NtNames.d3dQuality, 1);
     LONG d3d = 99, ogl = 99;
     ReadD3DQuality(d3d);
     ReadOglQuality(ogl);

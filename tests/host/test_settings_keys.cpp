@@ -2,6 +2,7 @@
 // the instance scan, the NT video and service searches, and what faults do to them.
 #include "common/state.h"
 #include "driver/driver.h"
+#include "driver_facts.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,14 @@
 
 namespace {
 
-const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+using driver_facts::VideoRoot;
 const char PciRoot[] = "Enum\\PCI";
 const char Adapter[] = "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
 
 std::string ClassKey(int instance, const char* api) {
-    char path[128];
-    std::snprintf(path, sizeof(path),
-                  "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\%s", instance,
-                  api);
-    return path;
+    return driver_facts::InstanceKeyPath(instance, std::string(api) == "Direct3D"
+                                                       ? driver_facts::Api::Direct3D
+                                                       : driver_facts::Api::OpenGL);
 }
 std::string D3D(int instance) {
     return ClassKey(instance, "Direct3D");

@@ -2,6 +2,7 @@
 // start-with-Windows entry deleted after them, and a normal start and quit.
 #include "app/app.h"
 #include "common/state.h"
+#include "driver_facts.h"
 #include "fake.h"
 #include "tray/tray_events.h"
 
@@ -27,11 +28,9 @@ const HINSTANCE Instance = (HINSTANCE)0x400000;
 const LONG NotDetermined = -777;
 
 std::string ClassKey(int instance, const char* api) {
-    char path[128];
-    std::snprintf(path, sizeof(path),
-                  "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\%s", instance,
-                  api);
-    return path;
+    return driver_facts::InstanceKeyPath(instance, std::string(api) == "Direct3D"
+                                                       ? driver_facts::Api::Direct3D
+                                                       : driver_facts::Api::OpenGL);
 }
 
 TEST(DetectOsFamily, FromThePlatformIdAndMajorVersion) {

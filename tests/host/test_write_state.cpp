@@ -331,15 +331,15 @@ TEST_F(WriteState, OpenGLQualityIsNotLookedAtWhenTheSwitchTurnsOff) {
 // Generation 6 on Win9x, two instances, one of which has a quality already.
 TEST_F(WriteState, Win9xDefaultIsPerInstance) {
     UsePlatform(Win9x, 6, {0, 1});
-    fake::SetDword(OglPath(0), "FSAAQuality", 2);
+    fake::SetDword(OglPath(0), driver_facts::Win9xNames.oglQuality, 2);
     LONG d3d = 1, ogl = 1;
     WriteAaSwitches(d3d, ogl);
-    EXPECT_EQ(fake::GetDword(OglPath(0), "FSAAQuality"), 2u);
-    EXPECT_EQ(fake::GetDword(OglPath(1), "FSAAQuality"), 1u);
+    EXPECT_EQ(fake::GetDword(OglPath(0), driver_facts::Win9xNames.oglQuality), 2u);
+    EXPECT_EQ(fake::GetDword(OglPath(1), driver_facts::Win9xNames.oglQuality), 1u);
     for (int instance : {0, 1}) {
-        EXPECT_EQ(fake::GetDword(D3DPath(instance), "ANTIALIASFORCEENABLE"), 8u);
-        EXPECT_EQ(fake::GetDword(D3DPath(instance), "ANTIALIASENABLE"), 2u);
-        EXPECT_EQ(fake::GetDword(OglPath(instance), "EnableFSAA"), 1u);
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dSwitch), 8u);
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dEnable), 2u);
+        EXPECT_EQ(fake::GetDword(OglPath(instance), driver_facts::Win9xNames.oglSwitch), 1u);
     }
     EXPECT_EQ(ShownState.d3d, 8);
     EXPECT_EQ(ShownState.ogl, 1);
@@ -352,12 +352,13 @@ TEST_F(WriteState, NtDefaultGoesWithTheSwitch) {
     UsePlatform(Nt5, 6);
     std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
     fake::AddKey("SYSTEM\\OpenGLSide");
-    fake::SetDword("SYSTEM\\OpenGLSide", "Ogl_FSAAQuality", 2);
+    fake::SetDword("SYSTEM\\OpenGLSide", driver_facts::NtNames.oglQuality, 2);
     LONG d3d = 0, ogl = 1;
     WriteAaSwitches(d3d, ogl);
-    EXPECT_EQ(fake::GetValue(NtKey, "Ogl_FSAAQuality"), (fake::Value{REG_BINARY, Bytes(1)}));
-    EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", "Ogl_FSAAQuality"), 2u);
-    EXPECT_FALSE(fake::GetValue("SYSTEM\\OpenGLSide", "Ogl_EnableFSAA"));
+    EXPECT_EQ(fake::GetValue(NtKey, driver_facts::NtNames.oglQuality),
+              (fake::Value{REG_BINARY, Bytes(1)}));
+    EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", driver_facts::NtNames.oglQuality), 2u);
+    EXPECT_FALSE(fake::GetValue("SYSTEM\\OpenGLSide", driver_facts::NtNames.oglSwitch));
 }
 
 // ShownState holds the normalised request from before the first registry call, whatever the
@@ -481,7 +482,7 @@ TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
     UsePlatform(Win9x, 6, {0, 1, 2});
     std::strcpy(Direct3DKeyPath, D3DPath(1).c_str());
     std::strcpy(OpenGLKeyPath, OglPath(1).c_str());
-    fake::SetDword(OglPath(1), "EnableFSAA", 0);
+    fake::SetDword(OglPath(1), driver_facts::Win9xNames.oglSwitch, 0);
     fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 2);      // instance 1, Direct3D pass
     fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 64 + 2); // instance 1, OpenGL pass
     LONG d3d = 1, ogl = 1;
@@ -491,21 +492,21 @@ TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
     EXPECT_EQ(ShownState.d3d, 8);
     EXPECT_EQ(ShownState.ogl, 1);
     for (int instance : {0, 2}) {
-        EXPECT_EQ(fake::GetDword(D3DPath(instance), "ANTIALIASFORCEENABLE"), 8u);
-        EXPECT_EQ(fake::GetDword(OglPath(instance), "EnableFSAA"), 1u);
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dSwitch), 8u);
+        EXPECT_EQ(fake::GetDword(OglPath(instance), driver_facts::Win9xNames.oglSwitch), 1u);
     }
 }
 
 // The switch number is worked out once: every instance receives the same.
 TEST_F(WriteState, Gen23Win9xSwitchingOffTwoInstances) {
     UsePlatform(Win9x, 23, {0, 1});
-    fake::SetDword(D3DPath(1), "D3D_08285629", Gen23On);
+    fake::SetDword(D3DPath(1), driver_facts::Win9xGen23Names.d3dSwitch, Gen23On);
     LONG d3d = 0, ogl = 0;
     WriteAaSwitches(d3d, ogl);
     for (int instance : {0, 1}) {
-        EXPECT_EQ(fake::GetValue(D3DPath(instance), "D3D_08285629"),
+        EXPECT_EQ(fake::GetValue(D3DPath(instance), driver_facts::Win9xGen23Names.d3dSwitch),
                   (fake::Value{REG_DWORD, Bytes(Gen23Off)}));
-        EXPECT_EQ(fake::GetValue(D3DPath(instance), "D3D_00762911"),
+        EXPECT_EQ(fake::GetValue(D3DPath(instance), driver_facts::Win9xGen23Names.d3dEnable),
                   (fake::Value{REG_DWORD, Bytes(Gen23Companion)}));
     }
     EXPECT_TRUE(fake::RegCalls("RegSetValueExA").size() == 4u);
@@ -734,13 +735,13 @@ TEST_F(WriteState, SettingAMode) {
 TEST_F(WriteState, Gen12QualityExamples) {
     UsePlatform(Win9x, 12);
     WriteD3DQuality(0);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASFORCEENABLE"), 0u);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASENABLE"), 2u);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASQUALITY"), 1u);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch), 0u);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dEnable), 2u);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dQuality), 1u);
     UsePlatform(Win9x, 12);
     WriteOglQuality(2);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), "ANTIALIASFORCEENABLE"), 4u);
-    EXPECT_EQ(fake::GetDword(OglPath(0), "FSAAMode"), 4u);
-    EXPECT_FALSE(fake::GetValue(OglPath(0), "EnableFSAA"));
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch), 4u);
+    EXPECT_EQ(fake::GetDword(OglPath(0), driver_facts::Win9xNames.oglMode), 4u);
+    EXPECT_FALSE(fake::GetValue(OglPath(0), driver_facts::Win9xNames.oglSwitch));
 }
 } // namespace

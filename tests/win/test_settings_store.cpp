@@ -2,7 +2,7 @@
 // back from oversized and short values, and the mode sequence, for both platform families.
 // The driver's keys are made here and removed afterwards.
 #include "driver_facts.h"
-#include "../host/registry_facts.h"
+#include "registry_facts.h"
 #include "common/state.h"
 #include "settings/settings_store.h"
 #include "simdriver.h"
