@@ -233,8 +233,10 @@ inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* 
 }
 
 inline bool IsGeneration(long generation) {
-    return (generation >= 0 && generation <= 6) || generation == 12 || generation == 21 ||
-           generation == 23;
+    for (const driver_facts::ReleaseClass& c : driver_facts::ReleaseClasses)
+        if (c.generation == generation)
+            return true;
+    return false;
 }
 
 } // namespace checks

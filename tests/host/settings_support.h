@@ -22,8 +22,8 @@ using driver_facts::Gen23On;
 using driver_facts::Names;
 using driver_facts::NamesFor;
 
-const LONG Generations[] = {5, 6, 12, 21, 23};
-const int Families[] = {Win9x, Nt4, Nt5};
+using driver_facts::Families;
+using driver_facts::Generations;
 
 inline std::string D3DPath(int instance) {
     return driver_facts::InstanceKeyPath(instance, driver_facts::Api::Direct3D);

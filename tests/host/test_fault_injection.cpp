@@ -88,7 +88,7 @@ Machine Win9xMachine(LONG generation) {
                 std::string d3d = checks::InstanceKey(1, checks::KeyKind::Direct3D);
                 std::string ogl = checks::InstanceKey(1, checks::KeyKind::OpenGL);
                 driver_facts::Names names = driver_facts::NamesFor(Win9x, generation);
-                SetNumber(d3d, names.d3dSwitch, driver_facts::SwitchNumbersFor(generation).switchOn,
+                SetNumber(d3d, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23On : 4,
                           Win9x);
                 SetNumber(d3d, names.d3dQuality, 3, Win9x);
                 SetNumber(ogl, names.oglSwitch, 1, Win9x);
