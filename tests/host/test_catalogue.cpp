@@ -109,7 +109,6 @@ TEST(Catalogue, InstanceKeys) {
     std::snprintf(path, sizeof(path), InstanceKeyFormat(Direct3DKey), 0x3F);
     EXPECT_EQ(std::string(path), D3DPath(63));
     std::snprintf(path, sizeof(path), InstanceKeyFormat(OpenGLKey), 10);
-    EXPECT_EQ(std::string(path), "System\\CurrentControlSet\\Services\\Class\\Display\\000A\\NVIDIA"
-                                 "\\OpenGL");
+    EXPECT_EQ(std::string(path), driver_facts::InstanceKeyPath(10, driver_facts::Api::OpenGL));
 }
 } // namespace

@@ -26,7 +26,7 @@
 namespace {
 using checks::Lower;
 
-const char Video[] = "System\\CurrentControlSet\\Control\\Video";
+const char* const Video = driver_facts::VideoRoot;
 const char PciRoot[] = "Enum\\PCI";
 
 // ---- Machines ----
@@ -115,9 +115,9 @@ void UseNtVersion(int family) {
         fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1, 2600);
 }
 
-const char NtVideoKey[] =
-    "System\\CurrentControlSet\\Control\\Video\\{DEB039CC-B704-4F53-B43E-9DD4432FA2E9}\\0000";
-const char NtServiceKey[] = "System\\CurrentControlSet\\Services\\nv4\\Device1";
+const std::string NtVideoKey =
+    std::string(driver_facts::VideoRoot) + "\\{DEB039CC-B704-4F53-B43E-9DD4432FA2E9}\\0000";
+const std::string NtServiceKey = driver_facts::ServiceKeyPath("nv4", 1);
 
 // NT with a video root of two adapters; the last one listed holds the driver's values.
 Machine NtVideoMachine(int family, LONG generation) {

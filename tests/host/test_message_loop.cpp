@@ -2,6 +2,7 @@
 // the message before it carried; the icons are removed either way.
 #include "app/app.h"
 #include "common/state.h"
+#include "driver_facts.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(MessageLoop, AFailedGetMessageEndsWithMinusOne) {
         SCOPED_TRACE(c.failingCall);
         fake::Reset();
         fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
-        fake::AddKey("System\\CurrentControlSet\\Control\\Video\\{1}\\0000");
+        fake::AddKey(std::string(driver_facts::VideoRoot) + "\\{1}\\0000");
         fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", 2300);
         // A message whose wParam the fault must not turn into the exit code.
         fake::QueueMessage(fake::HiddenWindowHandle(), WM_NULL, 7);

@@ -24,8 +24,8 @@ using checks::InstanceKey;
 using checks::KeyKind;
 
 const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char NtKey[] =
-    "System\\CurrentControlSet\\Control\\Video\\{DEB039CC-B704-4F53-B43E-9DD4432FA2E9}\\0000";
+const std::string NtKey =
+    std::string(driver_facts::VideoRoot) + "\\{DEB039CC-B704-4F53-B43E-9DD4432FA2E9}\\0000";
 const RECT DialogFrame = {0, 0, 221, 176};
 
 struct Platform {
@@ -84,13 +84,13 @@ void BuildMachine(const Platform& platform) {
         std::strcpy(Direct3DKeyPath, InstanceKey(1, KeyKind::Direct3D).c_str());
         std::strcpy(OpenGLKeyPath, InstanceKey(1, KeyKind::OpenGL).c_str());
     } else {
-        fake::AddKey("System\\CurrentControlSet\\Control\\Video\\{0A0A0A0A-0000}\\0000");
+        fake::AddKey(std::string(driver_facts::VideoRoot) + "\\{0A0A0A0A-0000}\\0000");
         AddNeighbours(NtKey, REG_BINARY);
         fake::SetValue(NtKey, driver_facts::NtNames.oglQuality, REG_DWORD, {2, 0});
         fake::SetString("System\\CurrentControlSet\\Services\\nv4\\Device0", "Device Description",
                         "NVIDIA GeForce4 Ti 4600");
-        std::strcpy(Direct3DKeyPath, NtKey);
-        std::strcpy(OpenGLKeyPath, NtKey);
+        std::strcpy(Direct3DKeyPath, NtKey.c_str());
+        std::strcpy(OpenGLKeyPath, NtKey.c_str());
     }
     ShownState = {0, 0};
 }

@@ -22,7 +22,7 @@ const char NoSettingsText[] =
     "the control panel before running Velkari.";
 const char WrongDriverText[] =
     "Wrong driver version. Only versions 5 and up are currently supported.";
-const char VideoKey[] = "System\\CurrentControlSet\\Control\\Video\\{1}\\0000";
+const std::string VideoKey = std::string(driver_facts::VideoRoot) + "\\{1}\\0000";
 const char NtDriverFile[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
 const HINSTANCE Instance = (HINSTANCE)0x400000;
 const LONG NotDetermined = -777;

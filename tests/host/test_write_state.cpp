@@ -187,8 +187,7 @@ TEST_F(WriteState, Win9xTriesEveryInstanceInAscendingOrder) {
         EXPECT_EQ(opened, expected);
         // Instance numbers are four upper-case hexadecimal digits.
         EXPECT_NE(std::find(opened.begin(), opened.end(),
-                            "System\\CurrentControlSet\\Services\\Class\\Display\\000A\\NVIDIA"
-                            "\\Direct3D"),
+                            driver_facts::InstanceKeyPath(10, driver_facts::Api::Direct3D)),
                   opened.end());
         for (int instance : {0, 10, 63}) {
             EXPECT_EQ(fake::GetDword(D3DPath(instance), NamesFor(Win9x, generation).d3dSwitch),
@@ -233,10 +232,8 @@ TEST_F(WriteState, NothingOutsideTheCatalogueChanges) {
                 fake::SetString(key, "Comment", "left alone");
                 fake::SetValue(key, "Blob", REG_BINARY, {1, 2, 3, 4, 5, 6, 7, 8});
             }
-            fake::SetDword("System\\CurrentControlSet\\Services\\Class\\Display\\0000",
-                           "DriverDate", 7);
-            fake::SetDword("System\\CurrentControlSet\\Services\\Class\\Display\\0001\\NVIDIA",
-                           "Present", 1);
+            fake::SetDword(driver_facts::InstanceKeyPath(0), "DriverDate", 7);
+            fake::SetDword(driver_facts::InstanceKeyPath(1) + "\\NVIDIA", "Present", 1);
             fake::SetDword("", "RootValue", 5);
             Names names = NamesFor(os, generation);
             fake::Snapshot before = fake::TakeSnapshot();
