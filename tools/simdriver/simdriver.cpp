@@ -18,14 +18,14 @@ const WindowsVersion Versions[] = {
     {"win7", Family::Nt, 2},     {"win10", Family::Nt, 2},    {nullptr, Family::Nt, 0},
 };
 
-const char ClassDisplayRoot[] = "System\\CurrentControlSet\\Services\\Class\\Display";
+using driver_facts::ClassDisplayRoot;
 const char PciRoot[] = "Enum\\PCI";
 // A bridge listed before the adapter, so that the search passes over a device that is not it.
 const char OtherDevice[] = "VEN_1039&DEV_0008&SUBSYS_00000000&REV_01";
 const char OtherDescription[] = "PCI standard ISA bridge";
 const char AdapterDevice[] = "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
 const char PciInstance[] = "000800";
-const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+using driver_facts::VideoRoot;
 // Subkeys of the video root enumerate in name order; this one comes last.
 const char VideoAdapter[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}";
 const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
@@ -36,20 +36,7 @@ const char KitKey[] = "Software\\Velkari Simulated Driver";
 const char VideoDaclValue[] = "Video DACL";
 const DWORD VideoDeniedAccess = KEY_READ | READ_CONTROL | WRITE_DAC;
 const DWORD FixedInfoSignature = 0xFEEF04BD;
-const int InstanceCount = 64;
-
-// Each generation of the driver with its first release, ascending; below the first row a
-// release's generation is its hundreds.
-struct GenerationRelease {
-    int generation;
-    WORD firstRelease;
-};
-const GenerationRelease Generations[] = {
-    {4, 400}, {5, 500}, {6, 600}, {12, 1000}, {21, 2000}, {23, 2300}, {0, 0},
-};
-const int UnreadableVersionGeneration = 12;
-// From generation 23 on the Direct3D values have coded names.
-const int CodedNamesGeneration = 23;
+const int InstanceCount = (int)driver_facts::DisplayInstances;
 
 void Fail(std::string* error, const std::string& what) {
     if (error != nullptr && error->empty())
@@ -60,14 +47,6 @@ std::string Hex4(unsigned number) {
     char text[16];
     snprintf(text, sizeof(text), "%04X", number);
     return text;
-}
-
-std::string ClassInstancePath(unsigned instance) {
-    return std::string(ClassDisplayRoot) + "\\" + Hex4(instance);
-}
-
-std::string ServiceDevicePath(const std::string& service, unsigned device) {
-    return std::string(ServicesRoot) + "\\" + service + "\\Device" + std::to_string(device);
 }
 
 std::string VideoKeyPath() {
@@ -96,7 +75,7 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
     }
     std::string other = std::string(PciRoot) + "\\" + OtherDevice + "\\" + PciInstance;
     std::string adapter = std::string(PciRoot) + "\\" + AdapterDevice + "\\" + PciInstance;
-    std::string instance = ClassInstancePath(layout.instance);
+    std::string instance = driver_facts::InstanceKeyPath(layout.instance);
     bool ok =
         SetString(HKEY_LOCAL_MACHINE, other, "DeviceDesc", OtherDescription) &&
         SetString(HKEY_LOCAL_MACHINE, adapter, "DeviceDesc", layout.description) &&
@@ -123,7 +102,7 @@ bool InstallNt(const Layout& layout, std::string* error) {
         Fail(error, "the service must be nv4 or nv and the device 0 to 9");
         return false;
     }
-    std::string path = ServiceDevicePath(layout.service, layout.device);
+    std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
     if (!SetString(HKEY_LOCAL_MACHINE, path, "Device Description", layout.description)) {
         Fail(error, "cannot create " + path);
         return false;
@@ -184,29 +163,26 @@ bool LayoutFor(const std::string& windowsVersion, WORD release, Layout* layout) 
 
 std::string Direct3DKeyPath(const Layout& layout) {
     if (layout.family == Family::Win9x)
-        return ClassInstancePath(layout.instance) + "\\NVIDIA\\Direct3D";
-    return layout.ntKey == NtKey::Video ? VideoKeyPath()
-                                        : ServiceDevicePath(layout.service, layout.device);
+        return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::Direct3D);
+    return layout.ntKey == NtKey::Video
+               ? VideoKeyPath()
+               : driver_facts::ServiceKeyPath(layout.service, layout.device);
 }
 
 std::string OpenGLKeyPath(const Layout& layout) {
     if (layout.family == Family::Win9x)
-        return ClassInstancePath(layout.instance) + "\\NVIDIA\\OpenGL";
+        return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::OpenGL);
     return Direct3DKeyPath(layout);
 }
 
 int GenerationOf(WORD release) {
-    int generation = release / 100;
-    for (const GenerationRelease* row = Generations; row->generation != 0; row++)
-        if (release >= row->firstRelease)
-            generation = row->generation;
-    return generation;
+    return (int)driver_facts::GenerationOfRelease(release / 100u);
 }
 
 bool ReleaseOf(int generation, WORD* release) {
-    for (const GenerationRelease* row = Generations; row->generation != 0; row++)
-        if (row->generation == generation) {
-            *release = row->firstRelease;
+    for (const driver_facts::ReleaseClass& row : driver_facts::ReleaseClasses)
+        if (row.generation == generation) {
+            *release = (WORD)(row.firstRelease * 100);
             return true;
         }
     return false;
@@ -214,27 +190,12 @@ bool ReleaseOf(int generation, WORD* release) {
 
 int LayoutGeneration(const Layout& layout) {
     if (layout.file != DriverFile::Versioned)
-        return UnreadableVersionGeneration;
+        return (int)driver_facts::UnreadableGeneration;
     return GenerationOf((WORD)(layout.fileVersionLS & 0xFFFF));
 }
 
-ValueNames DriverValueNames(Family family, int generation) {
-    // On NT each name carries its API's prefix; the coded Direct3D enable spells it its own way.
-    bool nt = family == Family::Nt;
-    ValueNames names;
-    names.oglSwitch = nt ? "Ogl_EnableFSAA" : "EnableFSAA";
-    names.oglQuality = nt ? "Ogl_FSAAQuality" : "FSAAQuality";
-    names.oglMode = nt ? "Ogl_FSAAMode" : "FSAAMode";
-    if (generation >= CodedNamesGeneration) {
-        names.d3dSwitch = nt ? "D3d_D3D_08285629" : "D3D_08285629";
-        names.d3dEnable = nt ? "D3D_D3d_00762911" : "D3D_00762911";
-        names.d3dQuality = nt ? "D3d_D3D_70835937" : "D3D_70835937";
-    } else {
-        names.d3dSwitch = nt ? "D3d_ANTIALIASFORCEENABLE" : "ANTIALIASFORCEENABLE";
-        names.d3dEnable = nt ? "D3d_ANTIALIASENABLE" : "ANTIALIASENABLE";
-        names.d3dQuality = nt ? "D3d_ANTIALIASQUALITY" : "ANTIALIASQUALITY";
-    }
-    return names;
+driver_facts::Names DriverValueNames(Family family, int generation) {
+    return driver_facts::NamesFor(family == Family::Nt ? 2 : 0, generation);
 }
 
 DWORD DriverValueType(Family family) {
@@ -296,7 +257,7 @@ bool Remove(std::string* error) {
     DeleteIfEmpty(HKEY_LOCAL_MACHINE, PciRoot);
     DeleteIfEmpty(HKEY_LOCAL_MACHINE, "Enum");
     for (int n = 0; n < InstanceCount; n++) {
-        std::string instance = ClassInstancePath(n);
+        std::string instance = driver_facts::InstanceKeyPath(n);
         if (!KeyExists(HKEY_LOCAL_MACHINE, instance))
             continue;
         tree(instance + "\\NVIDIA");
@@ -314,7 +275,7 @@ bool Remove(std::string* error) {
     tree(std::string(VideoRoot) + "\\" + VideoAdapter);
     for (const char* service : Services) {
         for (unsigned device = 0; device <= 9; device++)
-            tree(ServiceDevicePath(service, device));
+            tree(driver_facts::ServiceKeyPath(service, device));
         DeleteIfEmpty(HKEY_LOCAL_MACHINE, std::string(ServicesRoot) + "\\" + service);
     }
     for (Family family : {Family::Win9x, Family::Nt}) {

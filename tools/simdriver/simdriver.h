@@ -7,6 +7,8 @@
 #pragma once
 #include <windows.h>
 
+#include "driver_facts.h"
+
 #include <string>
 #include <vector>
 
@@ -85,9 +87,9 @@ bool VideoFullyAccessible();
 std::string Direct3DKeyPath(const Layout& layout);
 std::string OpenGLKeyPath(const Layout& layout);
 
-// The driver's own format: which generation a release of its file belongs to, and the names
-// under which that generation keeps its anti-aliasing values on a platform family. The kit
-// writes these down itself, as the driver it stands in for does, apart from the program.
+// The driver's own format, from the tests' driver facts rather than the program: which
+// generation a release of its file belongs to, and the names under which that generation keeps
+// its anti-aliasing values on a platform family.
 // The generation of a driver file's fourth version number.
 int GenerationOf(WORD release);
 // The first release of a generation in the table; false for one that is not there.
@@ -96,15 +98,7 @@ bool ReleaseOf(int generation, WORD* release);
 // take the driver for generation 12.
 int LayoutGeneration(const Layout& layout);
 
-struct ValueNames {
-    const char* d3dSwitch;
-    const char* d3dEnable;
-    const char* d3dQuality;
-    const char* oglSwitch;
-    const char* oglQuality;
-    const char* oglMode;
-};
-ValueNames DriverValueNames(Family family, int generation);
+driver_facts::Names DriverValueNames(Family family, int generation);
 // Windows 95/98/Me keeps the values as REG_DWORD, NT as 4 bytes of REG_BINARY.
 DWORD DriverValueType(Family family);
 

@@ -89,15 +89,15 @@ void PrintLayout(const simdriver::Layout& layout) {
 void PrintForScript(const char* os, const simdriver::Layout& layout) {
     bool win9x = layout.family == simdriver::Family::Win9x;
     int generation = simdriver::LayoutGeneration(layout);
-    simdriver::ValueNames names = simdriver::DriverValueNames(layout.family, generation);
+    driver_facts::Names names = simdriver::DriverValueNames(layout.family, generation);
     printf("OS=%s\nFAMILY=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
            simdriver::DriverValueType(layout.family) == REG_DWORD ? "dword" : "binary");
     printf("D3D_KEY=HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
     printf("OGL_KEY=HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
-    printf("D3D_SWITCH=%s\nD3D_ENABLE=%s\nD3D_QUALITY=%s\n", names.d3dSwitch, names.d3dEnable,
-           names.d3dQuality);
-    printf("OGL_SWITCH=%s\nOGL_QUALITY=%s\nOGL_MODE=%s\n", names.oglSwitch, names.oglQuality,
-           names.oglMode);
+    printf("D3D_SWITCH=%s\nD3D_ENABLE=%s\nD3D_QUALITY=%s\n", names.d3dSwitch.c_str(),
+           names.d3dEnable.c_str(), names.d3dQuality.c_str());
+    printf("OGL_SWITCH=%s\nOGL_QUALITY=%s\nOGL_MODE=%s\n", names.oglSwitch.c_str(),
+           names.oglQuality.c_str(), names.oglMode.c_str());
 }
 
 int Install(int argc, char** argv) {
