@@ -4,6 +4,7 @@
 #include "common/state.h"
 #include "driver_facts.h"
 #include "fake.h"
+#include "program_facts.h"
 #include "tray/tray_events.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,8 @@ extern UINT taskbarCreatedMessage;
 namespace {
 
 const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char NoSettingsText[] =
-    "Couldn't find any valid information about antialiasing in the system.\nIf you have just "
-    "installed the drivers, please run a 3D application or the NVIDIA display properties from "
-    "the control panel before running Velkari.";
-const char WrongDriverText[] =
-    "Wrong driver version. Only versions 5 and up are currently supported.";
+using program_facts::NoSettingsText;
+using program_facts::WrongDriverText;
 const std::string VideoKey = std::string(driver_facts::VideoRoot) + "\\{1}\\0000";
 const char NtDriverFile[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
 const HINSTANCE Instance = (HINSTANCE)0x400000;

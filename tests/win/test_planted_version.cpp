@@ -5,6 +5,7 @@
 // must still be read as generation 4 and refused; read through the planted file the version
 // would count as unreadable, which is generation 12, and the program would run.
 #include "simdriver.h"
+#include "program_facts.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@ namespace {
 // Names of their own, so that the overrides touch no other test's programs.
 const char PlantedVelkari[] = "VelkariBesidePlant.exe";
 const char PlantedProbe[] = "VersionProbeBesidePlant.exe";
-const char WrongDriverText[] =
-    "Wrong driver version. Only versions 5 and up are currently supported.";
+using program_facts::WrongDriverText;
 
 std::string AppDefaults(const std::string& exeName) {
     return "Software\\Wine\\AppDefaults\\" + exeName;

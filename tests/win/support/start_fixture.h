@@ -4,6 +4,7 @@
 // and the refusal at start-up as a user meets it.
 #pragma once
 #include "simdriver.h"
+#include "program_facts.h"
 #include "support/support.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,8 @@ namespace support {
 
 const char OldRunCommand[] = "C:\\Velkari\\Velkari.exe";
 
-const char NoSettingsText[] =
-    "Couldn't find any valid information about antialiasing in the system.\nIf you have just "
-    "installed the drivers, please run a 3D application or the NVIDIA display properties from "
-    "the control panel before running Velkari.";
-const char WrongDriverText[] =
-    "Wrong driver version. Only versions 5 and up are currently supported.";
+using program_facts::NoSettingsText;
+using program_facts::WrongDriverText;
 
 class ProgramFixture : public testing::Test {
   protected:
