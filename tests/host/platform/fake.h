@@ -21,12 +21,10 @@ void Reset();
 struct Value {
     DWORD type = REG_NONE;
     std::vector<uint8_t> data;
-    bool operator==(const Value& other) const {
-        return type == other.type && data == other.data;
-    }
+    bool operator==(const Value& other) const { return type == other.type && data == other.data; }
 };
 
-void AddKey(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE); // with missing parents
+void AddKey(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE);    // with missing parents
 void RemoveKey(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE); // and its subkeys
 bool KeyExists(const std::string& path, HKEY root = HKEY_LOCAL_MACHINE);
 // Stores exactly these bytes (no terminator added); creates the key if needed.
@@ -36,8 +34,7 @@ void SetDword(const std::string& path, const std::string& name, DWORD number,
               DWORD type = REG_DWORD);
 void SetString(const std::string& path, const std::string& name, const std::string& text,
                bool withTerminator = true);
-void RemoveValue(const std::string& path, const std::string& name,
-                 HKEY root = HKEY_LOCAL_MACHINE);
+void RemoveValue(const std::string& path, const std::string& name, HKEY root = HKEY_LOCAL_MACHINE);
 std::optional<Value> GetValue(const std::string& path, const std::string& name,
                               HKEY root = HKEY_LOCAL_MACHINE);
 // The 4-byte number of a value, or nullopt when absent or not 4 bytes long.

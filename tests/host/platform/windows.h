@@ -124,9 +124,8 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength,
 LONG WINAPI RegFlushKey(HKEY key);
 LONG WINAPI RegCloseKey(HKEY key);
 // Declared so that a stray call is caught by the fakes (they record it as a creation).
-LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className,
-                            DWORD options, REGSAM access, void* security, PHKEY result,
-                            LPDWORD disposition);
+LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options,
+                            REGSAM access, void* security, PHKEY result, LPDWORD disposition);
 
 // System information
 #define VER_PLATFORM_WIN32s 0
