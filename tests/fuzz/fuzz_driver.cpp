@@ -25,7 +25,7 @@ struct Machine {
     checks::KeyOpener keys;
     fake::Snapshot before;
     std::vector<std::string> videoSubkeys; // lower case, in listing order
-    bool driverPathFits = false;
+    bool systemPathsFit = false; // the driver file's and version.dll's, 259 characters each
 };
 
 void Require(bool holds, const std::string& what) {
@@ -90,9 +90,12 @@ void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
     if (header.fileMode == scenario::WithVersionAndSlash)
         directory += "\\";
     fake::SetSystemDirectory(directory);
-    std::string file = directory + (directory.back() == '\\' ? "" : "\\") +
-                       (header.family == 0 ? "nvcore.vxd" : "nv4_disp.dll");
-    machine->driverPathFits = directory.size() < 260 && file.size() < 260;
+    std::string separator = directory.back() == '\\' ? "" : "\\";
+    std::string file = directory + separator + (header.family == 0 ? "nvcore.vxd" : "nv4_disp.dll");
+    // The version is read through the system directory's version.dll, whose name is longer
+    // than the Windows 95/98/Me driver file's.
+    std::string library = directory + separator + "version.dll";
+    machine->systemPathsFit = file.size() < 260 && library.size() < 260;
     DWORD version = (DWORD)header.versionHigh << 16 | header.versionLow;
     if (header.fileMode == scenario::NoVersionResource)
         fake::SetFileVersion(file, std::nullopt);
@@ -223,7 +226,7 @@ void CheckGeneration(const Machine& machine, long generation) {
     Require(checks::IsGeneration(generation),
             "generation outside the table: " + std::to_string(generation));
     Require(checks::CheckRegistryCalls(0, machine.header.family, 0, "", false));
-    if (faulted || !machine.driverPathFits)
+    if (faulted || !machine.systemPathsFit)
         return;
     long expected = 12;
     if (machine.header.fileMode == scenario::WithVersion ||

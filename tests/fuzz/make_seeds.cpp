@@ -251,6 +251,15 @@ void Generations() {
         NtVideoAdapter(w, "A");
         Add("system-directory-" + std::to_string(length), w);
     }
+    // Windows 95/98/Me: a directory in which the driver file's path fits and version.dll's,
+    // one character longer, does not.
+    for (uint8_t length : {244, 245}) {
+        Header header = MakeHeader(0, GenerationVersions[4]);
+        header.systemDirectoryLength = length;
+        Writer w(header);
+        Win9xAdapter(w, "Display\\0000", 0);
+        Add("win9x-system-directory-" + std::to_string(length), w);
+    }
 }
 
 void Faults() {

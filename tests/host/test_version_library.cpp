@@ -70,4 +70,20 @@ TEST_F(VersionLibrary, NotLoadedOrAFunctionMissingGivesTwelve) {
     }
 }
 
+// Windows 95/98/Me: "version.dll" is a character longer than "nvcore.vxd", so in a system
+// directory of 248 characters the driver file's path fits the 260-byte buffer and the
+// library's does not. Nothing is loaded from elsewhere: the version counts as unreadable.
+TEST_F(VersionLibrary, ALibraryPathThatDoesNotFitGivesTwelve) {
+    for (size_t length : {247u, 248u}) {
+        SCOPED_TRACE("system directory of " + std::to_string(length) + " characters");
+        fake::Reset();
+        OsFamily = Win9x;
+        std::string directory = "C:\\" + std::string(length - 3, 'd');
+        fake::SetSystemDirectory(directory);
+        fake::SetFileVersion(directory + "\\nvcore.vxd", 2300);
+        EXPECT_EQ(DetectDriverGeneration(), length == 247 ? 23 : 12);
+        EXPECT_EQ(Calls("LoadLibraryA"), length == 247 ? 1 : 0);
+    }
+}
+
 } // namespace
