@@ -14,6 +14,8 @@ failed_log=$build/Testing/Temporary/LastTestsFailed.log
 
 # The names of the tests in the log of the last run's failures ("NUMBER:NAME" lines).
 failed_tests() { [ -f "$failed_log" ] && cut -d: -f2- "$failed_log" || true; }
+# listed NAME ITEM...: NAME is one of the ITEMs.
+listed() { printf '%s\n' "${@:2}" | grep -qxF "$1"; }
 
 rm -f "$failed_log"
 status=0
@@ -27,7 +29,7 @@ mapfile -t desktop < <(ctest --preset "$preset" -N -L '^desktop$' |
     sed -n 's/^ *Test *#[0-9]*: //p')
 again=() once=()
 for name in "${failed[@]}"; do
-    if printf '%s\n' "${desktop[@]}" | grep -qxF "$name"; then
+    if listed "$name" "${desktop[@]}"; then
         again+=("$name")
     else
         once+=("$name")
@@ -47,7 +49,7 @@ mapfile -t failed_again < <(failed_tests)
 # A second run that failed without naming a test counts as a second failure of them all.
 [ "$status" -eq 0 ] || [ ${#failed_again[@]} -gt 0 ] || failed_again=("${again[@]}")
 for name in "${again[@]}"; do
-    if printf '%s\n' "${failed_again[@]}" | grep -qxF "$name"; then
+    if listed "$name" "${failed_again[@]}"; then
         echo "$preset: $name failed twice"
     else
         echo "$preset: $name" >>"$retried_file"

@@ -85,7 +85,7 @@ case_win98_6() {
     open_dialog $IDI_D3D_ON $IDD_SETTINGS_GEN6
     expect_radios $IDC_QUALITY_2 "${OGL_RADIOS[@]}"
     expect_radios $IDC_D3D_QUALITY_3 "${D3D_RADIOS_GEN6[@]}" # "2x2 (special)"
-    e2e_click_control "$DIALOG" $IDC_D3D_QUALITY_7                            # "4x4 (hires mipmaps)"
+    e2e_click_control "$DIALOG" $IDC_D3D_QUALITY_7 # "4x4 (hires mipmaps)"
     expect_radios $IDC_D3D_QUALITY_7 "${D3D_RADIOS_GEN6[@]}"
     e2e_poll 5 "the Direct3D quality" reg_is "$D3D_KEY" "$D3D_QUALITY" 7
     e2e_click_control "$DIALOG" $IDC_QUALITY_0

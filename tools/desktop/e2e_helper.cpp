@@ -595,45 +595,42 @@ int RegDelete(int argc, char** argv) {
     return simdriver::DeleteValue(root, subkey, argv[1]) ? 0 : Fail("cannot delete %s", argv[1]);
 }
 
+// The commands in the order the usage lists them.
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+const Command commands[] = {
+    {"find-icons", FindIcons},
+    {"render-icon", RenderIcon},
+    {"windows", [](int, char**) { return Windows(); }},
+    {"find-window", FindWindowCommand},
+    {"controls", Controls},
+    {"match-dialog", MatchDialog},
+    {"post", Post},
+    {"broadcast", Broadcast},
+    {"tray-forget", TrayForget},
+    {"metrics", [](int, char**) { return Metrics(); }},
+    {"reg-get", RegGet},
+    {"reg-set", RegSet},
+    {"reg-delete", RegDelete},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
-        return Fail(
-            "usage: e2e_helper find-icons|render-icon|windows|find-window|controls|"
-            "match-dialog|post|broadcast|tray-forget|metrics|reg-get|reg-set|reg-delete ...");
-    std::string command = argv[1];
-    int count = argc - 2;
-    char** rest = argv + 2;
-    int status;
-    if (command == "find-icons")
-        status = FindIcons(count, rest);
-    else if (command == "render-icon")
-        status = RenderIcon(count, rest);
-    else if (command == "windows")
-        status = Windows();
-    else if (command == "find-window")
-        status = FindWindowCommand(count, rest);
-    else if (command == "controls")
-        status = Controls(count, rest);
-    else if (command == "match-dialog")
-        status = MatchDialog(count, rest);
-    else if (command == "post")
-        status = Post(count, rest);
-    else if (command == "metrics")
-        status = Metrics();
-    else if (command == "broadcast")
-        status = Broadcast(count, rest);
-    else if (command == "tray-forget")
-        status = TrayForget(count, rest);
-    else if (command == "reg-get")
-        status = RegGet(count, rest);
-    else if (command == "reg-set")
-        status = RegSet(count, rest);
-    else if (command == "reg-delete")
-        status = RegDelete(count, rest);
-    else
-        status = Fail("unknown command %s", command.c_str());
-    std::fflush(stdout);
-    return status;
+    if (argc < 2) {
+        std::string names;
+        for (const Command& command : commands)
+            names += (names.empty() ? "" : "|") + std::string(command.name);
+        return Fail("usage: e2e_helper %s ...", names.c_str());
+    }
+    for (const Command& command : commands) {
+        if (std::strcmp(argv[1], command.name) == 0) {
+            int status = command.run(argc - 2, argv + 2);
+            std::fflush(stdout);
+            return status;
+        }
+    }
+    return Fail("unknown command %s", argv[1]);
 }

@@ -5,24 +5,15 @@
 
 VELKARI_EXE=$E2E_BUILD/Velkari.exe
 SIMDRIVER=$E2E_BUILD/simdriver.exe
-# The program's resources and messages by name, as the system defines them.
-IDI_D3D_OFF=102
-IDI_OGL_OFF=103
-IDI_OGL_ON=104
-IDI_MODE_NONE=110
-IDI_MODE_2X=111
-IDI_MODE_4X=112
-IDI_D3D_ON=113
-IDI_MODE_QUINCUNX=114
-IDD_SETTINGS_GEN6=104
-IDD_SETTINGS_GEN5=105
-IDD_SETTINGS_MODES=106
-IDC_QUALITY_0=1000 IDC_QUALITY_1=1001 IDC_QUALITY_2=1002 IDC_QUALITY_3=1003
-IDC_D3D_QUALITY_0=1004 IDC_D3D_QUALITY_1=1005 IDC_D3D_QUALITY_2=1006 IDC_D3D_QUALITY_3=1007
-IDC_D3D_QUALITY_4=1008 IDC_D3D_QUALITY_5=1009 IDC_D3D_QUALITY_6=1010 IDC_D3D_QUALITY_7=1011
-IDC_AUTOSTART=1012
-IDC_ABOUT=1013
-IDC_REMOVE=1014
+# The program's resource and control ids by name, read from its own header; the Direct3D
+# qualities between the first and the last follow on from the first, as in its dialogs.
+while read -r _ name value; do
+    printf -v "$name" '%d' "$value"
+done < <(grep -E '^#define ID[IDC]_[A-Z0-9_]+ -?[0-9]+$' "$E2E_ROOT/src/resources/resource_ids.h")
+for n in 1 2 3 4 5 6; do
+    printf -v "IDC_D3D_QUALITY_$n" '%d' $((IDC_D3D_QUALITY_0 + n))
+done
+# Its tray icon id and the messages, as the system defines them.
 TRAYID_MODE=2
 WM_CLOSE=0x0010
 WM_TIMER=0x0113
