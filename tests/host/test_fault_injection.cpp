@@ -146,8 +146,8 @@ Machine NtServiceMachine(int family, LONG generation) {
                 UseDriverFile(family, generation);
                 std::string key = NtServiceKey;
                 fake::SetString(key, "Device Description", "NVIDIA Quadro FX 1000");
-                fake::SetString("System\\CurrentControlSet\\Services\\nv\\Device2",
-                                "Device Description", "NVIDIA GeForce");
+                fake::SetString(driver_facts::ServiceKeyPath("nv", 2), "Device Description",
+                                "NVIDIA GeForce");
                 NtDriverValues(key, generation);
             },
             NtServiceKey,

@@ -7,6 +7,7 @@
 #include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "driver_checks.h"
+#include "driver_facts.h"
 #include "fake.h"
 #include "resources/resource_ids.h"
 #include "tray/tray_events.h"
@@ -35,17 +36,14 @@ struct Platform {
 
 std::vector<Platform> Platforms() {
     std::vector<Platform> platforms;
-    for (int family : {Win9x, Nt4, Nt5})
-        for (LONG generation : {5, 6, 12, 21, 23})
+    for (int family : driver_facts::Families)
+        for (LONG generation : driver_facts::Generations)
             platforms.push_back({family, generation});
     return platforms;
 }
 
 void PrintTo(const Platform& platform, std::ostream* out) {
-    *out << (platform.family == Win9x ? "Win9x"
-             : platform.family == Nt4 ? "Nt4"
-                                      : "Nt5")
-         << " gen " << platform.generation;
+    *out << driver_facts::FamilyName(platform.family) << " gen " << platform.generation;
 }
 
 // Things that belong to others and must survive: neighbours of the driver's values (some
@@ -87,7 +85,7 @@ void BuildMachine(const Platform& platform) {
         fake::AddKey(std::string(driver_facts::VideoRoot) + "\\{0A0A0A0A-0000}\\0000");
         AddNeighbours(NtKey, REG_BINARY);
         fake::SetValue(NtKey, driver_facts::NtNames.oglQuality, REG_DWORD, {2, 0});
-        fake::SetString("System\\CurrentControlSet\\Services\\nv4\\Device0", "Device Description",
+        fake::SetString(driver_facts::ServiceKeyPath("nv4", 0), "Device Description",
                         "NVIDIA GeForce4 Ti 4600");
         std::strcpy(Direct3DKeyPath, NtKey.c_str());
         std::strcpy(OpenGLKeyPath, NtKey.c_str());
@@ -202,10 +200,7 @@ TEST_P(NothingLost, EachUserActionChangesOnlyTheDriversValuesAndTheStartEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Platforms, NothingLost, testing::ValuesIn(Platforms()),
                          [](const testing::TestParamInfo<Platform>& info) {
-                             const char* family = info.param.family == Win9x ? "Win9x"
-                                                  : info.param.family == Nt4 ? "Nt4"
-                                                                             : "Nt5";
-                             return std::string(family) + "_gen" +
+                             return driver_facts::FamilyName(info.param.family) + "_gen" +
                                     std::to_string(info.param.generation);
                          });
 

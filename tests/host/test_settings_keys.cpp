@@ -18,16 +18,11 @@ using driver_facts::VideoRoot;
 const char PciRoot[] = "Enum\\PCI";
 const char Adapter[] = "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
 
-std::string ClassKey(int instance, const char* api) {
-    return driver_facts::InstanceKeyPath(instance, std::string(api) == "Direct3D"
-                                                       ? driver_facts::Api::Direct3D
-                                                       : driver_facts::Api::OpenGL);
-}
 std::string D3D(int instance) {
-    return ClassKey(instance, "Direct3D");
+    return driver_facts::InstanceKeyPath(instance, driver_facts::Api::Direct3D);
 }
 std::string Ogl(int instance) {
-    return ClassKey(instance, "OpenGL");
+    return driver_facts::InstanceKeyPath(instance, driver_facts::Api::OpenGL);
 }
 void AddClassKeys(int instance) {
     fake::AddKey(D3D(instance));
@@ -46,8 +41,7 @@ void AddPciInstance(const std::string& device, const std::string& instance, cons
 }
 
 std::string ServiceKey(const char* service, int device) {
-    return std::string("System\\CurrentControlSet\\Services\\") + service + "\\Device" +
-           std::to_string(device);
+    return driver_facts::ServiceKeyPath(service, device);
 }
 
 class Discovery : public testing::Test {
@@ -351,7 +345,7 @@ TEST_F(Discovery, Win9xGarbageFromAFailedListingIsNeverUsed) {
 
 TEST_F(Discovery, NtTakesTheLastVideoSubkeyUntested) {
     for (int family : {Nt4, Nt5}) {
-        SCOPED_TRACE(family == Nt4 ? "Nt4" : "Nt5");
+        SCOPED_TRACE(driver_facts::FamilyName(family));
         fake::Reset();
         fake::AddKey(std::string(VideoRoot) + "\\A\\0000");
         fake::AddKey(std::string(VideoRoot) + "\\B"); // no 0000 below it
@@ -404,11 +398,8 @@ TEST_F(Discovery, NtVideoCandidateThatDoesNotFitIsNotStored) {
 TEST_F(Discovery, NtServiceCandidatesInTheirOrder) {
     Discover(Nt4);
     std::vector<std::string> expected = {VideoRoot};
-    for (int device = 0; device < 10; device++) {
-        SCOPED_TRACE("device " + std::to_string(device));
-        expected.push_back(ServiceKey("nv4", device));
-        expected.push_back(ServiceKey("nv", device));
-    }
+    for (const std::string& candidate : driver_facts::ServiceCandidates())
+        expected.push_back(candidate);
     EXPECT_EQ(OpenedPaths(), expected);
     EXPECT_STREQ(Direct3DKeyPath, "");
 }

@@ -79,7 +79,8 @@ class SettingsDialog : public support::ProgramFixture {
     // Ends the program as a closed window does, so that it takes its icons out of the tray.
     void Stop() { Quit(nullptr, 5000); }
 
-    // Lays out the driver for this Windows version and release, then starts the velkari.
+    // Lays out the driver for this Windows version and release and notes its value names;
+    // Launch starts the program.
     void Start(const char* windowsVersion, WORD release) {
         ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, release, &layout));
         names = driver_facts::NamesFor(layout.family == simdriver::Family::Nt ? 2 : 0,
