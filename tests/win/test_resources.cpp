@@ -714,26 +714,45 @@ struct Pixels {
     }
 };
 
-// A picture in letters, for the failure message: ' ' white, '#' black, 'G' lime, 'R' red.
-std::string Sketch(const Pixels& picture) {
+// One row of a picture in letters, for the failure message: '.' white, '#' black, 'G' lime,
+// 'R' red, '?' anything else; blank below the picture.
+std::string SketchRow(const Pixels& picture, int y) {
+    if (y >= picture.height)
+        return std::string(size_t(picture.width), ' ');
     std::string text;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            COLORREF c = picture.colours[size_t(y) * picture.width + x];
-            text += c == RGB(255, 255, 255) ? ' '
-                    : c == RGB(0, 0, 0)     ? '#'
-                    : c == RGB(0, 255, 0)   ? 'G'
-                    : c == RGB(255, 0, 0)   ? 'R'
-                                            : '?';
-        }
-        text += '\n';
+    for (int x = 0; x < picture.width; ++x) {
+        COLORREF c = picture.colours[size_t(y) * picture.width + x];
+        text += c == RGB(255, 255, 255) ? '.'
+                : c == RGB(0, 0, 0)     ? '#'
+                : c == RGB(0, 255, 0)   ? 'G'
+                : c == RGB(255, 0, 0)   ? 'R'
+                                        : '?';
     }
     return text;
 }
 
+// The icon shown and the generator's drawing side by side.
 std::string ShowsInsteadOf(const Pixels& shown, const Pixels& drawn) {
-    return "shows " + std::to_string(shown.width) + " by " + std::to_string(shown.height) + ":\n" +
-           Sketch(shown) + "where the generator draws:\n" + Sketch(drawn);
+    std::string text = "shown " + std::to_string(shown.width) + " by " +
+                       std::to_string(shown.height) + " | drawn by the generator\n";
+    for (int y = 0; y < std::max(shown.height, drawn.height); ++y)
+        text += SketchRow(shown, y) + " | " + SketchRow(drawn, y) + "\n";
+    return text;
+}
+
+// How far a banner is from the generator's: its size, or its differing pixels and the first.
+std::string Differences(const Pixels& shown, const Pixels& drawn) {
+    if (shown.width != drawn.width || shown.height != drawn.height)
+        return "shown " + std::to_string(shown.width) + " by " + std::to_string(shown.height);
+    size_t count = 0, first = 0;
+    for (size_t i = shown.colours.size(); i-- > 0;)
+        if (shown.colours[i] != drawn.colours[i]) {
+            ++count;
+            first = i;
+        }
+    return std::to_string(count) + " pixels differ, the first at " +
+           std::to_string(first % size_t(shown.width)) + "," +
+           std::to_string(first / size_t(shown.width));
 }
 
 Pixels GeneratorsIcon(const IconRow& row, int size) {
@@ -849,7 +868,7 @@ TEST_F(Resources, BannerShowsWhatTheGeneratorDraws) {
     Pixels shown;
     ReadBitmap(banner, &shown);
     DeleteObject(banner);
-    EXPECT_TRUE(shown == drawn) << "differs from the generator's banner";
+    EXPECT_TRUE(shown == drawn) << Differences(shown, drawn);
 }
 
 TEST_F(Resources, EveryDialogShowsTheGeneratorsBannerAtItsOwnSize) {
@@ -865,7 +884,7 @@ TEST_F(Resources, EveryDialogShowsTheGeneratorsBannerAtItsOwnSize) {
         ASSERT_NE(shownBitmap, nullptr);
         Pixels shown;
         ReadBitmap(shownBitmap, &shown);
-        EXPECT_TRUE(shown == drawn) << "differs from the generator's banner";
+        EXPECT_TRUE(shown == drawn) << Differences(shown, drawn);
         RECT rect;
         GetWindowRect(banner, &rect);
         EXPECT_EQ(rect.right - rect.left, 28);
