@@ -1,7 +1,9 @@
 // The resources of the built Velkari.exe, read back through the real resource API: which
 // resources exist and in which language, the dialog templates byte by byte against their
 // tables, the radio groups of real dialogs made from them, the icons, the banner and the
-// version block.
+// version block. What each icon id and the banner show is compared with what the picture
+// generator (tools/resgen, built into this test) draws for that state.
+#include "resgen/resgen.h"
 #include "resources/resource_ids.h"
 
 #include <windows.h>
@@ -467,37 +469,20 @@ TEST_F(Resources, ModeDialogRadiosAreOneGroup) {
     }
 }
 
-TEST_F(Resources, BannerShowsAtItsOwnSizeInEveryDialog) {
-    for (const DialogRows& expected : kDialogs) {
-        SCOPED_TRACE(expected.id);
-        Dialog dialog(module, expected.id);
-        ASSERT_NE(dialog.window, nullptr);
-        HWND banner = FindWindowExA(dialog.window, NULL, "Static", NULL);
-        ASSERT_NE(banner, nullptr);
-        EXPECT_NE(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
-        RECT rect;
-        GetWindowRect(banner, &rect);
-        EXPECT_EQ(rect.right - rect.left, 28);
-        EXPECT_EQ(rect.bottom - rect.top, 186);
-        POINT corner = {rect.left, rect.top};
-        ScreenToClient(dialog.window, &corner);
-        EXPECT_EQ(corner.x, 0);
-        EXPECT_EQ(corner.y, 0);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Icons and the banner bitmap.
 
+// What each icon id stands for: the label it shows and its disc.
 struct IconRow {
     int id;
-    bool on; // green disc, else red
+    const char* label; // as the 32 by 32 image shows it
+    bool on;           // green disc, else red
 };
 
 const IconRow kIconRows[] = {
-    {IDI_APP, true},      {IDI_D3D_OFF, false}, {IDI_D3D_ON, true},
-    {IDI_OGL_OFF, false}, {IDI_OGL_ON, true},   {IDI_MODE_NONE, false},
-    {IDI_MODE_2X, true},  {IDI_MODE_4X, true},  {IDI_MODE_QUINCUNX, true},
+    {IDI_APP, "FS", true},       {IDI_D3D_OFF, "D3D", false}, {IDI_D3D_ON, "D3D", true},
+    {IDI_OGL_OFF, "OGL", false}, {IDI_OGL_ON, "OGL", true},   {IDI_MODE_NONE, "NO", false},
+    {IDI_MODE_2X, "2x", true},   {IDI_MODE_4X, "4x", true},   {IDI_MODE_QUINCUNX, "Qx", true},
 };
 
 #pragma pack(push, 2)
@@ -714,6 +699,201 @@ TEST_F(Resources, BannerBitmapIs28By186With256GreysAndTheNameInItsBox) {
         for (int x = 8; x <= 21; ++x)
             white += grey(x, y) == 255;
     EXPECT_GT(white, 200);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the pictures show, as the system draws them, against what the generator draws for each
+// state: a picture bound to another id in the resource script shows the wrong state.
+
+// One picture as colours, top-down.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> colours;
+    bool operator==(const Pixels& other) const {
+        return width == other.width && height == other.height && colours == other.colours;
+    }
+};
+
+// One row of a picture in letters, for the failure message: '.' white, '#' black, 'G' lime,
+// 'R' red, '?' anything else; blank below the picture.
+std::string SketchRow(const Pixels& picture, int y) {
+    if (y >= picture.height)
+        return std::string(size_t(picture.width), ' ');
+    std::string text;
+    for (int x = 0; x < picture.width; ++x) {
+        COLORREF c = picture.colours[size_t(y) * picture.width + x];
+        text += c == RGB(255, 255, 255) ? '.'
+                : c == RGB(0, 0, 0)     ? '#'
+                : c == RGB(0, 255, 0)   ? 'G'
+                : c == RGB(255, 0, 0)   ? 'R'
+                                        : '?';
+    }
+    return text;
+}
+
+// The icon shown and the generator's drawing side by side.
+std::string ShowsInsteadOf(const Pixels& shown, const Pixels& drawn) {
+    std::string text = "shown " + std::to_string(shown.width) + " by " +
+                       std::to_string(shown.height) + " | drawn by the generator\n";
+    for (int y = 0; y < std::max(shown.height, drawn.height); ++y)
+        text += SketchRow(shown, y) + " | " + SketchRow(drawn, y) + "\n";
+    return text;
+}
+
+// How far a banner is from the generator's: its size, or its differing pixels and the first.
+std::string Differences(const Pixels& shown, const Pixels& drawn) {
+    if (shown.width != drawn.width || shown.height != drawn.height)
+        return "shown " + std::to_string(shown.width) + " by " + std::to_string(shown.height);
+    size_t count = 0, first = 0;
+    for (size_t i = shown.colours.size(); i-- > 0;)
+        if (shown.colours[i] != drawn.colours[i]) {
+            ++count;
+            first = i;
+        }
+    return std::to_string(count) + " pixels differ, the first at " +
+           std::to_string(first % size_t(shown.width)) + "," +
+           std::to_string(first / size_t(shown.width));
+}
+
+Pixels GeneratorsIcon(const IconRow& row, int size) {
+    const resgen::IconSpec state = {"", row.label, row.on ? resgen::DiscOn : resgen::DiscOff};
+    resgen::Picture picture = resgen::DrawIcon(state, size);
+    Pixels drawn{picture.width, picture.height, {}};
+    for (uint8_t index : picture.pixels)
+        drawn.colours.push_back(kStandardPalette[index]);
+    return drawn;
+}
+
+Pixels GeneratorsBanner() {
+    resgen::Picture picture = resgen::DrawBanner();
+    Pixels drawn{picture.width, picture.height, {}};
+    for (uint8_t grey : picture.pixels)
+        drawn.colours.push_back(RGB(grey, grey, grey));
+    return drawn;
+}
+
+// A bitmap read back through GetDIBits at 32 bits per pixel, top-down.
+void ReadBitmap(HBITMAP bitmap, Pixels* out) {
+    BITMAP shape = {};
+    ASSERT_NE(GetObjectA(bitmap, sizeof shape, &shape), 0);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shape.bmWidth;
+    info.bmiHeader.biHeight = -shape.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> bits(size_t(shape.bmWidth) * shape.bmHeight);
+    HDC screen = GetDC(NULL);
+    int rows =
+        GetDIBits(screen, bitmap, 0, UINT(shape.bmHeight), bits.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(NULL, screen);
+    ASSERT_EQ(rows, shape.bmHeight);
+    out->width = shape.bmWidth;
+    out->height = shape.bmHeight;
+    out->colours.clear();
+    for (DWORD rgb : bits) // 0x00RRGGBB
+        out->colours.push_back(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+}
+
+// An icon's colour image, and whether its mask lets every pixel through.
+void ReadIcon(HICON icon, Pixels* colour, bool* opaque) {
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    Pixels mask;
+    ReadBitmap(info.hbmColor, colour);
+    ReadBitmap(info.hbmMask, &mask);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    *opaque = !mask.colours.empty() && std::all_of(mask.colours.begin(), mask.colours.end(),
+                                                   [](COLORREF c) { return c == RGB(0, 0, 0); });
+}
+
+void ExpectIconShows(HICON icon, const Pixels& drawn) {
+    Pixels shown;
+    bool opaque = false;
+    ASSERT_NO_FATAL_FAILURE(ReadIcon(icon, &shown, &opaque));
+    EXPECT_TRUE(shown == drawn) << ShowsInsteadOf(shown, drawn);
+    EXPECT_TRUE(opaque);
+}
+
+TEST_F(Resources, EveryIconImageShowsWhatTheGeneratorDrawsForItsIdsState) {
+    for (const IconRow& row : kIconRows) {
+        SCOPED_TRACE(testing::Message() << "icon " << row.id << " (" << row.label << ", "
+                                        << (row.on ? "green" : "red") << ")");
+        std::vector<BYTE> group = Resource(RT_GROUP_ICON, MAKEINTRESOURCEA(row.id));
+        ASSERT_GE(group.size(), sizeof(GroupIconDir));
+        GroupIconDir dir;
+        std::memcpy(&dir, group.data(), sizeof dir);
+        ASSERT_GT(dir.count, 0);
+        ASSERT_EQ(group.size(), sizeof dir + dir.count * sizeof(GroupIconEntry));
+        for (int i = 0; i < dir.count; ++i) {
+            GroupIconEntry entry;
+            std::memcpy(&entry, group.data() + sizeof dir + i * sizeof entry, sizeof entry);
+            SCOPED_TRACE(testing::Message() << int(entry.width) << " by " << int(entry.height)
+                                            << ", " << entry.bitCount << " bits");
+            const Pixels drawn = GeneratorsIcon(row, entry.width);
+
+            // The image itself, as the system makes an icon of it.
+            std::vector<BYTE> image = Resource(RT_ICON, MAKEINTRESOURCEA(entry.id));
+            ASSERT_FALSE(image.empty());
+            HICON made = CreateIconFromResourceEx(image.data(), DWORD(image.size()), TRUE,
+                                                  0x00030000, entry.width, entry.height, 0);
+            ExpectIconShows(made, drawn);
+            if (made)
+                DestroyIcon(made);
+
+            // The group asked for that size, as the shell and the tray ask it.
+            HICON loaded = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(row.id),
+                                                         IMAGE_ICON, entry.width, entry.height, 0));
+            ExpectIconShows(loaded, drawn);
+            if (loaded)
+                DestroyIcon(loaded);
+        }
+
+        // What the program's LoadIconA gets: the system's icon size.
+        SCOPED_TRACE("LoadIconA");
+        ExpectIconShows(LoadIconA(module, MAKEINTRESOURCEA(row.id)),
+                        GeneratorsIcon(row, GetSystemMetrics(SM_CXICON)));
+    }
+}
+
+TEST_F(Resources, BannerShowsWhatTheGeneratorDraws) {
+    const Pixels drawn = GeneratorsBanner();
+    HBITMAP banner = static_cast<HBITMAP>(
+        LoadImageA(module, MAKEINTRESOURCEA(IDB_BANNER), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(banner, nullptr);
+    Pixels shown;
+    ReadBitmap(banner, &shown);
+    DeleteObject(banner);
+    EXPECT_TRUE(shown == drawn) << Differences(shown, drawn);
+}
+
+TEST_F(Resources, EveryDialogShowsTheGeneratorsBannerAtItsOwnSize) {
+    const Pixels drawn = GeneratorsBanner();
+    for (const DialogRows& expected : kDialogs) {
+        SCOPED_TRACE(expected.id);
+        Dialog dialog(module, expected.id);
+        ASSERT_NE(dialog.window, nullptr);
+        HWND banner = FindWindowExA(dialog.window, NULL, "Static", NULL);
+        ASSERT_NE(banner, nullptr);
+        HBITMAP shownBitmap =
+            reinterpret_cast<HBITMAP>(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        ASSERT_NE(shownBitmap, nullptr);
+        Pixels shown;
+        ReadBitmap(shownBitmap, &shown);
+        EXPECT_TRUE(shown == drawn) << Differences(shown, drawn);
+        RECT rect;
+        GetWindowRect(banner, &rect);
+        EXPECT_EQ(rect.right - rect.left, 28);
+        EXPECT_EQ(rect.bottom - rect.top, 186);
+        POINT corner = {rect.left, rect.top};
+        ScreenToClient(dialog.window, &corner);
+        EXPECT_EQ(corner.x, 0);
+        EXPECT_EQ(corner.y, 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
