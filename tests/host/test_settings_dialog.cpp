@@ -70,9 +70,12 @@ class SettingsDialog : public testing::Test {
   protected:
     HWND dialog = nullptr;
 
-    // The platform, the Run key (empty) and a dialog made from the generation's template.
+    // The platform, the Run key (empty) and a dialog made from the generation's template;
+    // the module instance and the hidden window set as start-up sets them.
     void Open(int os, LONG generation) {
         UsePlatform(os, generation);
+        moduleInstance = tray_test::TestInstance;
+        CreateHiddenWindow();
         fake::AddKey(RunKey);
         fake::SetModuleFileName(ProgramPath);
         dialog = fake::MakeDialog(TemplateControls(TemplateFor(generation)), DialogFrame);
@@ -187,7 +190,8 @@ TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
     for (const auto& c : cases) {
         SCOPED_TRACE("generation " + std::to_string(c.generation));
         Open(Win9x, c.generation);
-        moduleInstance = (HINSTANCE)0x400000;
+        // A window the dialog could be given as its owner exists.
+        ASSERT_NE(hiddenWindow, nullptr);
         DLGPROC ranProc = nullptr;
         fake::OnDialogBox([&](LPCSTR, DLGPROC proc) -> INT_PTR {
             ranProc = proc;
@@ -197,6 +201,7 @@ TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
         std::vector<fake::UserCall> runs = fake::UserCalls("DialogBoxParamA");
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].wParam, (WPARAM)c.templateId) << "generation " << c.generation;
+        EXPECT_EQ(runs[0].instance, tray_test::TestInstance);
         EXPECT_EQ(runs[0].hwnd, nullptr);
         EXPECT_EQ(runs[0].lParam, 0);
         EXPECT_EQ(ranProc, &SettingsDialogProc);
