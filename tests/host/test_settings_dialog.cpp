@@ -41,6 +41,7 @@ int TemplateFor(LONG generation) {
 }
 
 const RECT DialogFrame = {0, 0, 221, 176};
+const LONG MostNegative = (LONG)0x80000000;
 
 // The OpenGL mode number the driver stores for an AaMode; other numbers are stored unchanged.
 DWORD StoredOglMode(LONG mode) {
@@ -267,6 +268,20 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
         {Win9x, 23, 0, 2, {1002}, {}},
         {Nt4, 23, 0, 3, {1003}, {}},
         {Nt5, 23, 0, 5, {}, {}},
+        // The extremes of the stored numbers: 1, the largest, the most negative, -1.
+        {Win9x, 5, 0x7FFFFFFF, MostNegative, {}, {}},
+        {Nt5, 5, MostNegative, 0x7FFFFFFF, {}, {}},
+        {Win9x, 6, -1, 1, {1001}, {}},
+        {Nt5, 6, 1, -1, {1005}, {}},
+        {Win9x, 6, MostNegative, -1, {}, {}},
+        {Nt5, 6, 0x7FFFFFFF, 0, {1000}, {}},
+        {Nt4, 6, -1, MostNegative, {}, gen6D3D},
+        {Nt4, 5, 0x7FFFFFFF, 1, {1001}, gen5D3D},
+        {Win9x, 12, 0, -1, {}, {}},
+        {Nt4, 21, 0, MostNegative, {}, {}},
+        {Nt5, 23, 0, 0x7FFFFFFF, {}, {}},
+        {Win9x, 23, 0, 1, {1001}, {}},
+        {Nt5, 12, 0, -4, {}, {}},
     };
     for (const InitCase& c : cases) {
         Open(c.os, c.generation);
@@ -287,15 +302,22 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
 
         EXPECT_EQ(Checked(), c.checked) << Describe(c);
         EXPECT_EQ(Disabled(), c.disabled) << Describe(c);
-        // Nothing is created or unchecked: radio buttons are only ever checked, each checked
-        // one by a message of its own (a control the template lacks may be sent one too).
-        size_t radioChecks = 0;
+        // Nothing is unchecked: radio buttons are only ever checked, each checked one by a
+        // message of its own, and a number outside a group sends nothing. The one control
+        // outside the template that is sent one is the one a number in the group names: the
+        // OpenGL quality 3 below generation 12, the Direct3D quality 7 at generation 5.
+        std::multiset<int> radioChecks;
         for (const fake::UserCall& call : fake::UserCalls("SendDlgItemMessageA"))
             if (call.message == BM_SETCHECK && call.x != IDC_AUTOSTART) {
                 EXPECT_EQ(call.wParam, (WPARAM)BST_CHECKED) << Describe(c);
-                radioChecks++;
+                radioChecks.insert(call.x);
             }
-        EXPECT_GE(radioChecks, c.checked.size()) << Describe(c);
+        std::multiset<int> expectedChecks(c.checked.begin(), c.checked.end());
+        if (c.generation < 12 && c.ogl == 3)
+            expectedChecks.insert(IDC_QUALITY_3);
+        if (c.generation == 5 && c.os != Nt4 && c.d3d == 7)
+            expectedChecks.insert(IDC_D3D_QUALITY_7);
+        EXPECT_EQ(radioChecks, expectedChecks) << Describe(c);
         ExpectKeysTidy();
     }
 }
