@@ -540,6 +540,26 @@ TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntryAtOnce) {
     }
 }
 
+// The entry follows the box, not the registry: the box may disagree with the entry when
+// something else changed it while the dialog was open.
+TEST_F(SettingsDialog, AutostartEntryFollowsTheBoxFromEitherStartingState) {
+    for (bool entry : {false, true}) {
+        for (bool ticked : {false, true}) {
+            SCOPED_TRACE(std::string(entry ? "entry present" : "no entry") + ", box " +
+                         (ticked ? "ticked" : "clear"));
+            Open(Win9x, 6);
+            if (entry)
+                CreateAutostartEntry();
+            fake::DialogControls(dialog)[IDC_AUTOSTART].check =
+                ticked ? BST_CHECKED : BST_UNCHECKED;
+            EXPECT_EQ(Click(IDC_AUTOSTART), TRUE);
+            EXPECT_EQ(AutostartEntry(), !ticked);
+            EXPECT_EQ(Click(IDC_AUTOSTART), TRUE);
+            EXPECT_EQ(AutostartEntry(), ticked);
+        }
+    }
+}
+
 TEST_F(SettingsDialog, AutostartBoxInAnyOtherStateDeletesTheEntry) {
     Open(Win9x, 5);
     CreateAutostartEntry();
