@@ -142,6 +142,11 @@ TEST(SettingsDialogPlacement, CentresAboveTheCursorWithinTheClamps) {
         {500, 202, 221, 176, 1024, 390, 21},
         // The bottom edge is never pulled back: a cursor below the screen keeps its offset.
         {500, 2000, 221, 176, 1024, 390, 1819},
+        // A cursor on a screen left of or above the primary one: the clamps still hold.
+        {-500, -300, 221, 176, 1024, 0, 20},
+        {-1, 600, 221, 176, 1024, 0, 419},
+        // No screen width (the query failed): the left edge wins.
+        {500, 600, 221, 176, 0, 0, 419},
     };
     for (const PlacementCase& c : cases) {
         int x = -1, y = -1;
@@ -187,7 +192,9 @@ TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
     const struct {
         LONG generation;
         int templateId;
-    } cases[] = {{5, 105}, {6, 104}, {7, 106}, {12, 106}, {21, 106}, {23, 106}, {4, 106}};
+    } cases[] = {{5, 105},  {6, 104},  {7, 106},          {12, 106},          {21, 106},
+                 {23, 106}, {4, 106},  {0, 106},          {-5, 106},          {-6, 106},
+                 {1, 106},  {-1, 106}, {0x7FFFFFFF, 106}, {MostNegative, 106}};
     for (const auto& c : cases) {
         SCOPED_TRACE("generation " + std::to_string(c.generation));
         Open(Win9x, c.generation);

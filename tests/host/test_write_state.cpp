@@ -371,6 +371,47 @@ TEST_F(WriteState, Win9xDefaultIsPerInstance) {
     EXPECT_EQ(ogl, 1);
 }
 
+// The OpenGL quality gets its default only when it cannot be read: absent, or longer than
+// four bytes. Whatever number a readable value holds stays, 0 and the extremes among them,
+// and so does a value of fewer bytes.
+TEST_F(WriteState, OglQualityDefaultOnlyWhenUnreadable) {
+    const std::vector<uint8_t> absent = {0xEE};
+    const struct {
+        std::vector<uint8_t> stored; // `absent`: no value
+        bool defaulted;
+    } cases[] = {
+        {absent, true},
+        {Bytes(0), false},
+        {Bytes(2), false},
+        {Bytes(0x7FFFFFFF), false},
+        {Bytes(0x80000000), false},
+        {Bytes(0xFFFFFFFF), false},
+        {{}, false},
+        {{2}, false},
+        {{1, 0, 0, 0, 0}, true},
+        {{2, 0, 0, 0, 0, 0, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        for (LONG generation : {5, 6}) {
+            for (int os : Families) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", stored " + (c.stored == absent ? "nothing" : Hex(c.stored)));
+                UsePlatform(os, generation);
+                std::string name = NamesFor(os, generation).oglQuality;
+                if (c.stored != absent)
+                    fake::SetValue(OglKey(os), name, REG_BINARY, c.stored);
+                LONG d3d = 0, ogl = 1;
+                WriteAaSwitches(d3d, ogl);
+                std::optional<fake::Value> after = fake::GetValue(OglKey(os), name);
+                ASSERT_TRUE(after);
+                fake::Value expected = c.defaulted ? fake::Value{WrittenType(os), Bytes(1)}
+                                                   : fake::Value{REG_BINARY, c.stored};
+                EXPECT_EQ(*after, expected);
+            }
+        }
+    }
+}
+
 // On NT the default lands beside the OpenGL switch, in the Direct3D key's path.
 TEST_F(WriteState, NtDefaultGoesWithTheSwitch) {
     UsePlatform(Nt5, 6);
