@@ -36,18 +36,23 @@ TEST(Catalogue, EachGenerationHasItsValues) {
     }
 }
 
+// At the known generations and on both sides of each threshold between them, and at the
+// extremes: the names change at 23 only.
 TEST(Catalogue, NamesByFamilyAndGeneration) {
-    const int families[] = {D3DSwitchValue, D3DEnableValue,  D3DQualityValue,
-                            OglSwitchValue, OglQualityValue, OglModeValue};
-    for (LONG generation : Generations) {
+    for (LONG generation : std::vector<LONG>{LowestGeneration, -1, 0, 4, 5, 6, 7, 11, 12, 13, 21,
+                                             22, 23, 24, HighestGeneration}) {
         for (int os : Families) {
             SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             Names names = NamesFor(os, generation);
             const std::string expected[] = {names.d3dSwitch, names.d3dEnable,  names.d3dQuality,
                                             names.oglSwitch, names.oglQuality, names.oglMode};
             for (int i = 0; i < 6; i++) {
-                const CatalogueRow* row = FindCatalogueRow(families[i], generation);
-                if (row == nullptr)
+                const CatalogueRow* row = FindCatalogueRow(AllFamilies[i], generation);
+                // The OpenGL quality is the driver's below 12 only, its mode from 12 on.
+                bool absent = (AllFamilies[i] == OglQualityValue && generation >= 12) ||
+                              (AllFamilies[i] == OglModeValue && generation < 12);
+                ASSERT_EQ(row == nullptr, absent) << AllFamilies[i];
+                if (absent)
                     continue;
                 EXPECT_EQ(std::string(CatalogueName(row, os)), expected[i]);
                 EXPECT_EQ(CatalogueType(row, os), WrittenType(os));
@@ -56,17 +61,14 @@ TEST(Catalogue, NamesByFamilyAndGeneration) {
     }
 }
 
-// NT names are the Win9x names behind "D3d_" or "Ogl_", except the generation-23 companion's.
-TEST(Catalogue, NtNamesCarryTheirPrefix) {
+// The names test checks the rows that the known generations find against the driver's own
+// names; a row that none of them finds would escape it, so there must be none.
+TEST(Catalogue, EveryRowIsFoundByAKnownGeneration) {
     for (int i = 0; i < CatalogueRowCount; i++) {
-        const CatalogueRow& row = CatalogueRows[i];
-        std::string win9x = row.win9xName, nt = row.ntName;
-        bool direct3D =
-            row.kind == D3DSwitchValue || row.kind == D3DEnableValue || row.kind == D3DQualityValue;
-        if (win9x == driver_facts::Win9xGen23Names.d3dEnable)
-            EXPECT_EQ(nt, driver_facts::NtGen23Names.d3dEnable);
-        else
-            EXPECT_EQ(nt, (direct3D ? "D3d_" : "Ogl_") + win9x) << "row " << i;
+        bool found = false;
+        for (LONG generation : Generations)
+            found |= FindCatalogueRow(CatalogueRows[i].kind, generation) == &CatalogueRows[i];
+        EXPECT_TRUE(found) << "row " << i << ", " << CatalogueRows[i].win9xName;
     }
 }
 

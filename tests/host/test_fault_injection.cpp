@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -440,6 +442,18 @@ std::function<void()> EquivalentChange(const Call& failing, const std::vector<Ca
     return LastingChange(failing, before);
 }
 
+// Win9x: a class instance key opened twice is one of the pair the PCI search found, checked
+// before the scan and opened again by it. Its check failing leaves the choice to the scan, as
+// on a machine without the PCI tree.
+std::function<void()> FallbackChange(const Machine& machine, const Call& failing,
+                                     const std::vector<Call>& calls) {
+    if (machine.family != Win9x || failing.function != "RegOpenKeyExA" ||
+        failing.path.rfind(Lower(driver_facts::ClassDisplayRoot), 0) != 0 ||
+        Count(calls, "RegOpenKeyExA", failing.path) != 2)
+        return nullptr;
+    return [] { fake::RemoveKey(PciRoot); };
+}
+
 // The registry a fault-free write leaves, adjusted for the one call that failed.
 fake::Snapshot ExpectedAfterWrite(const Run& clean, size_t index, int family) {
     const Call& failing = clean.calls[index];
@@ -474,12 +488,65 @@ fake::Snapshot ExpectedAfterWrite(const Run& clean, size_t index, int family) {
     return expected;
 }
 
-void CheckOperation(const Machine& machine, const Operation& operation) {
+// The number a read through a 4-byte buffer takes from the registry: up to four bytes, low
+// first; an absent key or value, or one of more than four bytes, reads as 0.
+LONG StoredNumber(const fake::Snapshot& registry, const std::string& path,
+                  const std::string& name) {
+    auto key = registry.find(KeyOfPath(Lower(path)));
+    if (key == registry.end())
+        return 0;
+    auto value = key->second.find(Lower(name));
+    if (value == key->second.end() || value->second.data.size() > 4)
+        return 0;
+    std::uint32_t number = 0;
+    for (size_t i = 0; i < value->second.data.size(); i++)
+        number |= (std::uint32_t)value->second.data[i] << (8 * i);
+    return (LONG)number;
+}
+
+// The switches a read hands back for what the registry holds, by the driver's rules: on
+// Win9x each switch from its own key, on NT both from the one driver key (none when it is
+// missing); at generation 23 only the exact on number is on; from generation 12 on an on
+// Direct3D switch stands for both. A key or value that the failing call made unreadable is
+// left out first.
+std::vector<LONG> ExpectedSwitches(const Machine& machine, fake::Snapshot registry,
+                                   const Call* unreadable) {
+    if (unreadable && unreadable->function == "RegOpenKeyExA")
+        registry.erase(KeyOfPath(unreadable->path));
+    if (unreadable && unreadable->function == "RegQueryValueExA") {
+        auto key = registry.find(KeyOfPath(unreadable->path));
+        if (key != registry.end())
+            key->second.erase(Lower(unreadable->name));
+    }
+    driver_facts::Names names = driver_facts::NamesFor(machine.family, machine.generation);
+    bool nt = driver_facts::IsNt(machine.family);
+    const std::string& oglPath = nt ? machine.d3dPath : machine.oglPath;
+    if (nt && !registry.count(KeyOfPath(Lower(machine.d3dPath))))
+        return {0, 0};
+    LONG d3d = StoredNumber(registry, machine.d3dPath, names.d3dSwitch);
+    LONG ogl = StoredNumber(registry, oglPath, names.oglSwitch);
+    if (machine.generation >= 23 && (std::uint32_t)d3d != driver_facts::Gen23On)
+        d3d = 0;
+    if (machine.generation >= 12 && d3d != 0)
+        return {1, 1};
+    return {d3d, ogl};
+}
+
+// Checks every failing call of one operation; counts in `unmatched` those whose outcome had
+// no equivalent machine to be compared with (only tidiness and the paths' form were checked).
+void CheckOperation(const Machine& machine, const Operation& operation, int& unmatched) {
     SCOPED_TRACE(machine.name + ", " + operation.name);
+    unmatched = 0;
     Run clean = RunOperation(machine, operation, 0);
     ExpectTidy(machine, operation, clean);
     int total = (int)clean.calls.size();
     ASSERT_GT(total, 0) << "the operation makes no platform call";
+    if (operation.returnsSwitches) {
+        EXPECT_EQ(clean.outcome.values, ExpectedSwitches(machine, clean.after, nullptr));
+    }
+    if (operation.name == "ReadAaSwitches") {
+        EXPECT_EQ(clean.outcome.values, ExpectedSwitches(machine, clean.before, nullptr));
+    }
     if (operation.kind == Kind::Detection) {
         EXPECT_EQ(clean.outcome.d3dPath, machine.d3dPath);
         EXPECT_EQ(clean.outcome.oglPath, machine.oglPath);
@@ -521,12 +588,8 @@ void CheckOperation(const Machine& machine, const Operation& operation) {
             bool reRead =
                 (failing.function == "RegOpenKeyExA" && !OpenWrites(clean.calls, k - 1)) ||
                 (failing.function == "RegQueryValueExA" && !IsQualityCheck(clean.calls, k - 1));
-            if (reRead) {
-                LastingChange(failing, faulty.before)();
-            }
-            LONG d3d = -7, ogl = -7;
-            ReadAaSwitches(d3d, ogl);
-            EXPECT_EQ(faulty.outcome.values, (std::vector<LONG>{d3d, ogl}))
+            EXPECT_EQ(faulty.outcome.values,
+                      ExpectedSwitches(machine, faulty.after, reRead ? &failing : nullptr))
                 << "the switches handed back are not what the registry holds";
             continue;
         }
@@ -534,11 +597,15 @@ void CheckOperation(const Machine& machine, const Operation& operation) {
         // Detection and reads: the same as a fault-free run where the key, value or listing
         // is missing, when the failing call was the only use of it.
         std::function<void()> change = EquivalentChange(failing, faulty.calls, faulty.before);
+        if (!change && operation.kind == Kind::Detection)
+            change = FallbackChange(machine, failing, faulty.calls);
         if (operation.kind == Kind::Read) {
             ASSERT_TRUE(change) << "a read uses a key or value twice";
         }
-        if (!change)
-            continue; // kept tidy, checked above
+        if (!change) {
+            unmatched++; // kept tidy, checked above
+            continue;
+        }
         Run equivalent = RunOperation(machine, operation, 0, change);
         EXPECT_EQ(faulty.outcome, equivalent.outcome)
             << "the failure is not treated as the key, value or listing missing";
@@ -556,9 +623,16 @@ class FaultInjection : public testing::TestWithParam<Machine> {
             bool detects = operation.kind == Kind::Detection || operation.kind == Kind::Generation;
             if (detects != detection)
                 continue;
-            CheckOperation(GetParam(), operation);
+            int unmatched = 0;
+            CheckOperation(GetParam(), operation, unmatched);
             if (HasFatalFailure())
                 return;
+            if (unmatched > 0) {
+                std::printf("%s, %s: %d failing calls without an equivalent machine, checked "
+                            "for tidiness and the paths' form only\n",
+                            GetParam().name.c_str(), operation.name.c_str(), unmatched);
+                RecordProperty(operation.name + " unmatched faults", unmatched);
+            }
         }
     }
 };

@@ -39,6 +39,7 @@ const std::vector<LONG> Plain = {5, 6};
 const std::vector<LONG> Modes = {12, 21};
 const std::vector<LONG> Gen23 = {23};
 const std::vector<LONG> All = {5, 6, 12, 21, 23};
+const LONG MostNegative = (LONG)0x80000000;
 
 const SwitchCase SwitchCases[] = {
     {"nothing stored", All, std::nullopt, std::nullopt, 0, 0},
@@ -69,6 +70,29 @@ const SwitchCase SwitchCases[] = {
     {"eight bytes: OpenGL still read", All, Raw({8, 0, 0, 0, 0, 0, 0, 0}), Num(1), 0, 1},
     {"eight-byte on number at 23", Gen23, Raw({0x90, 0x59, 0x01, 0x57, 0, 0, 0, 0}), Num(0), 0, 0},
     {"one byte on at modes", Modes, Raw({4}), Raw({0}), 1, 1},
+    // The extremes of the 32-bit number, for each switch: 1, the largest positive, the
+    // most negative (0x80000000), -1 (0xFFFFFFFF) and another negative.
+    {"plain: 1 and -1", Plain, Num(1), Num(0xFFFFFFFF), 1, -1},
+    {"plain: the largest and the most negative", Plain, Num(0x7FFFFFFF), Num(0x80000000),
+     0x7FFFFFFF, MostNegative},
+    {"plain: the most negative and the largest", Plain, Num(0x80000000), Num(0x7FFFFFFF),
+     MostNegative, 0x7FFFFFFF},
+    {"plain: negatives", Plain, Num(0xFFFFFFFF), Num(0xFFFFFFF8), -1, -8},
+    {"modes: 1 is on", Modes, Num(1), Num(0xFFFFFFFF), 1, 1},
+    {"modes: the largest is on", Modes, Num(0x7FFFFFFF), Num(0), 1, 1},
+    {"modes: the most negative is on", Modes, Num(0x80000000), Num(0), 1, 1},
+    {"modes: -1 is on", Modes, Num(0xFFFFFFFF), std::nullopt, 1, 1},
+    {"modes: off keeps the most negative OpenGL number", Modes, Num(0), Num(0x80000000), 0,
+     MostNegative},
+    {"off keeps the extreme OpenGL numbers", All, Num(0), Num(0x7FFFFFFF), 0, 0x7FFFFFFF},
+    {"off keeps -1 for OpenGL", All, std::nullopt, Num(0xFFFFFFFF), 0, -1},
+    {"23: 1 is off", Gen23, Num(1), Num(1), 0, 1},
+    {"23: the largest is off", Gen23, Num(0x7FFFFFFF), Num(0x80000000), 0, MostNegative},
+    {"23: the most negative is off", Gen23, Num(0x80000000), Num(0x7FFFFFFF), 0, 0x7FFFFFFF},
+    {"23: -1 is off", Gen23, Num(0xFFFFFFFF), Num(0xFFFFFFFF), 0, -1},
+    {"23: the on number with the sign bit is off", Gen23, Num(Gen23On | 0x80000000), Num(0), 0, 0},
+    {"23: the on number's low word alone is off", Gen23, Num(Gen23On & 0xFFFF), Num(0), 0, 0},
+    {"23: on makes an extreme OpenGL number 1", Gen23, Num(Gen23On), Num(0x80000000), 1, 1},
 };
 
 TEST_F(ReadState, SwitchesByFamilyAndGeneration) {
@@ -324,6 +348,11 @@ const QualityCase QualityCases[] = {
     {Direct3D, ModeBand, Raw({3}), 2},
     {Direct3D, ModeBand, Raw({3, 0, 0, 0, 0, 0, 0, 0}), 0},
     {Direct3D, All, Raw({6, 0, 0, 0, 0}), 0},
+    // The extremes of the number pass unchanged in both bands.
+    {Direct3D, All, Num(0x7FFFFFFF), 0x7FFFFFFF},
+    {Direct3D, All, Num(0x80000000), MostNegative},
+    {Direct3D, All, Num(0xFFFFFFFF), -1},
+    {Direct3D, All, Num(0xFFFFFFFD), -3},
     // OpenGL: the quality unchanged below 12; from 12 on the mode, 2, 3, 4 read as 3, 1, 2.
     {OpenGL, Plain, std::nullopt, 0},
     {OpenGL, Plain, Num(0), 0},
@@ -341,6 +370,10 @@ const QualityCase QualityCases[] = {
     {OpenGL, ModeBand, Num(5), 5},
     {OpenGL, ModeBand, Raw({4}, REG_SZ), 2},
     {OpenGL, ModeBand, Raw({4, 0, 0, 0, 0}), 0},
+    {OpenGL, All, Num(0x7FFFFFFF), 0x7FFFFFFF},
+    {OpenGL, All, Num(0x80000000), MostNegative},
+    {OpenGL, All, Num(0xFFFFFFFF), -1},
+    {OpenGL, All, Num(0xFFFFFFFE), -2},
 };
 
 // Each quality read queries its one value in its own key; for OpenGL the other generation

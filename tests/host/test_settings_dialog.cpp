@@ -41,6 +41,7 @@ int TemplateFor(LONG generation) {
 }
 
 const RECT DialogFrame = {0, 0, 221, 176};
+const LONG MostNegative = (LONG)0x80000000;
 
 // The OpenGL mode number the driver stores for an AaMode; other numbers are stored unchanged.
 DWORD StoredOglMode(LONG mode) {
@@ -70,9 +71,12 @@ class SettingsDialog : public testing::Test {
   protected:
     HWND dialog = nullptr;
 
-    // The platform, the Run key (empty) and a dialog made from the generation's template.
+    // The platform, the Run key (empty) and a dialog made from the generation's template;
+    // the module instance and the hidden window set as start-up sets them.
     void Open(int os, LONG generation) {
         UsePlatform(os, generation);
+        moduleInstance = tray_test::TestInstance;
+        CreateHiddenWindow();
         fake::AddKey(RunKey);
         fake::SetModuleFileName(ProgramPath);
         dialog = fake::MakeDialog(TemplateControls(TemplateFor(generation)), DialogFrame);
@@ -138,6 +142,11 @@ TEST(SettingsDialogPlacement, CentresAboveTheCursorWithinTheClamps) {
         {500, 202, 221, 176, 1024, 390, 21},
         // The bottom edge is never pulled back: a cursor below the screen keeps its offset.
         {500, 2000, 221, 176, 1024, 390, 1819},
+        // A cursor on a screen left of or above the primary one: the clamps still hold.
+        {-500, -300, 221, 176, 1024, 0, 20},
+        {-1, 600, 221, 176, 1024, 0, 419},
+        // No screen width (the query failed): the left edge wins.
+        {500, 600, 221, 176, 0, 0, 419},
     };
     for (const PlacementCase& c : cases) {
         int x = -1, y = -1;
@@ -183,11 +192,14 @@ TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
     const struct {
         LONG generation;
         int templateId;
-    } cases[] = {{5, 105}, {6, 104}, {7, 106}, {12, 106}, {21, 106}, {23, 106}, {4, 106}};
+    } cases[] = {{5, 105},  {6, 104},  {7, 106},          {12, 106},          {21, 106},
+                 {23, 106}, {4, 106},  {0, 106},          {-5, 106},          {-6, 106},
+                 {1, 106},  {-1, 106}, {0x7FFFFFFF, 106}, {MostNegative, 106}};
     for (const auto& c : cases) {
         SCOPED_TRACE("generation " + std::to_string(c.generation));
         Open(Win9x, c.generation);
-        moduleInstance = (HINSTANCE)0x400000;
+        // A window the dialog could be given as its owner exists.
+        ASSERT_NE(hiddenWindow, nullptr);
         DLGPROC ranProc = nullptr;
         fake::OnDialogBox([&](LPCSTR, DLGPROC proc) -> INT_PTR {
             ranProc = proc;
@@ -197,6 +209,7 @@ TEST_F(SettingsDialog, ShowRunsTheGenerationsTemplateWithoutOwner) {
         std::vector<fake::UserCall> runs = fake::UserCalls("DialogBoxParamA");
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].wParam, (WPARAM)c.templateId) << "generation " << c.generation;
+        EXPECT_EQ(runs[0].instance, tray_test::TestInstance);
         EXPECT_EQ(runs[0].hwnd, nullptr);
         EXPECT_EQ(runs[0].lParam, 0);
         EXPECT_EQ(ranProc, &SettingsDialogProc);
@@ -262,6 +275,20 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
         {Win9x, 23, 0, 2, {1002}, {}},
         {Nt4, 23, 0, 3, {1003}, {}},
         {Nt5, 23, 0, 5, {}, {}},
+        // The extremes of the stored numbers: 1, the largest, the most negative, -1.
+        {Win9x, 5, 0x7FFFFFFF, MostNegative, {}, {}},
+        {Nt5, 5, MostNegative, 0x7FFFFFFF, {}, {}},
+        {Win9x, 6, -1, 1, {1001}, {}},
+        {Nt5, 6, 1, -1, {1005}, {}},
+        {Win9x, 6, MostNegative, -1, {}, {}},
+        {Nt5, 6, 0x7FFFFFFF, 0, {1000}, {}},
+        {Nt4, 6, -1, MostNegative, {}, gen6D3D},
+        {Nt4, 5, 0x7FFFFFFF, 1, {1001}, gen5D3D},
+        {Win9x, 12, 0, -1, {}, {}},
+        {Nt4, 21, 0, MostNegative, {}, {}},
+        {Nt5, 23, 0, 0x7FFFFFFF, {}, {}},
+        {Win9x, 23, 0, 1, {1001}, {}},
+        {Nt5, 12, 0, -4, {}, {}},
     };
     for (const InitCase& c : cases) {
         Open(c.os, c.generation);
@@ -282,15 +309,22 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
 
         EXPECT_EQ(Checked(), c.checked) << Describe(c);
         EXPECT_EQ(Disabled(), c.disabled) << Describe(c);
-        // Nothing is created or unchecked: radio buttons are only ever checked, each checked
-        // one by a message of its own (a control the template lacks may be sent one too).
-        size_t radioChecks = 0;
+        // Nothing is unchecked: radio buttons are only ever checked, each checked one by a
+        // message of its own, and a number outside a group sends nothing. The one control
+        // outside the template that is sent one is the one a number in the group names: the
+        // OpenGL quality 3 below generation 12, the Direct3D quality 7 at generation 5.
+        std::multiset<int> radioChecks;
         for (const fake::UserCall& call : fake::UserCalls("SendDlgItemMessageA"))
             if (call.message == BM_SETCHECK && call.x != IDC_AUTOSTART) {
                 EXPECT_EQ(call.wParam, (WPARAM)BST_CHECKED) << Describe(c);
-                radioChecks++;
+                radioChecks.insert(call.x);
             }
-        EXPECT_GE(radioChecks, c.checked.size()) << Describe(c);
+        std::multiset<int> expectedChecks(c.checked.begin(), c.checked.end());
+        if (c.generation < 12 && c.ogl == 3)
+            expectedChecks.insert(IDC_QUALITY_3);
+        if (c.generation == 5 && c.os != Nt4 && c.d3d == 7)
+            expectedChecks.insert(IDC_D3D_QUALITY_7);
+        EXPECT_EQ(radioChecks, expectedChecks) << Describe(c);
         ExpectKeysTidy();
     }
 }
@@ -510,6 +544,26 @@ TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntryAtOnce) {
         EXPECT_EQ(Click(IDC_AUTOSTART), TRUE); // cleared
         EXPECT_FALSE(AutostartEntry());
         EXPECT_TRUE(fake::TrayCalls().empty());
+    }
+}
+
+// The entry follows the box, not the registry: the box may disagree with the entry when
+// something else changed it while the dialog was open.
+TEST_F(SettingsDialog, AutostartEntryFollowsTheBoxFromEitherStartingState) {
+    for (bool entry : {false, true}) {
+        for (bool ticked : {false, true}) {
+            SCOPED_TRACE(std::string(entry ? "entry present" : "no entry") + ", box " +
+                         (ticked ? "ticked" : "clear"));
+            Open(Win9x, 6);
+            if (entry)
+                CreateAutostartEntry();
+            fake::DialogControls(dialog)[IDC_AUTOSTART].check =
+                ticked ? BST_CHECKED : BST_UNCHECKED;
+            EXPECT_EQ(Click(IDC_AUTOSTART), TRUE);
+            EXPECT_EQ(AutostartEntry(), !ticked);
+            EXPECT_EQ(Click(IDC_AUTOSTART), TRUE);
+            EXPECT_EQ(AutostartEntry(), ticked);
+        }
     }
 }
 

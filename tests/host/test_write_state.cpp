@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 using namespace settings_test;
 
@@ -163,6 +164,32 @@ TEST_F(WriteState, SwitchesCallByCall) {
             EXPECT_EQ(d3d, row.readD3d);
             EXPECT_EQ(ogl, row.readOgl);
             ExpectKeysTidy();
+        }
+    }
+}
+
+// 0 is off and any other number on, for each switch of the request: at the extremes of the
+// number the calls, ShownState and the switches handed back are those of the request 1 (or 0).
+TEST_F(WriteState, AnyNonZeroRequestIsOn) {
+    const LONG numbers[] = {0, 1, 0x7FFFFFFF, (LONG)0x80000000, -1, -8};
+    for (LONG generation : Generations) {
+        for (int os : Families) {
+            for (LONG d3dAsked : numbers) {
+                for (LONG oglAsked : numbers) {
+                    SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                                 ", request " + std::to_string(d3dAsked) + "," +
+                                 std::to_string(oglAsked));
+                    auto write = [&](LONG d3d, LONG ogl) {
+                        UsePlatform(os, generation, {0, 1});
+                        WriteAaSwitches(d3d, ogl);
+                        return std::make_tuple(Trace(), ShownState.d3d, ShownState.ogl, d3d, ogl);
+                    };
+                    auto asked = write(d3dAsked, oglAsked);
+                    EXPECT_EQ(asked, write(d3dAsked != 0, oglAsked != 0));
+                    EXPECT_EQ(std::get<1>(asked), d3dAsked == 0 ? 0 : generation < 12 ? 8 : 4);
+                    EXPECT_EQ(std::get<2>(asked), oglAsked == 0 ? 0 : 1);
+                }
+            }
         }
     }
 }
@@ -342,6 +369,47 @@ TEST_F(WriteState, Win9xDefaultIsPerInstance) {
     EXPECT_EQ(ShownState.ogl, 1);
     EXPECT_EQ(d3d, 8);
     EXPECT_EQ(ogl, 1);
+}
+
+// The OpenGL quality gets its default only when it cannot be read: absent, or longer than
+// four bytes. Whatever number a readable value holds stays, 0 and the extremes among them,
+// and so does a value of fewer bytes.
+TEST_F(WriteState, OglQualityDefaultOnlyWhenUnreadable) {
+    const std::vector<uint8_t> absent = {0xEE};
+    const struct {
+        std::vector<uint8_t> stored; // `absent`: no value
+        bool defaulted;
+    } cases[] = {
+        {absent, true},
+        {Bytes(0), false},
+        {Bytes(2), false},
+        {Bytes(0x7FFFFFFF), false},
+        {Bytes(0x80000000), false},
+        {Bytes(0xFFFFFFFF), false},
+        {{}, false},
+        {{2}, false},
+        {{1, 0, 0, 0, 0}, true},
+        {{2, 0, 0, 0, 0, 0, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        for (LONG generation : {5, 6}) {
+            for (int os : Families) {
+                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                             ", stored " + (c.stored == absent ? "nothing" : Hex(c.stored)));
+                UsePlatform(os, generation);
+                std::string name = NamesFor(os, generation).oglQuality;
+                if (c.stored != absent)
+                    fake::SetValue(OglKey(os), name, REG_BINARY, c.stored);
+                LONG d3d = 0, ogl = 1;
+                WriteAaSwitches(d3d, ogl);
+                std::optional<fake::Value> after = fake::GetValue(OglKey(os), name);
+                ASSERT_TRUE(after);
+                fake::Value expected = c.defaulted ? fake::Value{WrittenType(os), Bytes(1)}
+                                                   : fake::Value{REG_BINARY, c.stored};
+                EXPECT_EQ(*after, expected);
+            }
+        }
+    }
 }
 
 // On NT the default lands beside the OpenGL switch, in the Direct3D key's path.
@@ -532,7 +600,7 @@ TEST_F(WriteState, EmptyKeyPathIsNoKey) {
 TEST_F(WriteState, PlainQualitiesAreWrittenUnchanged) {
     for (LONG generation : {5, 6}) {
         for (int os : Families) {
-            for (LONG quality : {0, 1, 2, 3, 6, 7, 100}) {
+            for (LONG quality : {0, 1, 2, 3, 6, 7, 100, 0x7FFFFFFF, (LONG)0x80000000, -1, -8}) {
                 SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
                              ", quality " + std::to_string(quality));
                 UsePlatform(os, generation, {0, 4});
@@ -583,7 +651,7 @@ TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
     const LONG oglEncoded[] = {0, 3, 4, 2};
     for (LONG generation : {12, 21, 23}) {
         for (int os : Families) {
-            for (LONG mode : {0, 1, 2, 3, 5, -1}) {
+            for (LONG mode : {0, 1, 2, 3, 4, 5, -1, 0x7FFFFFFF, (LONG)0x80000000}) {
                 SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
                              ", mode " + std::to_string(mode));
                 const SwitchNumbers& n = NumbersFor(generation);

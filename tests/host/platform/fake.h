@@ -108,6 +108,7 @@ struct UserCall {
     std::string caption;
     UINT style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
+    HINSTANCE instance = nullptr; // the module a dialog's template is taken from
 };
 const std::vector<UserCall>& UserCalls();
 std::vector<UserCall> UserCalls(const std::string& function);

@@ -295,9 +295,10 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return answer;
 }
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
                                LPARAM param) {
     UserCall& call = Log("DialogBoxParamA", owner);
+    call.instance = instance;
     call.wParam = (WPARAM)templateName;
     call.lParam = param;
     if (Fails("DialogBoxParamA"))
@@ -332,7 +333,8 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     return wasDisabled;
 }
 
-LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
     UserCall& call = Log("SendDlgItemMessageA", dialog);
     call.message = message;
     call.wParam = wParam;
