@@ -511,6 +511,31 @@ std::string Trace(int os, LONG generation, const std::string& what) {
     return FamilyName(os) + " gen " + std::to_string(generation) + ": " + what;
 }
 
+// A left click, and what it must leave: the driver's values, the icons and the record.
+void ExpectSwitchClick(int os, LONG generation, UINT message, bool d3dOn, bool oglOn) {
+    fake::ClearTrayCalls();
+    Send(message, 0, WM_LBUTTONDOWN);
+    ExpectSwitchesStored(os, generation, d3dOn, oglOn);
+    EXPECT_EQ(ModifyLines(), SwitchLines(os, d3dOn, oglOn));
+    ExpectShown({d3dOn ? 8 : 0, oglOn ? 1 : 0});
+}
+void ExpectModeClick(int os, LONG generation, UINT message, LONG next) {
+    fake::ClearTrayCalls();
+    Send(message, 2, WM_LBUTTONDOWN);
+    ExpectModeStored(os, generation, next);
+    EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(next)});
+    ExpectShown(RecordedForMode(next));
+}
+// A poll, and the icons it refreshes (none when `lines` is empty).
+void ExpectPoll(const std::vector<std::string>& lines) {
+    fake::ClearTrayCalls();
+    Poll();
+    if (lines.empty())
+        EXPECT_TRUE(fake::TrayCalls().empty());
+    else
+        EXPECT_EQ(ModifyLines(), lines);
+}
+
 // A switch click sets the switch its message names and writes the other back as the registry
 // holds it now, not as the icons last showed it; the icons then show the registry.
 TEST(TrayChangedElsewhere, SwitchClickKeepsTheOtherSwitchAsStored) {
@@ -537,10 +562,7 @@ TEST(TrayChangedElsewhere, SwitchClickKeepsTheOtherSwitchAsStored) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(Trace(os, generation, c.elsewhere));
                 StartTray(os, generation, {c.shownD3d, c.shownOgl, 1}, {c.nowD3d, c.nowOgl, 1});
-                Send(c.message, 0, WM_LBUTTONDOWN);
-                ExpectSwitchesStored(os, generation, c.d3dOn, c.oglOn);
-                EXPECT_EQ(ModifyLines(), SwitchLines(os, c.d3dOn, c.oglOn));
-                ExpectShown({c.d3dOn ? 8 : 0, c.oglOn ? 1 : 0});
+                ExpectSwitchClick(os, generation, c.message, c.d3dOn, c.oglOn);
                 ExpectKeysTidy();
             }
 }
@@ -572,10 +594,7 @@ TEST(TrayChangedElsewhere, ModeClickStepsFromTheStoredMode) {
                           ModeValues(generation, c.shown != 0, c.shown ? c.shown : 1),
                           ModeValues(generation, c.nowOn, c.nowQualityOf, c.nowOgl));
                 ASSERT_EQ(ShownState.d3d, c.shown) << "drawn for the mode shown";
-                Send(TRAYMSG_MODE_NONE + (UINT)c.shown, 2, WM_LBUTTONDOWN);
-                ExpectModeStored(os, generation, c.next);
-                EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(c.next)});
-                ExpectShown(RecordedForMode(c.next));
+                ExpectModeClick(os, generation, TRAYMSG_MODE_NONE + (UINT)c.shown, c.next);
                 ExpectKeysTidy();
             }
 }
@@ -587,30 +606,21 @@ TEST(TrayChangedElsewhere, TwoClicksWithoutAPoll) {
         for (LONG generation : SwitchGenerations) {
             SCOPED_TRACE(Trace(os, generation, "switch clicks"));
             Start(os, generation, 0, 0);
-            Send(TRAYMSG_D3D_OFF, 0, WM_LBUTTONDOWN);
-            Send(TRAYMSG_OGL_OFF, 1, WM_LBUTTONDOWN);
-            ExpectSwitchesStored(os, generation, true, true);
+            ExpectSwitchClick(os, generation, TRAYMSG_D3D_OFF, true, false);
+            ExpectSwitchClick(os, generation, TRAYMSG_OGL_OFF, true, true);
             // OpenGL off elsewhere, then Direct3D off from its icon, which shows it on.
             SetDriverSwitches(os, generation, 8, 0);
-            fake::ClearTrayCalls();
-            Send(TRAYMSG_D3D_ON, 0, WM_LBUTTONDOWN);
-            ExpectSwitchesStored(os, generation, false, false);
-            EXPECT_EQ(ModifyLines(), SwitchLines(os, 0, 0));
-            ExpectShown({0, 0});
+            ExpectSwitchClick(os, generation, TRAYMSG_D3D_ON, false, false);
             ExpectKeysTidy();
         }
         for (LONG generation : driver_facts::ModeGenerations) {
             SCOPED_TRACE(Trace(os, generation, "mode clicks"));
             Start(os, generation, driver_facts::SwitchNumbersFor(generation).switchOn, 0,
                   driver_facts::ModeRows[1].d3dQuality);
-            Send(TRAYMSG_MODE_2X, 2, WM_LBUTTONDOWN);
-            Send(TRAYMSG_MODE_4X, 2, WM_LBUTTONDOWN);
-            ExpectModeStored(os, generation, 3);
-            EXPECT_EQ(ModifyLines(), (std::vector<std::string>{ModeLine(2), ModeLine(3)}));
-            ExpectShown(RecordedForMode(3));
-            Send(TRAYMSG_MODE_QUINCUNX, 2, WM_LBUTTONDOWN);
-            Send(TRAYMSG_MODE_NONE, 2, WM_LBUTTONDOWN);
-            ExpectModeStored(os, generation, 1);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_2X, 2);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_4X, 3);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_QUINCUNX, 0);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_NONE, 1);
             ExpectKeysTidy();
         }
     }
@@ -625,16 +635,10 @@ TEST(TrayChangedElsewhere, PollThenClickThenPoll) {
             SCOPED_TRACE(Trace(os, generation, "OpenGL on elsewhere"));
             Start(os, generation, 0, 0);
             SetDriverSwitches(os, generation, 0, 1);
-            Poll();
-            EXPECT_EQ(ModifyLines(), SwitchLines(os, 0, 1));
+            ExpectPoll(SwitchLines(os, 0, 1));
             ExpectShown({0, 1});
-            fake::ClearTrayCalls();
-            Send(TRAYMSG_D3D_OFF, 0, WM_LBUTTONDOWN);
-            ExpectSwitchesStored(os, generation, true, true);
-            EXPECT_EQ(ModifyLines(), SwitchLines(os, 1, 1));
-            fake::ClearTrayCalls();
-            Poll();
-            EXPECT_TRUE(fake::TrayCalls().empty());
+            ExpectSwitchClick(os, generation, TRAYMSG_D3D_OFF, true, true);
+            ExpectPoll({});
             ExpectShown({8, 1});
             ExpectSwitchesStored(os, generation, true, true);
             ExpectKeysTidy();
@@ -643,15 +647,10 @@ TEST(TrayChangedElsewhere, PollThenClickThenPoll) {
             SCOPED_TRACE(Trace(os, generation, "4x elsewhere"));
             Start(os, generation, driver_facts::SwitchNumbersFor(generation).switchOff, 0);
             SetDriverValues(os, generation, ModeValues(generation, true, 2));
-            Poll();
-            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(2)});
+            ExpectPoll({ModeLine(2)});
             ExpectShown({2, 2});
-            fake::ClearTrayCalls();
-            Send(TRAYMSG_MODE_4X, 2, WM_LBUTTONDOWN);
-            ExpectModeStored(os, generation, 3);
-            fake::ClearTrayCalls();
-            Poll();
-            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(3)});
+            ExpectModeClick(os, generation, TRAYMSG_MODE_4X, 3);
+            ExpectPoll({ModeLine(3)});
             ExpectShown({3, 3});
             ExpectModeStored(os, generation, 3);
             ExpectKeysTidy();
@@ -678,21 +677,15 @@ TEST(TrayExtremes, SwitchBandEachSwitch) {
                     bool on = number != 0;
                     Start(os, generation, 0, 0);
                     SetDriverSwitches(os, generation, direct3D ? number : 0, direct3D ? 0 : number);
-                    Poll();
-                    std::vector<std::string> shown =
-                        SwitchLines(os, direct3D && on, !direct3D && on);
                     if (on)
-                        EXPECT_EQ(ModifyLines(), shown);
+                        ExpectPoll(SwitchLines(os, direct3D, !direct3D));
                     else
-                        EXPECT_TRUE(fake::TrayCalls().empty());
+                        ExpectPoll({});
                     ExpectShown({direct3D ? (LONG)number : 0, direct3D ? 0 : (LONG)number});
-                    fake::ClearTrayCalls();
-                    Send(direct3D ? TRAYMSG_OGL_OFF : TRAYMSG_D3D_OFF, 0, WM_LBUTTONDOWN);
-                    ExpectSwitchesStored(os, generation, direct3D ? on : true,
-                                         direct3D ? true : on);
-                    fake::ClearTrayCalls();
-                    Poll();
-                    EXPECT_TRUE(fake::TrayCalls().empty());
+                    // The other switch on from its icon: this one written back on or off.
+                    ExpectSwitchClick(os, generation, direct3D ? TRAYMSG_OGL_OFF : TRAYMSG_D3D_OFF,
+                                      direct3D ? on : true, direct3D ? true : on);
+                    ExpectPoll({});
                     ExpectKeysTidy();
                 }
 }
@@ -755,19 +748,13 @@ TEST(TrayExtremes, ModeBandEachValue) {
                 else
                     now.d3dQuality = c.number;
                 StartTray(os, generation, shown, now);
-                Poll();
-                EXPECT_EQ(ModifyLines(), std::vector<std::string>{ShownModeLine(mode)});
+                ExpectPoll({ShownModeLine(mode)});
                 ExpectShown({mode, mode});
-                fake::ClearTrayCalls();
-                Send(TRAYMSG_MODE_NONE, 2, WM_LBUTTONDOWN);
-                ExpectModeStored(os, generation, next);
-                EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(next)});
-                fake::ClearTrayCalls();
-                Poll();
+                ExpectModeClick(os, generation, TRAYMSG_MODE_NONE, next);
                 if (next != 0)
-                    EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(next)});
+                    ExpectPoll({ModeLine(next)});
                 else
-                    EXPECT_TRUE(fake::TrayCalls().empty());
+                    ExpectPoll({});
                 ExpectShown({next, next});
                 ExpectKeysTidy();
             }
