@@ -272,10 +272,12 @@ case_elsewhere() {
     wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
     preset_d3d "$D3D_SWITCH" 8
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    local polled=$SECONDS
     wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_OFF"
     preset_ogl_switch 1
     wait_icons "$IDI_D3D_ON $IDI_OGL_OFF"
     e2e_click_icon $IDI_D3D_ON 1
+    e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
     wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
     expect_d3d "$D3D_SWITCH" 0
     expect_d3d "$D3D_ENABLE" 0
@@ -291,10 +293,12 @@ case_elsewhere() {
     preset_d3d "$D3D_SWITCH" 4
     preset_d3d "$D3D_QUALITY" 1 # 2x
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    polled=$SECONDS
     wait_icon_turns $IDI_MODE_NONE $IDI_MODE_2X ""
     preset_d3d "$D3D_QUALITY" 3 # 4x
     wait_icons "$IDI_MODE_2X"
     e2e_click_icon $IDI_MODE_2X 1
+    e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
     wait_icon_turns $IDI_MODE_2X $IDI_MODE_QUINCUNX ""
     expect_mode_values 3
     # A second click before any poll steps on from what the first one stored.
