@@ -202,8 +202,11 @@ TEST(TrayPoll, SwitchBandComparesRawValues) {
         SCOPED_TRACE(FamilyName(c.os) + " shown " + std::to_string(c.shown.d3d) + "," +
                      std::to_string(c.shown.ogl) + " stored " + std::to_string(c.d3d) + "," +
                      std::to_string(c.ogl));
-        Start(c.os, c.generation, c.d3d, c.ogl);
-        ShownState = c.shown;
+        // Shown as start-up drew it from the registry of then.
+        StartTray(c.os, c.generation, {(DWORD)c.shown.d3d, (DWORD)c.shown.ogl, 1},
+                  {c.d3d, c.ogl, 1});
+        ASSERT_EQ(ShownState.d3d, c.shown.d3d);
+        ASSERT_EQ(ShownState.ogl, c.shown.ogl);
         Poll();
         if (c.refresh)
             EXPECT_EQ(ModifyLines(), SwitchLines(c.os, (LONG)c.d3d, (LONG)c.ogl));
