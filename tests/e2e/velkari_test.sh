@@ -6,8 +6,9 @@
 #
 # CASE is one of the matrix (win98-5, win98-6, nt40-6, win2k-21, winxp-12, winxp-23: the
 # Windows version and the driver generation), or poll (a change made elsewhere shows after
-# the poll), late-taskbar (the task bar comes after the program) or refusal (the two start-up
-# error boxes).
+# the poll), elsewhere (a click after a change made elsewhere, before the poll comes),
+# late-taskbar (the task bar comes after the program) or refusal (the two start-up error
+# boxes).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 case=${1:?usage: velkari_test.sh CASE}
@@ -253,6 +254,57 @@ case_poll() {
     preset_ogl_switch 0
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icon_turns $IDI_OGL_ON $IDI_OGL_OFF "$IDI_D3D_OFF"
+    e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
+    e2e_wait_exit 0
+    wait_icons ""
+}
+
+# Changes made elsewhere after the icons were drawn, and a click before the next poll comes:
+# the click keeps what was changed and the icons show the registry, not what they showed. A
+# first change shown by a posted poll proves that poll handled, and the poll re-arms the
+# timer, so the next one is a minute away; the icons still as drawn just before the click show
+# that it has not come. The switch band on Windows 98 with generation 6, then the mode band on
+# Windows 2000 with generation 21.
+case_elsewhere() {
+    begin_case win98 6
+    start_velkari
+    wait_running
+    wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
+    preset_d3d "$D3D_SWITCH" 8
+    e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    local polled=$SECONDS
+    wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_OFF"
+    preset_ogl_switch 1
+    wait_icons "$IDI_D3D_ON $IDI_OGL_OFF"
+    e2e_click_icon $IDI_D3D_ON 1
+    e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
+    wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
+    expect_d3d "$D3D_SWITCH" 0
+    expect_d3d "$D3D_ENABLE" 0
+    expect_ogl_switch 1
+    e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
+    e2e_wait_exit 0
+    wait_icons ""
+
+    install_driver win2k --generation 21
+    start_velkari
+    wait_running
+    wait_icons "$IDI_MODE_NONE"
+    preset_d3d "$D3D_SWITCH" 4
+    preset_d3d "$D3D_QUALITY" 1 # 2x
+    e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
+    polled=$SECONDS
+    wait_icon_turns $IDI_MODE_NONE $IDI_MODE_2X ""
+    preset_d3d "$D3D_QUALITY" 3 # 4x
+    wait_icons "$IDI_MODE_2X"
+    e2e_click_icon $IDI_MODE_2X 1
+    e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
+    wait_icon_turns $IDI_MODE_2X $IDI_MODE_QUINCUNX ""
+    expect_mode_values 3
+    # A second click before any poll steps on from what the first one stored.
+    e2e_click_icon $IDI_MODE_QUINCUNX 1
+    wait_icon_turns $IDI_MODE_QUINCUNX $IDI_MODE_NONE ""
+    expect_mode_values 0
     e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
     e2e_wait_exit 0
     wait_icons ""

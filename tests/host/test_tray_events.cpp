@@ -26,18 +26,9 @@ const LPARAM MouseMessages[] = {
 
 // The band's platform, the driver's values, icons shown for them and nothing recorded yet.
 void Start(int os, LONG generation, DWORD d3dSwitch, DWORD oglSwitch, DWORD d3dQuality = 1) {
-    UseTray(os, generation);
     taskbarCreatedMessage = 0;
-    SetDriverSwitches(os, generation, d3dSwitch, oglSwitch);
-    SetDriverD3DQuality(os, generation, d3dQuality);
-    InitTrayIcons();
-    fake::Reset();
-    SetDriverSwitches(os, generation, d3dSwitch, oglSwitch);
-    SetDriverD3DQuality(os, generation, d3dQuality);
-    // Reset forgot the icons: put them back without recording it.
-    UpdateTrayIcons(ShownState.d3d, ShownState.ogl, NIM_ADD);
-    fake::ClearTrayCalls();
-    fake::ClearUserCalls();
+    DriverValues values = {d3dSwitch, oglSwitch, d3dQuality};
+    StartTray(os, generation, values, values);
 }
 
 // Sends one message the way the platform delivers it and checks that it was passed on to
@@ -211,8 +202,11 @@ TEST(TrayPoll, SwitchBandComparesRawValues) {
         SCOPED_TRACE(FamilyName(c.os) + " shown " + std::to_string(c.shown.d3d) + "," +
                      std::to_string(c.shown.ogl) + " stored " + std::to_string(c.d3d) + "," +
                      std::to_string(c.ogl));
-        Start(c.os, c.generation, c.d3d, c.ogl);
-        ShownState = c.shown;
+        // Shown as start-up drew it from the registry of then.
+        StartTray(c.os, c.generation, {(DWORD)c.shown.d3d, (DWORD)c.shown.ogl, 1},
+                  {c.d3d, c.ogl, 1});
+        ASSERT_EQ(ShownState.d3d, c.shown.d3d);
+        ASSERT_EQ(ShownState.ogl, c.shown.ogl);
         Poll();
         if (c.refresh)
             EXPECT_EQ(ModifyLines(), SwitchLines(c.os, (LONG)c.d3d, (LONG)c.ogl));
@@ -473,6 +467,300 @@ TEST(ReadCurrentModeTest, SwitchOffIsModeZeroElseTheQuality) {
         EXPECT_FALSE(Wrote());
         ExpectKeysTidy();
     }
+}
+
+// ---- Changes made elsewhere between events ----
+// The icons were drawn for one state, and the driver's values changed elsewhere (in the
+// driver's own panel, say) before the next poll. Each case starts from what was shown and what
+// is stored now, and expects the driver's values as it stores them.
+
+const LONG SwitchGenerations[] = {5, 6};
+
+// The driver's values after a switch click: each switch on or off, as it stores them.
+void ExpectSwitchesStored(int os, LONG generation, bool d3dOn, bool oglOn) {
+    settings_test::Names names = NamesFor(os, generation);
+    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dSwitch), d3dOn ? numbers.switchOn : numbers.switchOff);
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dEnable), d3dOn ? numbers.enableOn : numbers.enableOff);
+    EXPECT_EQ(Stored(OglKey(os), names.oglSwitch),
+              oglOn ? driver_facts::OglSwitchOn : driver_facts::OglSwitchOff);
+}
+// ... and after a mode is set: the switch, its companion, the quality and the OpenGL mode.
+void ExpectModeStored(int os, LONG generation, LONG mode) {
+    settings_test::Names names = NamesFor(os, generation);
+    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
+    const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dSwitch), mode ? numbers.switchOn : numbers.switchOff);
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dEnable), mode ? numbers.enableOn : numbers.enableOff);
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dQuality), row.d3dQuality);
+    EXPECT_EQ(Stored(OglKey(os), names.oglMode), row.oglMode);
+}
+// A mode as the driver stores it, with the switch on or off (off with a quality kept is mode 0
+// whatever the quality) and the OpenGL switch as given.
+DriverValues ModeValues(LONG generation, bool on, LONG qualityOf, DWORD oglSwitch = 0) {
+    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
+    return {on ? numbers.switchOn : numbers.switchOff, oglSwitch,
+            driver_facts::ModeRows[qualityOf].d3dQuality};
+}
+void ExpectShown(AaSwitches want) {
+    EXPECT_EQ(ShownState.d3d, want.d3d);
+    EXPECT_EQ(ShownState.ogl, want.ogl);
+}
+// What a mode click leaves recorded: the switches as written for the mode, not the mode.
+AaSwitches RecordedForMode(LONG mode) {
+    return mode ? AaSwitches{4, 1} : AaSwitches{0, 0};
+}
+std::string Trace(int os, LONG generation, const std::string& what) {
+    return FamilyName(os) + " gen " + std::to_string(generation) + ": " + what;
+}
+
+// A left click, and what it must leave: the driver's values, the icons and the record.
+void ExpectSwitchClick(int os, LONG generation, UINT message, bool d3dOn, bool oglOn) {
+    fake::ClearTrayCalls();
+    Send(message, 0, WM_LBUTTONDOWN);
+    ExpectSwitchesStored(os, generation, d3dOn, oglOn);
+    EXPECT_EQ(ModifyLines(), SwitchLines(os, d3dOn, oglOn));
+    ExpectShown({d3dOn ? 8 : 0, oglOn ? 1 : 0});
+}
+void ExpectModeClick(int os, LONG generation, UINT message, LONG next) {
+    fake::ClearTrayCalls();
+    Send(message, 2, WM_LBUTTONDOWN);
+    ExpectModeStored(os, generation, next);
+    EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(next)});
+    ExpectShown(RecordedForMode(next));
+}
+// A poll, and the icons it refreshes (none when `lines` is empty).
+void ExpectPoll(const std::vector<std::string>& lines) {
+    fake::ClearTrayCalls();
+    Poll();
+    if (lines.empty())
+        EXPECT_TRUE(fake::TrayCalls().empty());
+    else
+        EXPECT_EQ(ModifyLines(), lines);
+}
+
+// A switch click sets the switch its message names and writes the other back as the registry
+// holds it now, not as the icons last showed it; the icons then show the registry.
+TEST(TrayChangedElsewhere, SwitchClickKeepsTheOtherSwitchAsStored) {
+    struct Case {
+        const char* elsewhere;
+        UINT message;
+        DWORD shownD3d, shownOgl; // stored when the icons were drawn
+        DWORD nowD3d, nowOgl;     // stored at the click
+        bool d3dOn, oglOn;        // stored after it
+    };
+    const Case cases[] = {
+        {"OpenGL on", TRAYMSG_D3D_OFF, 0, 0, 0, 1, true, true},
+        {"OpenGL off", TRAYMSG_D3D_ON, 8, 1, 8, 0, false, false},
+        {"Direct3D on", TRAYMSG_OGL_OFF, 0, 0, 8, 0, true, true},
+        {"Direct3D off", TRAYMSG_OGL_ON, 8, 1, 0, 1, false, false},
+        {"OpenGL on as 5", TRAYMSG_D3D_ON, 8, 0, 8, 5, false, true},
+        {"Direct3D off, the clicked one", TRAYMSG_D3D_ON, 8, 1, 0, 1, false, true},
+        {"OpenGL off, the clicked one", TRAYMSG_OGL_ON, 0, 1, 0, 0, false, false},
+        {"Direct3D on, the clicked one", TRAYMSG_D3D_OFF, 0, 0, 8, 0, true, false},
+        {"OpenGL on, the clicked one", TRAYMSG_OGL_OFF, 8, 0, 8, 1, true, true},
+    };
+    for (int os : settings_test::Families)
+        for (LONG generation : SwitchGenerations)
+            for (const Case& c : cases) {
+                SCOPED_TRACE(Trace(os, generation, c.elsewhere));
+                StartTray(os, generation, {c.shownD3d, c.shownOgl, 1}, {c.nowD3d, c.nowOgl, 1});
+                ExpectSwitchClick(os, generation, c.message, c.d3dOn, c.oglOn);
+                ExpectKeysTidy();
+            }
+}
+
+// A mode click steps from the mode the registry holds now, not from the one the icon showed
+// (the shell sends the shown mode's message).
+TEST(TrayChangedElsewhere, ModeClickStepsFromTheStoredMode) {
+    struct Case {
+        const char* elsewhere;
+        LONG shown;
+        bool nowOn;
+        LONG nowQualityOf;
+        DWORD nowOgl;
+        LONG next;
+    };
+    const Case cases[] = {
+        {"4x set", 0, true, 2, 0, 3},
+        {"Quincunx set", 1, true, 3, 0, 0},
+        {"switched off, 4x kept", 2, false, 2, 0, 1},
+        {"switched on, 2x kept", 0, true, 1, 0, 2},
+        {"2x set", 3, true, 1, 0, 2},
+        {"the OpenGL switch on, not looked at", 2, true, 2, 1, 3},
+    };
+    for (int os : settings_test::Families)
+        for (LONG generation : driver_facts::ModeGenerations)
+            for (const Case& c : cases) {
+                SCOPED_TRACE(Trace(os, generation, c.elsewhere));
+                StartTray(os, generation,
+                          ModeValues(generation, c.shown != 0, c.shown ? c.shown : 1),
+                          ModeValues(generation, c.nowOn, c.nowQualityOf, c.nowOgl));
+                ASSERT_EQ(ShownState.d3d, c.shown) << "drawn for the mode shown";
+                ExpectModeClick(os, generation, TRAYMSG_MODE_NONE + (UINT)c.shown, c.next);
+                ExpectKeysTidy();
+            }
+}
+
+// Two clicks with no poll between: the second starts from what the first stored, whatever
+// the first left recorded; a change made elsewhere between them is kept.
+TEST(TrayChangedElsewhere, TwoClicksWithoutAPoll) {
+    for (int os : settings_test::Families) {
+        for (LONG generation : SwitchGenerations) {
+            SCOPED_TRACE(Trace(os, generation, "switch clicks"));
+            Start(os, generation, 0, 0);
+            ExpectSwitchClick(os, generation, TRAYMSG_D3D_OFF, true, false);
+            ExpectSwitchClick(os, generation, TRAYMSG_OGL_OFF, true, true);
+            // OpenGL off elsewhere, then Direct3D off from its icon, which shows it on.
+            SetDriverSwitches(os, generation, 8, 0);
+            ExpectSwitchClick(os, generation, TRAYMSG_D3D_ON, false, false);
+            ExpectKeysTidy();
+        }
+        for (LONG generation : driver_facts::ModeGenerations) {
+            SCOPED_TRACE(Trace(os, generation, "mode clicks"));
+            Start(os, generation, driver_facts::SwitchNumbersFor(generation).switchOn, 0,
+                  driver_facts::ModeRows[1].d3dQuality);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_2X, 2);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_4X, 3);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_QUINCUNX, 0);
+            ExpectModeClick(os, generation, TRAYMSG_MODE_NONE, 1);
+            ExpectKeysTidy();
+        }
+    }
+}
+
+// A poll shows a change made elsewhere, a click acts on it, and the next poll finds the
+// registry as the click left it: nothing in the switch band, the mode once more in the mode
+// band (what the click recorded is the switches, not the mode).
+TEST(TrayChangedElsewhere, PollThenClickThenPoll) {
+    for (int os : settings_test::Families) {
+        for (LONG generation : SwitchGenerations) {
+            SCOPED_TRACE(Trace(os, generation, "OpenGL on elsewhere"));
+            Start(os, generation, 0, 0);
+            SetDriverSwitches(os, generation, 0, 1);
+            ExpectPoll(SwitchLines(os, 0, 1));
+            ExpectShown({0, 1});
+            ExpectSwitchClick(os, generation, TRAYMSG_D3D_OFF, true, true);
+            ExpectPoll({});
+            ExpectShown({8, 1});
+            ExpectSwitchesStored(os, generation, true, true);
+            ExpectKeysTidy();
+        }
+        for (LONG generation : driver_facts::ModeGenerations) {
+            SCOPED_TRACE(Trace(os, generation, "4x elsewhere"));
+            Start(os, generation, driver_facts::SwitchNumbersFor(generation).switchOff, 0);
+            SetDriverValues(os, generation, ModeValues(generation, true, 2));
+            ExpectPoll({ModeLine(2)});
+            ExpectShown({2, 2});
+            ExpectModeClick(os, generation, TRAYMSG_MODE_4X, 3);
+            ExpectPoll({ModeLine(3)});
+            ExpectShown({3, 3});
+            ExpectModeStored(os, generation, 3);
+            ExpectKeysTidy();
+        }
+    }
+}
+
+// ---- Every read value at the extremes of its type ----
+
+// The numbers a read value is tried with: 0, 1, the largest, negative ones and their edge.
+const DWORD Extremes[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFE};
+
+// Each switch at each extreme, set elsewhere: the poll records the raw number and shows on for
+// any but 0; a click on the other switch writes this one back as on or off; the next poll
+// finds what the click left.
+TEST(TrayExtremes, SwitchBandEachSwitch) {
+    for (int os : settings_test::Families)
+        for (LONG generation : SwitchGenerations)
+            for (bool direct3D : {true, false})
+                for (DWORD number : Extremes) {
+                    SCOPED_TRACE(
+                        Trace(os, generation,
+                              (direct3D ? "Direct3D " : "OpenGL ") + std::to_string((LONG)number)));
+                    bool on = number != 0;
+                    Start(os, generation, 0, 0);
+                    SetDriverSwitches(os, generation, direct3D ? number : 0, direct3D ? 0 : number);
+                    if (on)
+                        ExpectPoll(SwitchLines(os, direct3D, !direct3D));
+                    else
+                        ExpectPoll({});
+                    ExpectShown({direct3D ? (LONG)number : 0, direct3D ? 0 : (LONG)number});
+                    // The other switch on from its icon: this one written back on or off.
+                    ExpectSwitchClick(os, generation, direct3D ? TRAYMSG_OGL_OFF : TRAYMSG_D3D_OFF,
+                                      direct3D ? on : true, direct3D ? true : on);
+                    ExpectPoll({});
+                    ExpectKeysTidy();
+                }
+}
+
+std::string ShownModeLine(LONG mode) {
+    if (mode >= 0 && mode < AaModeCount)
+        return ModeLine(mode);
+    return ShowLine(NIM_MODIFY, 2, 101, 0x404, "Toggle Anti-aliasing Mode (Unknown AA)");
+}
+
+// The Direct3D switch, the OpenGL switch and the quality each at each extreme, set elsewhere:
+// the poll shows the mode they make, a click steps from it, and the next poll refreshes once
+// more unless the click went to no anti-aliasing.
+TEST(TrayExtremes, ModeBandEachValue) {
+    enum Which { D3DSwitch, OglSwitch, Quality };
+    struct Case {
+        Which which;
+        DWORD number;
+        LONG mode, mode23; // read below generation 23 / from it on
+        LONG next, next23;
+    };
+    // The switch with 4x's quality stored; the OpenGL switch beside 2x; the quality beside the
+    // switch on. Generation 23 counts only its own on number as on.
+    const Case cases[] = {
+        {D3DSwitch, 0, 0, 0, 1, 1},
+        {D3DSwitch, 1, 2, 0, 3, 1},
+        {D3DSwitch, 0x7FFFFFFF, 2, 0, 3, 1},
+        {D3DSwitch, 0x80000000, 2, 0, 3, 1},
+        {D3DSwitch, 0xFFFFFFFF, 2, 0, 3, 1},
+        {D3DSwitch, 0xFFFFFFFE, 2, 0, 3, 1},
+        {OglSwitch, 0, 1, 1, 2, 2},
+        {OglSwitch, 1, 1, 1, 2, 2},
+        {OglSwitch, 0x7FFFFFFF, 1, 1, 2, 2},
+        {OglSwitch, 0x80000000, 1, 1, 2, 2},
+        {OglSwitch, 0xFFFFFFFF, 1, 1, 2, 2},
+        {OglSwitch, 0xFFFFFFFE, 1, 1, 2, 2},
+        {Quality, 0, 0, 0, 1, 1}, // 0 is read as no anti-aliasing although the switch is on
+        {Quality, 1, 1, 1, 2, 2},
+        {Quality, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0, 0},
+        {Quality, 0x80000000, (LONG)0x80000000, (LONG)0x80000000, 0, 0},
+        {Quality, 0xFFFFFFFF, -1, -1, 0, 0},
+        {Quality, 0xFFFFFFFE, -2, -2, 0, 0},
+    };
+    const char* names[] = {"Direct3D switch ", "OpenGL switch ", "quality "};
+    for (int os : settings_test::Families)
+        for (LONG generation : driver_facts::ModeGenerations)
+            for (const Case& c : cases) {
+                SCOPED_TRACE(
+                    Trace(os, generation, names[c.which] + std::to_string((LONG)c.number)));
+                bool g23 = generation >= 23;
+                LONG mode = g23 ? c.mode23 : c.mode, next = g23 ? c.next23 : c.next;
+                // Shown first: Quincunx, then the value changed elsewhere.
+                DriverValues shown = ModeValues(generation, true, 3);
+                DriverValues now = c.which == OglSwitch ? ModeValues(generation, true, 1)
+                                                        : ModeValues(generation, true, 2);
+                if (c.which == D3DSwitch)
+                    now.d3dSwitch = c.number;
+                else if (c.which == OglSwitch)
+                    now.oglSwitch = c.number;
+                else
+                    now.d3dQuality = c.number;
+                StartTray(os, generation, shown, now);
+                ExpectPoll({ShownModeLine(mode)});
+                ExpectShown({mode, mode});
+                ExpectModeClick(os, generation, TRAYMSG_MODE_NONE, next);
+                if (next != 0)
+                    ExpectPoll({ModeLine(next)});
+                else
+                    ExpectPoll({});
+                ExpectShown({next, next});
+                ExpectKeysTidy();
+            }
 }
 
 // ---- A new notification area ----

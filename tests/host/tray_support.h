@@ -4,6 +4,7 @@
 #include "common/state.h"
 #include "fake.h"
 #include "settings_support.h"
+#include "tray/tray_icons.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,33 @@ inline void SetDriverSwitches(int os, LONG generation, DWORD d3d, DWORD ogl) {
 inline void SetDriverD3DQuality(int os, LONG generation, DWORD quality) {
     fake::SetDword(settings_test::D3DKey(os), NamesFor(os, generation).d3dQuality, quality,
                    settings_test::WrittenType(os));
+}
+
+// The driver's values a tray case lays out, as stored: both switches and the Direct3D quality
+// (which carries the mode from generation 12 on).
+struct DriverValues {
+    DWORD d3dSwitch, oglSwitch, d3dQuality;
+};
+inline void SetDriverValues(int os, LONG generation, const DriverValues& values) {
+    SetDriverSwitches(os, generation, values.d3dSwitch, values.oglSwitch);
+    SetDriverD3DQuality(os, generation, values.d3dQuality);
+}
+
+// Start-up with `shown` in the registry, its icons drawn and ShownState recorded as
+// InitTrayIcons leaves them; then the driver holds `now`, changed elsewhere since the icons were
+// last drawn. Nothing of this is recorded. A case that passes the same values twice relies on
+// what is shown and what is stored being equal; one that passes them apart says by its checks
+// which of the two the program must follow.
+inline void StartTray(int os, LONG generation, const DriverValues& shown, const DriverValues& now) {
+    UseTray(os, generation);
+    SetDriverValues(os, generation, shown);
+    InitTrayIcons();
+    fake::Reset(); // the registry, journal and icons; the program's own globals stay
+    SetDriverValues(os, generation, now);
+    // Reset forgot the icons: put them back as they were drawn, without recording it.
+    UpdateTrayIcons(ShownState.d3d, ShownState.ogl, NIM_ADD);
+    fake::ClearTrayCalls();
+    fake::ClearUserCalls();
 }
 
 // The Direct3D quality number the driver stores for an AaMode from generation 7 on (2x is 1,
