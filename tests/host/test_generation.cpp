@@ -49,6 +49,32 @@ TEST_F(Generation, EveryReleaseFollowsTheTable) {
     }
 }
 
+// The mapping takes any unsigned release: past the largest a file can give (655) it stays
+// 23, up to the largest number of its type, which a signed reading would take for negative.
+TEST_F(Generation, ReleasesAtTheExtremesOfTheirType) {
+    for (DWORD release :
+         {656u, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x80000005u, 0xFFFFFFFBu, 0xFFFFFFFFu})
+        EXPECT_EQ(MapDriverRelease(release), 23) << release;
+}
+
+// The whole file version number at the extremes of its type: only its low word counts, so a
+// high word with its sign bit set changes nothing.
+TEST_F(Generation, FileVersionsAtTheExtremesOfTheirType) {
+    const struct {
+        DWORD fileVersionLS;
+        LONG generation;
+    } cases[] = {
+        {0x00000000, 0},  {0x00000001, 0},  {0x7FFFFFFF, 23}, {0x80000000, 0},
+        {0xFFFFFFFF, 23}, {0x8000FFFF, 23}, {0xFFFF0000, 0},  {0x0001FFFF, 23},
+        {0xFFFF01F3, 4},  {0xFFFF01F4, 5},  {0x800003E7, 6},  {0x800003E8, 12},
+        {0x7FFF08FB, 21}, {0x7FFF08FC, 23}, {0x00010000, 0},  {0xFFFE0258, 6},
+    };
+    for (const auto& c : cases) {
+        fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", c.fileVersionLS);
+        EXPECT_EQ(DetectDriverGeneration(), c.generation) << std::hex << c.fileVersionLS;
+    }
+}
+
 TEST_F(Generation, DriverFileNameFollowsThePlatformFamily) {
     const struct {
         int family;
