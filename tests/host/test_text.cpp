@@ -18,6 +18,7 @@ TEST(Text, LengthAndSearchAgreeWithTheCLibrary) {
                                  "\\\\",
                                  "geforce quadro geforce",
                                  "gegeforce geforc",
+                                 "aaab",
                                  "\x01\x7F\x80\xFF\xFF\x80",
                                  "C:\\Program Files\\Velkari.exe"};
     // The characters just beside the ones sought, and those with the top bit set, which a
@@ -26,7 +27,7 @@ TEST(Text, LengthAndSearchAgreeWithTheCLibrary) {
     const char* const parts[] = {
         "",         "geforce",  "quadro",       "forcee", "\\", "Velkari.exe",
         "xyz",      "gef",      "geforc ",      "ce",     "e ", "\xFF\x80",
-        "\x80\xFF", "\x7F\x80", "\xFF\xFF\xFF", "exe",    "C:"};
+        "\x80\xFF", "\x7F\x80", "\xFF\xFF\xFF", "exe",    "C:", "aab"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(TextLength(text), std::strlen(text));
