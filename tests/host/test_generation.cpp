@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -140,6 +141,36 @@ TEST_F(Generation, SystemDirectoryTooLongForThePath) {
         if (cut != directory + fileName)
             fake::SetFileVersion(cut, 600);
         EXPECT_EQ(DetectDriverGeneration(), c.generation);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The band is chosen by the generation alone: the mode band from 12 on, at the threshold and
+// at the extremes of the type.
+TEST(Band, ModeBandFromGenerationTwelveOn) {
+    const struct {
+        LONG generation;
+        bool modeBand;
+    } cases[] = {{INT32_MIN, false},
+                 {-1, false},
+                 {0, false},
+                 {1, false},
+                 {5, false},
+                 {6, false},
+                 {11, false},
+                 {12, true},
+                 {13, true},
+                 {21, true},
+                 {23, true},
+                 {INT32_MAX, true},
+                 {(LONG)0x80000000, false},
+                 {(LONG)0xFFFFFFFF, false}};
+    for (const auto& c : cases) {
+        DriverGeneration = c.generation;
+        EXPECT_EQ(InModeBand(), c.modeBand) << c.generation;
     }
 }
 
