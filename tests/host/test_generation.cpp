@@ -121,6 +121,28 @@ TEST_F(Generation, UnreadableVersionGivesTwelve) {
     EXPECT_EQ(DetectDriverGeneration(), 12) << "no version resource";
 }
 
+// A root block shorter than VS_FIXEDFILEINFO, or none, holds no version to read.
+TEST_F(Generation, RootBlockShorterThanTheFixedInfoIsUnreadable) {
+    const UINT whole = sizeof(VS_FIXEDFILEINFO);
+    const struct {
+        std::optional<UINT> length;
+        bool nullPointer;
+        LONG generation;
+    } cases[] = {{0, false, 12},         {1, false, 12},         {whole - 1, false, 12},
+                 {whole, false, 3},      {whole + 1, false, 3},  {0x7FFFFFFF, false, 3},
+                 {0x80000000, false, 3}, {0xFFFFFFFF, false, 3}, {std::nullopt, true, 12},
+                 {whole, true, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.length ? *c.length : whole) << (c.nullPointer ? ", null" : ""));
+        fake::Reset();
+        OsFamily = Nt5;
+        fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", 300); // generation 3 when read
+        fake::SetRootBlockAnswer(c.length, c.nullPointer);
+        EXPECT_EQ(DetectDriverGeneration(), c.generation);
+    }
+}
+
 // The path shares the 260-byte buffer with the directory: a directory that leaves no room for
 // the file name makes the version unreadable rather than reading a path cut short.
 TEST_F(Generation, SystemDirectoryTooLongForThePath) {
