@@ -57,7 +57,11 @@ TEST_F(Detection, Win9xFindsTheInstanceThePciTreeNames) {
 // Value and key names are compared without regard to letter case by the registry itself.
 TEST_F(Detection, Win9xDriverValueInAnyLetterCase) {
     simdriver::Layout layout = Install("win98", 10);
-    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+    // What the scan would find, were the value refused: instance 10 alone would be found so too.
+    simdriver::Layout scan = layout;
+    scan.instance = 0x3E;
+    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(scan)));
+    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(scan)));
     ASSERT_TRUE(
         simdriver::SetString(HKEY_LOCAL_MACHINE, AdapterInstance, "DRIVER", "DISPLAY\\000a"));
     Discover(Win9x);
