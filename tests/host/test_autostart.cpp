@@ -46,10 +46,46 @@ TEST_F(Autostart, NeverStoresAPathCutShort) {
     EXPECT_FALSE(fake::GetValue(RunKey, "Velkari"));
 }
 
+// At most 1023 characters are asked for, so a path of 1022 is known whole and one of 1023 may
+// be cut short; quoted, a path with a blank needs two more and fits the 1024 bytes up to 1021.
+TEST_F(Autostart, PathsAtTheBuffersSize) {
+    const struct {
+        size_t length;
+        bool blank;
+        bool stored;
+    } cases[] = {{1, false, true},     {1022, false, true}, {1023, false, false},
+                 {1024, false, false}, {1021, true, true},  {1022, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.blank ? " with a blank" : ""));
+        SetUp();
+        fake::SetString(RunKey, "Velkari", "C:\\old.exe");
+        std::string path = c.length == 1 ? "V" : "C:\\" + std::string(c.length - 7, 'a') + ".exe";
+        if (c.blank)
+            path[3] = ' ';
+        fake::SetModuleFileName(path);
+        SetAutostart(TRUE);
+        std::string expected = c.stored ? (c.blank ? "\"" + path + "\"" : path) : "C:\\old.exe";
+        expected.push_back(0);
+        std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(std::string(value->data.begin(), value->data.end()), expected);
+    }
+}
+
+// No path at all (the call failed) stores nothing either.
+TEST_F(Autostart, NoPathStoresNothing) {
+    fake::SetModuleFileName("C:\\VK\\Velkari.exe");
+    fake::FailCall("GetModuleFileNameA", ERROR_NOT_ENOUGH_MEMORY);
+    SetAutostart(TRUE);
+    EXPECT_FALSE(fake::GetValue(RunKey, "Velkari"));
+}
+
 TEST_F(Autostart, EnabledMeansAValueWithData) {
     EXPECT_FALSE(IsAutostartEnabled());
     fake::SetValue(RunKey, "Velkari", REG_BINARY, {});
     EXPECT_FALSE(IsAutostartEnabled());
+    fake::SetValue(RunKey, "Velkari", REG_SZ, {0}); // one byte, the terminator alone
+    EXPECT_TRUE(IsAutostartEnabled());
     fake::SetValue(RunKey, "VELKARI", REG_DWORD, {1, 0, 0, 0});
     EXPECT_TRUE(IsAutostartEnabled());
     SetAutostart(FALSE);

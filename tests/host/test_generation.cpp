@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -46,6 +47,32 @@ TEST_F(Generation, EveryReleaseFollowsTheTable) {
                 }
             }
         }
+    }
+}
+
+// The mapping takes any unsigned release: past the largest a file can give (655) it stays
+// 23, up to the largest number of its type, which a signed reading would take for negative.
+TEST_F(Generation, ReleasesAtTheExtremesOfTheirType) {
+    for (DWORD release :
+         {656u, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x80000005u, 0xFFFFFFFBu, 0xFFFFFFFFu})
+        EXPECT_EQ(MapDriverRelease(release), 23) << release;
+}
+
+// The whole file version number at the extremes of its type: only its low word counts, so a
+// high word with its sign bit set changes nothing.
+TEST_F(Generation, FileVersionsAtTheExtremesOfTheirType) {
+    const struct {
+        DWORD fileVersionLS;
+        LONG generation;
+    } cases[] = {
+        {0x00000000, 0},  {0x00000001, 0},  {0x7FFFFFFF, 23}, {0x80000000, 0},
+        {0xFFFFFFFF, 23}, {0x8000FFFF, 23}, {0xFFFF0000, 0},  {0x0001FFFF, 23},
+        {0xFFFF01F3, 4},  {0xFFFF01F4, 5},  {0x800003E7, 6},  {0x800003E8, 12},
+        {0x7FFF08FB, 21}, {0x7FFF08FC, 23}, {0x00010000, 0},  {0xFFFE0258, 6},
+    };
+    for (const auto& c : cases) {
+        fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", c.fileVersionLS);
+        EXPECT_EQ(DetectDriverGeneration(), c.generation) << std::hex << c.fileVersionLS;
     }
 }
 
@@ -94,6 +121,28 @@ TEST_F(Generation, UnreadableVersionGivesTwelve) {
     EXPECT_EQ(DetectDriverGeneration(), 12) << "no version resource";
 }
 
+// A root block shorter than VS_FIXEDFILEINFO, or none, holds no version to read.
+TEST_F(Generation, RootBlockShorterThanTheFixedInfoIsUnreadable) {
+    const UINT whole = sizeof(VS_FIXEDFILEINFO);
+    const struct {
+        std::optional<UINT> length;
+        bool nullPointer;
+        LONG generation;
+    } cases[] = {{0, false, 12},         {1, false, 12},         {whole - 1, false, 12},
+                 {whole, false, 3},      {whole + 1, false, 3},  {0x7FFFFFFF, false, 3},
+                 {0x80000000, false, 3}, {0xFFFFFFFF, false, 3}, {std::nullopt, true, 12},
+                 {whole, true, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.length ? *c.length : whole) << (c.nullPointer ? ", null" : ""));
+        fake::Reset();
+        OsFamily = Nt5;
+        fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", 300); // generation 3 when read
+        fake::SetRootBlockAnswer(c.length, c.nullPointer);
+        EXPECT_EQ(DetectDriverGeneration(), c.generation);
+    }
+}
+
 // The path shares the 260-byte buffer with the directory: a directory that leaves no room for
 // the file name makes the version unreadable rather than reading a path cut short.
 TEST_F(Generation, SystemDirectoryTooLongForThePath) {
@@ -114,6 +163,36 @@ TEST_F(Generation, SystemDirectoryTooLongForThePath) {
         if (cut != directory + fileName)
             fake::SetFileVersion(cut, 600);
         EXPECT_EQ(DetectDriverGeneration(), c.generation);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The band is chosen by the generation alone: the mode band from 12 on, at the threshold and
+// at the extremes of the type.
+TEST(Band, ModeBandFromGenerationTwelveOn) {
+    const struct {
+        LONG generation;
+        bool modeBand;
+    } cases[] = {{INT32_MIN, false},
+                 {-1, false},
+                 {0, false},
+                 {1, false},
+                 {5, false},
+                 {6, false},
+                 {11, false},
+                 {12, true},
+                 {13, true},
+                 {21, true},
+                 {23, true},
+                 {INT32_MAX, true},
+                 {(LONG)0x80000000, false},
+                 {(LONG)0xFFFFFFFF, false}};
+    for (const auto& c : cases) {
+        DriverGeneration = c.generation;
+        EXPECT_EQ(InModeBand(), c.modeBand) << c.generation;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,129 @@ TEST_F(Discovery, Win9xDriverValueNamesTheClassInstance) {
     }
 }
 
+// The number after the backslash over the whole alphabet of "%x": each digit and letter in
+// both cases, the first and last of each range, the characters just beside them, blanks,
+// signs, "0x" and the largest numbers. Keys exist at the right instance and at a scan
+// instance only, so any other reading ends on the scan's key.
+TEST_F(Discovery, Win9xDriverNumberOverTheWholeHexAlphabet) {
+    struct NumberCase {
+        std::string text; // after "Display\"
+        unsigned instance;
+    };
+    std::vector<NumberCase> cases;
+    for (char c = '0'; c <= '9'; c++)
+        cases.push_back({std::string(1, c), (unsigned)(c - '0')});
+    for (char c = 'a'; c <= 'f'; c++) {
+        cases.push_back({std::string(1, c), (unsigned)(c - 'a' + 10)});
+        cases.push_back({std::string(1, (char)(c - 'a' + 'A')), (unsigned)(c - 'a' + 10)});
+    }
+    // Just beside the ranges: no digit at all, or the end of the number.
+    for (char c : {'/', ':', '@', 'G', '`', 'g', '\x80', '\xFF'}) {
+        cases.push_back({std::string(1, c), 0});
+        cases.push_back({std::string("1") + c + "1", 1});
+    }
+    const NumberCase more[] = {
+        {"09", 0x09},
+        {"90", 0x90},
+        {"0F", 0x0F},
+        {"F0", 0xF0},
+        {"a0", 0xA0},
+        {"fA", 0xFA},
+        {"Af", 0xAF},
+        {"3f", 0x3F},
+        {"00000001", 1},
+        {"7FFFFFFF", 0x7FFFFFFFu},
+        {"80000000", 0x80000000u},
+        {"FFFFFFFF", 0xFFFFFFFFu},
+        {"ffffffff", 0xFFFFFFFFu},
+        {"000000000000002A", 0x2A},
+        // A sign, then "0x", each at most once and in that order.
+        {"-1", 0xFFFFFFFFu},
+        {"-0", 0},
+        {"+F", 0x0F},
+        {"-", 0},
+        {"--1", 0},
+        {"+-1", 0},
+        {"- 1", 0},
+        {"-0x10", 0xFFFFFFF0u},
+        {"0x1F", 0x1F},
+        {"0X1f", 0x1F},
+        {"0x", 0},
+        {"0xg", 0},
+        {"0x0x1", 0},
+        {"x1", 0},
+        {"00x1", 0},
+        // White space before it: blank, tab to carriage return, and not their neighbours.
+        {" 5", 5},
+        {"\t5", 5},
+        {"\n5", 5},
+        {"\v5", 5},
+        {"\f5", 5},
+        {"\r5", 5},
+        {" \t\r 0x5", 5},
+        {"\b5", 0},
+        {"\x0E"
+         "5",
+         0},
+        {"\xA0"
+         "5",
+         0},
+        {"5 6", 5},
+    };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        // The table is what the C library's "%x" reads.
+        unsigned scanned = 0;
+        std::sscanf(c.text.c_str(), "%x", &scanned);
+        EXPECT_EQ(scanned, c.instance) << "the case disagrees with the C library";
+        fake::Reset();
+        unsigned scan = c.instance == 0x3E ? 0x3D : 0x3E;
+        for (unsigned instance : {c.instance, scan}) {
+            fake::AddKey(driver_facts::InstanceKeyPath(instance, driver_facts::Api::Direct3D));
+            fake::AddKey(driver_facts::InstanceKeyPath(instance, driver_facts::Api::OpenGL));
+        }
+        AddPciInstance(Adapter, "000800", "GeForce", ("Display\\" + c.text).c_str());
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath,
+                  driver_facts::InstanceKeyPath(c.instance, driver_facts::Api::Direct3D));
+        EXPECT_EQ(OpenGLKeyPath,
+                  driver_facts::InstanceKeyPath(c.instance, driver_facts::Api::OpenGL));
+    }
+}
+
+// "Display" in any letter case, letter by letter, and not with a letter's neighbours: a
+// refused value leaves the instance 0 paths, an accepted one names instance 2.
+TEST_F(Discovery, Win9xDisplayWordLetterByLetter) {
+    std::vector<std::pair<std::string, bool>> cases = {
+        {"Display", true},   {"display", true},  {"DISPLAY", true},
+        {"Displa", false},   {"Displayy", true}, // the first seven characters decide
+        {"XDisplay", false}, {"", false},
+    };
+    const std::string word = "display";
+    for (size_t i = 0; i < word.size(); i++) {
+        std::string upper = word;
+        upper[i] = (char)(upper[i] - 'a' + 'A');
+        cases.push_back({upper, true});
+        for (char letter : {word[i], (char)(word[i] - 'a' + 'A')})
+            for (int step : {-1, 1}) {
+                std::string beside = word;
+                beside[i] = (char)(letter + step);
+                cases.push_back({beside, false});
+            }
+    }
+    for (const auto& [text, accepted] : cases) {
+        SCOPED_TRACE(text);
+        fake::Reset();
+        AddClassKeys(0);
+        AddClassKeys(2);
+        AddClassKeys(5);
+        AddPciInstance(Adapter, "000800", "GeForce", (text + "\\0002").c_str());
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, D3D(accepted ? 2 : 0));
+    }
+}
+
 TEST_F(Discovery, Win9xDescriptionMatch) {
     const struct {
         const char* description;
@@ -129,14 +253,35 @@ TEST_F(Discovery, Win9xDescriptionMatch) {
         {"Geforc e", false},
         {"", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.description);
+    std::vector<std::pair<std::string, bool>> all;
+    for (const auto& c : cases)
+        all.push_back({c.description, c.matches});
+    // Every letter of both names in either case, and not with a letter's neighbours.
+    for (const std::string word : {"geforce", "quadro"}) {
+        std::string upper = word;
+        for (char& c : upper)
+            c = (char)(c - 'a' + 'A');
+        all.push_back({"NVIDIA " + upper, true});
+        for (size_t i = 0; i < word.size(); i++) {
+            std::string one = word;
+            one[i] = upper[i];
+            all.push_back({one, true});
+            for (char letter : {word[i], upper[i]})
+                for (int step : {-1, 1}) {
+                    std::string beside = word;
+                    beside[i] = (char)(letter + step);
+                    all.push_back({beside, false});
+                }
+        }
+    }
+    for (const auto& [description, matches] : all) {
+        SCOPED_TRACE(description);
         fake::Reset();
         AddClassKeys(2);
         AddClassKeys(5); // what the instance scan would find
-        AddPciInstance(Adapter, "000800", c.description, "Display\\0002");
+        AddPciInstance(Adapter, "000800", description.c_str(), "Display\\0002");
         Discover(Win9x);
-        EXPECT_EQ(Direct3DKeyPath, D3D(c.matches ? 2 : 5));
+        EXPECT_EQ(Direct3DKeyPath, D3D(matches ? 2 : 5));
     }
 }
 
@@ -204,6 +349,154 @@ TEST_F(Discovery, Win9xLaterMatchingInstanceOfTheSameDeviceGivesTheDriverValue) 
     Discover(Win9x);
     EXPECT_EQ(Direct3DKeyPath, D3D(2));
     EXPECT_EQ(OpenGLKeyPath, Ogl(2));
+}
+
+// The instance loop stops at its first usable "Driver" value: a first instance that fails
+// at any of its checks leaves the choice to the second, which matches too; a first that
+// passes them all is taken and the second is not opened.
+TEST_F(Discovery, Win9xInstanceSearchGoesOnPastEachFailingCheck) {
+    const std::string first = std::string(Adapter) + "\\000800";
+    const struct {
+        const char* check;
+        std::function<void()> make; // the first instance
+        int instance;
+    } cases[] = {
+        {"path does not fit",
+         [] { AddPciInstance(Adapter, std::string(220, '0'), "GeForce", "Display\\0001"); }, 2},
+        {"does not open",
+         [&] {
+             AddPciInstance(Adapter, "000800", "GeForce", "Display\\0001");
+             fake::DenyWriteAccess(first);
+         },
+         2},
+        {"no description", [] { AddPciInstance(Adapter, "000800", nullptr, "Display\\0001"); }, 2},
+        {"description does not fit",
+         [] {
+             std::string text = "GeForce" + std::string(56, 'x');
+             AddPciInstance(Adapter, "000800", text.c_str(), "Display\\0001");
+         },
+         2},
+        {"another adapter", [] { AddPciInstance(Adapter, "000800", "RIVA TNT2", "Display\\0001"); },
+         2},
+        {"no Driver value", [] { AddPciInstance(Adapter, "000800", "GeForce", nullptr); }, 2},
+        {"Driver value does not fit",
+         [] {
+             std::string text = "Display\\" + std::string(54, '0') + "1";
+             AddPciInstance(Adapter, "000800", "GeForce", text.c_str());
+         },
+         2},
+        {"not the display class",
+         [] { AddPciInstance(Adapter, "000800", "GeForce", "Video\\0001"); }, 2},
+        {"no backslash", [] { AddPciInstance(Adapter, "000800", "GeForce", "Display0001"); }, 2},
+        {"usable", [] { AddPciInstance(Adapter, "000800", "GeForce", "Display\\0001"); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        fake::Reset();
+        for (int instance : {0, 1, 2, 5})
+            AddClassKeys(instance);
+        c.make();
+        AddPciInstance(Adapter, "000900", "Quadro", "Display\\0002");
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, D3D(c.instance));
+        EXPECT_EQ(OpenGLKeyPath, Ogl(c.instance));
+        bool secondOpened = false;
+        for (const std::string& path : OpenedPaths())
+            secondOpened |= path.find("000900") != std::string::npos;
+        EXPECT_EQ(secondOpened, c.instance == 2);
+    }
+}
+
+// The device loop stops at the first device with a matching adapter: a first device that
+// fails at any of its checks leaves the choice to the second.
+TEST_F(Discovery, Win9xDeviceSearchGoesOnPastEachFailingCheck) {
+    // Listed before the adapter's device, whose name begins "VEN_10DE".
+    const std::string device = "Enum\\PCI\\VEN_1000";
+    const struct {
+        const char* check;
+        std::function<void()> make; // the first device
+        int instance;
+    } cases[] = {
+        {"path does not fit",
+         [] {
+             AddPciInstance("Enum\\PCI\\" + std::string(254, '0'), "000000", "GeForce",
+                            "Display\\0001");
+         },
+         2},
+        {"does not open",
+         [&] {
+             AddPciInstance(device, "000000", "GeForce", "Display\\0001");
+             fake::DenyWriteAccess(device);
+         },
+         2},
+        {"no instances", [&] { fake::AddKey(device); }, 2},
+        {"no matching adapter",
+         [&] { AddPciInstance(device, "000000", "PCI standard ISA bridge", "Display\\0001"); }, 2},
+        {"matching adapter without Driver value",
+         [&] { AddPciInstance(device, "000000", "GeForce", nullptr); }, 0},
+        {"matching adapter", [&] { AddPciInstance(device, "000000", "GeForce", "Display\\0001"); },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        fake::Reset();
+        for (int instance : {0, 1, 2, 5})
+            AddClassKeys(instance);
+        c.make();
+        AddPciInstance(Adapter, "000800", "GeForce", "Display\\0002");
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, D3D(c.instance));
+        EXPECT_EQ(OpenGLKeyPath, Ogl(c.instance));
+    }
+}
+
+// An instance name of 254 characters is listed and passed over, its path being too long; one
+// of 255 does not fit the listing buffer and ends the device's listing.
+TEST_F(Discovery, Win9xInstanceNamesAtTheListingBuffersSize) {
+    for (size_t length : {254u, 255u}) {
+        SCOPED_TRACE(length);
+        fake::Reset();
+        AddClassKeys(2);
+        AddClassKeys(4);
+        AddPciInstance(Adapter, std::string(length, '0'), "GeForce", "Display\\0004");
+        AddPciInstance(Adapter, "000800", "GeForce", "Display\\0002");
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, D3D(length == 254 ? 2 : 4));
+    }
+}
+
+// The paths from the PCI search are kept only when both keys open; either failing, in
+// either way, hands the choice to the scan.
+TEST_F(Discovery, Win9xValidationFailsOnEitherKey) {
+    // The scan takes the highest instance whose key opens: 2 where it still does, else 1.
+    const struct {
+        const char* name;
+        std::function<void()> spoil; // what happens to the instance 2 keys
+        int direct3D, openGL;        // the instances the paths name
+        bool scanned;
+    } cases[] = {
+        {"both open", [] {}, 2, 2, false},
+        {"no Direct3D key", [] { fake::RemoveKey(D3D(2)); }, 1, 2, true},
+        {"no OpenGL key", [] { fake::RemoveKey(Ogl(2)); }, 2, 1, true},
+        {"neither", [] { fake::RemoveKey(D3D(2)), fake::RemoveKey(Ogl(2)); }, 1, 1, true},
+        {"Direct3D key refuses full access", [] { fake::DenyWriteAccess(D3D(2)); }, 1, 2, true},
+        {"OpenGL key refuses full access", [] { fake::DenyWriteAccess(Ogl(2)); }, 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::Reset();
+        AddClassKeys(1);
+        AddClassKeys(2);
+        c.spoil();
+        AddPciInstance(Adapter, "000800", "GeForce", "Display\\0002");
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, D3D(c.direct3D));
+        EXPECT_EQ(OpenGLKeyPath, Ogl(c.openGL));
+        bool scanned = false;
+        for (const std::string& path : OpenedPaths())
+            scanned |= path == D3D(63);
+        EXPECT_EQ(scanned, c.scanned);
+    }
 }
 
 TEST_F(Discovery, Win9xFirstMatchingDeviceEndsTheDeviceLoop) {
@@ -418,6 +711,10 @@ TEST_F(Discovery, NtFirstServiceKeyThatOpensDecides) {
         {{{ServiceKey("nv4", 2), nullptr}, {ServiceKey("nv", 2), "GeForce"}}, ""},
         {{{ServiceKey("nv4", 10), "GeForce"}}, ""}, // Device10 is never a candidate
         {{{ServiceKey("nv4", 5), "GeForce"}, {ServiceKey("nv", 4), "Quadro"}}, ServiceKey("nv", 4)},
+        // The last of the 20 candidates, on its own and behind the last but one.
+        {{{ServiceKey("nv", 9), "GeForce"}}, ServiceKey("nv", 9)},
+        {{{ServiceKey("nv4", 9), "GeForce"}, {ServiceKey("nv", 9), "GeForce"}},
+         ServiceKey("nv4", 9)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -431,6 +728,37 @@ TEST_F(Discovery, NtFirstServiceKeyThatOpensDecides) {
         EXPECT_EQ(Direct3DKeyPath, c.expected);
         EXPECT_EQ(OpenGLKeyPath, c.expected);
         EXPECT_EQ(fake::OpenKeyCount(), 0);
+    }
+}
+
+// A first candidate that does not open with full access is passed over like a missing one,
+// and the next that opens decides.
+TEST_F(Discovery, NtServiceKeyWithoutFullAccessIsPassedOver) {
+    for (const std::string& denied : {ServiceKey("nv4", 0), ServiceKey("nv", 0)}) {
+        SCOPED_TRACE(denied);
+        fake::Reset();
+        for (const std::string& key :
+             {ServiceKey("nv4", 0), ServiceKey("nv", 0), ServiceKey("nv4", 1)})
+            fake::SetString(key, "Device Description", "GeForce");
+        fake::DenyWriteAccess(denied);
+        Discover(Nt4);
+        std::string expected =
+            denied == ServiceKey("nv4", 0) ? ServiceKey("nv", 0) : ServiceKey("nv4", 0);
+        EXPECT_EQ(Direct3DKeyPath, expected);
+        EXPECT_EQ(OpenGLKeyPath, expected);
+    }
+}
+
+// An adapter name of 255 characters fits the NT listing buffer and becomes the last name (its
+// candidate is then too long to store); one of 256 ends the listing, leaving the name before.
+TEST_F(Discovery, NtVideoNamesAtTheListingBuffersSize) {
+    for (size_t length : {255u, 256u}) {
+        SCOPED_TRACE(length);
+        fake::Reset();
+        fake::AddKey(std::string(VideoRoot) + "\\A");
+        fake::AddKey(std::string(VideoRoot) + "\\" + std::string(length, 'F'));
+        Discover(Nt5);
+        EXPECT_EQ(Direct3DKeyPath, length == 255 ? "" : std::string(VideoRoot) + "\\A\\0000");
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 // The tray's own message id, forgotten between cases.
@@ -43,13 +44,32 @@ TEST(DetectOsFamily, FromThePlatformIdAndMajorVersion) {
         {VER_PLATFORM_WIN32_NT, 5, Nt5},
         {VER_PLATFORM_WIN32_NT, 10, Nt5},
         {VER_PLATFORM_WIN32_NT, 0x80000000u, Nt5},
+        // Each number at the extremes of its type: only platform id 2 is NT, and the major
+        // version is compared unsigned.
+        {VER_PLATFORM_WIN32_NT, 0, Nt4},
+        {VER_PLATFORM_WIN32_NT, 1, Nt4},
+        {VER_PLATFORM_WIN32_NT, 0x7FFFFFFFu, Nt5},
+        {VER_PLATFORM_WIN32_NT, 0xFFFFFFFFu, Nt5},
+        {0, 5, Win9x},
+        {3, 5, Win9x},
+        {0x7FFFFFFFu, 5, Win9x},
+        {0x80000000u, 5, Win9x},
+        {0x80000002u, 5, Win9x},
+        {0x00010002u, 5, Win9x},
+        {0xFFFFFFFFu, 5, Win9x},
+        {0xFFFFFFFEu, 0xFFFFFFFFu, Win9x},
+        {VER_PLATFORM_WIN32_WINDOWS, 0, Win9x},
+        {VER_PLATFORM_WIN32_WINDOWS, 0xFFFFFFFFu, Win9x},
     };
     for (const auto& c : cases) {
-        fake::Reset();
-        fake::SetVersion(c.platform, c.major);
-        OsFamily = -1;
-        DetectOsFamily();
-        EXPECT_EQ(OsFamily, c.family) << c.platform << "." << c.major;
+        // The minor version and build decide nothing, whatever their size.
+        for (DWORD other : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+            fake::Reset();
+            fake::SetVersion(c.platform, c.major, other, other);
+            OsFamily = -1;
+            DetectOsFamily();
+            EXPECT_EQ(OsFamily, c.family) << c.platform << "." << c.major << "." << other;
+        }
     }
 }
 
@@ -68,7 +88,13 @@ class Startup : public testing::Test {
         fake::Reset();
         fake::AddKey(RunKey);
         fake::SetString(RunKey, "Velkari", "C:\\Velkari\\Velkari.exe");
+        // What an earlier case left must not pass for what start-up sets.
         DriverGeneration = NotDetermined;
+        moduleInstance = nullptr;
+        hiddenWindow = (HWND)0xDEAD;
+        OsFamily = -1;
+        std::strcpy(Direct3DKeyPath, "stale");
+        std::strcpy(OpenGLKeyPath, "stale");
     }
     void TearDown() override {
         EXPECT_EQ(fake::OpenKeyCount(), 0);
@@ -122,6 +148,7 @@ TEST_F(Startup, NoSettingsKeysRefuseWithoutDeterminingTheGeneration) {
         EXPECT_EQ(DriverGeneration, NotDetermined);
         EXPECT_EQ(moduleInstance, Instance);
         EXPECT_EQ(hiddenWindow, fake::HiddenWindowHandle());
+        EXPECT_EQ(OsFamily, Win9x);
     }
 }
 
@@ -133,6 +160,31 @@ TEST_F(Startup, GenerationBelowFiveRefuses) {
         int exitCode = RunVelkari(Instance);
         ExpectRefusal(exitCode, WrongDriverText);
         EXPECT_EQ(DriverGeneration, (LONG)(fourth / 100)); // stored, then tested
+    }
+}
+
+// The threshold of 5 with the version's other half at the extremes of its type.
+TEST_F(Startup, GenerationThresholdWhateverTheVersionsHighWord) {
+    const struct {
+        DWORD fileVersionLS;
+        LONG generation;
+    } cases[] = {{0x80000000, 0}, {0xFFFF01F3, 4},  {0x800001F4, 5},
+                 {0xFFFF01F4, 5}, {0x7FFFFFFF, 23}, {0xFFFFFFFF, 23}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.fileVersionLS);
+        SetUp();
+        fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
+        fake::AddKey(VideoKey);
+        fake::SetFileVersion(NtDriverFile, c.fileVersionLS);
+        int exitCode = RunVelkari(Instance);
+        EXPECT_EQ(DriverGeneration, c.generation);
+        if (c.generation < 5) {
+            ExpectRefusal(exitCode, WrongDriverText);
+        } else {
+            EXPECT_EQ(exitCode, 0);
+            EXPECT_TRUE(fake::UserCalls("MessageBoxA").empty());
+            EXPECT_EQ(fake::UserCalls("SetTimer").size(), 1u);
+        }
     }
 }
 
@@ -166,6 +218,9 @@ TEST_F(Startup, GenerationFiveAndAnUnreadableVersionStart) {
         int exitCode = RunVelkari(Instance);
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(DriverGeneration, c.generation);
+        EXPECT_EQ(OsFamily, Nt5);
+        EXPECT_EQ(Direct3DKeyPath, VideoKey);
+        EXPECT_EQ(OpenGLKeyPath, VideoKey);
         EXPECT_TRUE(fake::UserCalls("MessageBoxA").empty());
         EXPECT_TRUE(RunValuePresent());
         std::vector<fake::UserCall> timers = fake::UserCalls("SetTimer");

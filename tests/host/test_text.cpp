@@ -17,9 +17,17 @@ TEST(Text, LengthAndSearchAgreeWithTheCLibrary) {
                                  "Display\\000A",
                                  "\\\\",
                                  "geforce quadro geforce",
+                                 "gegeforce geforc",
+                                 "aaab",
+                                 "\x01\x7F\x80\xFF\xFF\x80",
                                  "C:\\Program Files\\Velkari.exe"};
-    const char characters[] = {'a', '\\', ' ', 'e', 'z'};
-    const char* const parts[] = {"", "geforce", "quadro", "forcee", "\\", "Velkari.exe", "xyz"};
+    // The characters just beside the ones sought, and those with the top bit set, which a
+    // signed comparison would get wrong.
+    const char characters[] = {'a', '\\', ' ', 'e', 'z', '\x01', '\x7F', '\x80', '\xFF'};
+    const char* const parts[] = {
+        "",         "geforce",  "quadro",       "forcee", "\\", "Velkari.exe",
+        "xyz",      "gef",      "geforc ",      "ce",     "e ", "\xFF\x80",
+        "\x80\xFF", "\x7F\x80", "\xFF\xFF\xFF", "exe",    "C:", "aab"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(TextLength(text), std::strlen(text));
@@ -62,12 +70,28 @@ TEST(Text, CopyAndAppendFitExactlyOrNotAtAll) {
     }
 }
 
+// A destination with no terminator inside its size has no end to append at: refused.
+TEST(Text, AppendRefusesADestinationWithoutItsEnd) {
+    for (size_t used : {3u, 4u}) {
+        SCOPED_TRACE(used);
+        char buffer[8] = {'a', 'b', 'c', 'd', 'x', 'x', 'x', 'x'};
+        buffer[used] = 0;
+        bool fits = AppendText(buffer, 4, "");
+        EXPECT_EQ(fits, used < 4);
+        EXPECT_EQ(std::string(buffer), used < 4 ? "abc" : "");
+        EXPECT_EQ(buffer[4], used == 4 ? 0 : 'x') << "written past the buffer";
+    }
+}
+
 // The formats the program uses, each against the C library's formatter.
 TEST(Text, FormatAgreesWithTheCLibraryAndFitsExactly) {
     const char d3d[] =
         "System\\CurrentControlSet\\Services\\Class\\Display\\%04X\\NVIDIA\\Direct3D";
-    for (unsigned number : {0u, 1u, 10u, 63u, 0xFFFFu, 0x12345u, 0xFFFFFFFFu}) {
-        for (const char* format : {d3d, "%04X", "%X", "%x", "%08x", "%0X", "100%% %X"}) {
+    // Every digit in both cases, and the extremes of the type.
+    for (unsigned number : {0u, 1u, 10u, 63u, 0xFFFFu, 0x12345u, 0x01234567u, 0x89ABCDEFu,
+                            0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        for (const char* format :
+             {d3d, "%04X", "%X", "%x", "%08x", "%0X", "%01X", "%09X", "%010x", "100%% %X"}) {
             SCOPED_TRACE(testing::Message() << format << " " << number);
             char expected[300];
             std::snprintf(expected, sizeof(expected), format, number);
@@ -92,7 +116,9 @@ TEST(Text, FormatAgreesWithTheCLibraryAndFitsExactly) {
 
 // A conversion the formatter does not know is refused rather than printed wrongly.
 TEST(Text, FormatRefusesWhatItDoesNotKnow) {
-    for (const char* format : {"%d", "%4X", "%c", "%", "%l"}) {
+    // Beside each letter and digit it knows: W, Y, w, y, S, '/' and ':' in the width.
+    for (const char* format : {"%d", "%4X", "%c", "%", "%l", "%W", "%Y", "%w", "%y", "%S", "%0/X",
+                               "%0:X", "%-4X", "%04", "%0s", "%lX"}) {
         SCOPED_TRACE(format);
         char buffer[32] = "untouched";
         EXPECT_FALSE(FormatText(buffer, sizeof(buffer), format, 5));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -56,11 +57,80 @@ TEST_F(Detection, Win9xFindsTheInstanceThePciTreeNames) {
 // Value and key names are compared without regard to letter case by the registry itself.
 TEST_F(Detection, Win9xDriverValueInAnyLetterCase) {
     simdriver::Layout layout = Install("win98", 10);
-    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+    // What the scan would find, were the value refused: instance 10 alone would be found so too.
+    simdriver::Layout scan = layout;
+    scan.instance = 0x3E;
+    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(scan)));
+    ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(scan)));
     ASSERT_TRUE(
         simdriver::SetString(HKEY_LOCAL_MACHINE, AdapterInstance, "DRIVER", "DISPLAY\\000a"));
     Discover(Win9x);
     EXPECT_EQ(Direct3DKeyPath, simdriver::Direct3DKeyPath(layout));
+}
+
+// Key and value names the driver spelt in another letter case than the program asks for: the
+// registry matches them all the same. On Win9x a key at instance 003E stands ready for the
+// scan, so a PCI result refused for its spelling would end there.
+TEST_F(Detection, NamesInAnotherLetterCaseOnTheRealRegistry) {
+    const std::string instanceKey = driver_facts::InstanceKeyPath(10);
+    const struct {
+        const char* name;
+        bool nt;
+        std::function<void(const simdriver::Layout&)> respell;
+    } cases[] = {
+        {"Win9x value names", false,
+         [](const simdriver::Layout& layout) {
+             ASSERT_TRUE(simdriver::DeleteValue(HKEY_LOCAL_MACHINE, AdapterInstance, "DeviceDesc"));
+             ASSERT_TRUE(simdriver::DeleteValue(HKEY_LOCAL_MACHINE, AdapterInstance, "Driver"));
+             ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, AdapterInstance, "DEVICEDESC",
+                                              layout.description));
+             ASSERT_TRUE(
+                 simdriver::SetString(HKEY_LOCAL_MACHINE, AdapterInstance, "dRIVER", "dIsPlAy\\a"));
+         }},
+        {"Win9x class keys", false,
+         [&](const simdriver::Layout&) {
+             ASSERT_TRUE(simdriver::DeleteTree(HKEY_LOCAL_MACHINE, instanceKey));
+             std::string lower = std::string(driver_facts::ClassDisplayRoot) + "\\000a\\nvidia\\";
+             ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, lower + "direct3d"));
+             ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, lower + "OPENGL"));
+         }},
+        {"NT service key and value names", true,
+         [](const simdriver::Layout& layout) {
+             std::string device = driver_facts::ServiceKeyPath("nv4", 0);
+             ASSERT_TRUE(simdriver::DeleteTree(HKEY_LOCAL_MACHINE, device));
+             std::string respelt = "SYSTEM\\currentcontrolset\\SERVICES\\NV4\\dEVICE0";
+             ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, respelt, "DEVICE DESCRIPTION",
+                                              layout.description));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(simdriver::Remove());
+        simdriver::Layout layout;
+        ASSERT_TRUE(simdriver::LayoutFor(c.nt ? "winxp" : "win98", 2300, &layout));
+        layout.instance = 10;
+        if (c.nt) {
+            layout.ntKey = simdriver::NtKey::Service;
+            layout.videoAccess = false;
+        }
+        ASSERT_TRUE(simdriver::Install(layout));
+        if (!c.nt) {
+            simdriver::Layout scan = layout;
+            scan.instance = 0x3E;
+            ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(scan)));
+            ASSERT_TRUE(simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(scan)));
+        }
+        c.respell(layout);
+        if (HasFatalFailure())
+            return;
+        Discover(c.nt ? Nt5 : Win9x);
+        // The paths are spelt as the program composes them.
+        std::string d3d = c.nt ? driver_facts::ServiceKeyPath("nv4", 0)
+                               : driver_facts::InstanceKeyPath(10, driver_facts::Api::Direct3D);
+        std::string ogl = c.nt ? d3d : driver_facts::InstanceKeyPath(10, driver_facts::Api::OpenGL);
+        EXPECT_EQ(Direct3DKeyPath, d3d);
+        EXPECT_EQ(OpenGLKeyPath, ogl);
+    }
 }
 
 // What the real RegQueryValueExA does with a 63-byte buffer: 62 characters and a terminator

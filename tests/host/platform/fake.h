@@ -81,6 +81,9 @@ void SetModuleFileName(const std::string& path);
 // A file with a version resource whose dwFileVersionLS is the given number; nullopt makes
 // a file without version resource. Files not set do not exist.
 void SetFileVersion(const std::string& path, std::optional<DWORD> fileVersionLS);
+// A successful query of the root block that reports this length (nullopt: the true size of
+// VS_FIXEDFILEINFO), or hands back a null pointer.
+void SetRootBlockAnswer(std::optional<UINT> length, bool nullPointer = false);
 int OpenHeapBlocks();
 // LoadLibraryA loads only the version library of the system directory, by its full path; it
 // hands out the stand-in's version functions. Loads not yet freed:

@@ -13,6 +13,8 @@ std::string moduleFileName;
 std::map<std::string, std::optional<DWORD>> files; // lower-case path -> dwFileVersionLS
 std::set<void*> heapBlocks;
 int loadedLibraries;
+std::optional<UINT> rootBlockLength; // what VerQueryValueA reports; nullopt: the true size
+bool rootBlockNull;
 HMODULE const VersionLibrary = (HMODULE)0x7E55;
 
 const char BlockMarker[8] = {'F', 'A', 'K', 'E', 'V', 'E', 'R', 0};
@@ -32,6 +34,8 @@ void detail::ResetSystem() {
         std::free(block);
     heapBlocks.clear();
     loadedLibraries = 0;
+    rootBlockLength.reset();
+    rootBlockNull = false;
 }
 
 void SetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build) {
@@ -51,6 +55,11 @@ void SetModuleFileName(const std::string& path) {
 
 void SetFileVersion(const std::string& path, std::optional<DWORD> fileVersionLS) {
     files[detail::Lower(path)] = fileVersionLS;
+}
+
+void SetRootBlockAnswer(std::optional<UINT> length, bool nullPointer) {
+    rootBlockLength = length;
+    rootBlockNull = nullPointer;
 }
 
 int OpenHeapBlocks() {
@@ -192,9 +201,9 @@ BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT*
         return FALSE;
     if (std::strcmp(subBlock, "\\") != 0)
         return FALSE;
-    *buffer = (char*)block + FixedInfoOffset;
+    *buffer = rootBlockNull ? nullptr : (char*)block + FixedInfoOffset;
     if (length)
-        *length = sizeof(VS_FIXEDFILEINFO);
+        *length = rootBlockLength.value_or((UINT)sizeof(VS_FIXEDFILEINFO));
     return TRUE;
 }
 
