@@ -9,7 +9,8 @@ LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 LONG ReadCurrentMode();
 
 // Start-up, once the icons are in the tray: arms the poll timer, and from now on a new
-// notification area ("TaskbarCreated") gets the icons added again.
+// notification area ("TaskbarCreated", let through the message filter of an elevated program)
+// gets the icons added again.
 void StartTrayEvents();
 
 // Setting an AaMode, from the mode band's click and from the settings dialog: the OpenGL and

@@ -17,8 +17,11 @@ TEST(Text, LengthAndSearchAgreeWithTheCLibrary) {
                                  "Display\\000A",
                                  "\\\\",
                                  "geforce quadro geforce",
-                                 "C:\\Program Files\\Velkari.exe"};
-    const char characters[] = {'a', '\\', ' ', 'e', 'z'};
+                                 "C:\\Program Files\\Velkari.exe",
+                                 "Caf\xE9"};
+    // The terminator is found at the end of the text, as the library finds it; a character
+    // above 127 is compared as a char.
+    const char characters[] = {'a', '\\', ' ', 'e', 'z', '\0', '\xE9'};
     const char* const parts[] = {"", "geforce", "quadro", "forcee", "\\", "Velkari.exe", "xyz"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -28,6 +28,7 @@ uintptr_t nextDialog;
 POINT cursor;
 int screenWidth, screenHeight;
 std::function<INT_PTR(LPCSTR, DLGPROC)> dialogRunner;
+bool processWideFilter, perWindowFilter;
 
 const uintptr_t IconHandleBase = 0x20000;
 
@@ -67,6 +68,12 @@ void detail::ResetUser() {
     screenWidth = 1024;
     screenHeight = 768;
     dialogRunner = nullptr;
+    processWideFilter = perWindowFilter = false;
+}
+
+void SetMessageFilters(bool processWide, bool perWindow) {
+    processWideFilter = processWide;
+    perWindowFilter = perWindow;
 }
 
 const std::vector<TrayCall>& TrayCalls() {
@@ -147,6 +154,31 @@ void SetScreenSize(int width, int height) {
 
 void OnDialogBox(std::function<INT_PTR(LPCSTR, DLGPROC)> run) {
     dialogRunner = std::move(run);
+}
+namespace {
+// What user32's two message filter functions do here: record the call.
+BOOL WINAPI ChangeWindowMessageFilter(UINT message, DWORD flag) {
+    UserCall& call = Log("ChangeWindowMessageFilter");
+    call.message = message;
+    call.wParam = flag;
+    return !Fails("ChangeWindowMessageFilter");
+}
+
+BOOL WINAPI ChangeWindowMessageFilterEx(HWND hwnd, UINT message, DWORD action, void* status) {
+    UserCall& call = Log("ChangeWindowMessageFilterEx", hwnd);
+    call.message = message;
+    call.wParam = action;
+    call.lParam = (LPARAM)status;
+    return !Fails("ChangeWindowMessageFilterEx");
+}
+} // namespace
+
+FARPROC detail::User32Function(const char* name) {
+    if (processWideFilter && std::strcmp(name, "ChangeWindowMessageFilter") == 0)
+        return (FARPROC)(void (*)(void))ChangeWindowMessageFilter;
+    if (perWindowFilter && std::strcmp(name, "ChangeWindowMessageFilterEx") == 0)
+        return (FARPROC)(void (*)(void))ChangeWindowMessageFilterEx;
+    return nullptr;
 }
 } // namespace fake
 
