@@ -5,16 +5,12 @@
 #include "driver_facts.h"
 #include "fake.h"
 #include "program_facts.h"
-#include "tray/tray_events.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-// The tray's own message id, forgotten between cases.
-extern UINT taskbarCreatedMessage;
 
 namespace {
 
@@ -213,7 +209,6 @@ TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
 // with the shell's "TaskbarCreated" message; the running program then adds its icons again.
 TEST_F(Startup, ANewNotificationAreaGetsTheIconsAgain) {
     UseNt(NtDriverFile, 2300);
-    taskbarCreatedMessage = 0; // as in a process just started
     // The shell registers the message by name to broadcast it, and so learns its number.
     UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     fake::ClearUserCalls();

@@ -32,6 +32,17 @@ bool processWideFilter, perWindowFilter;
 
 const uintptr_t IconHandleBase = 0x20000;
 
+// The numbers RegisterWindowMessageA hands out, from the platform's range 0xC000 to 0xFFFF.
+// Each fresh stand-in is a new session, whose numbers are not those of an earlier one (they go
+// on from where it stopped), so a number a program kept from an earlier case names nothing now.
+// They start above 0xC1FF, which tests send as numbers nobody registered.
+UINT NextWindowMessage() {
+    static UINT next = 0xC200;
+    UINT id = next;
+    next = next == 0xFFFF ? 0xC200 : next + 1;
+    return id;
+}
+
 UserCall& Log(const char* function, HWND hwnd = nullptr) {
     UserCall call;
     call.function = function;
@@ -270,7 +281,7 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
         return 0;
     UINT& id = windowMessages[detail::Lower(name)];
     if (id == 0)
-        id = 0xC100 + (UINT)windowMessages.size();
+        id = NextWindowMessage();
     return id;
 }
 
@@ -364,7 +375,8 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
     return wasDisabled;
 }
 
-LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
     UserCall& call = Log("SendDlgItemMessageA", dialog);
     call.message = message;
     call.wParam = wParam;

@@ -1,14 +1,11 @@
-#include "tray/tray_events.h"
+// The tray's events: the hidden window's procedure, the poll and the clicks.
+#include "app/app.h"
 #include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "settings/settings_store.h"
 #include "tray/tray_icons.h"
 
 #include <shellapi.h>
-
-// The shell's "TaskbarCreated" message, 0 until registered (or when registering failed). Not
-// static, so that tests can forget it between cases; no other file of the program names it.
-UINT taskbarCreatedMessage;
 
 // Declared by the platform headers only for Windows Vista and later, which the build does not
 // ask for.
@@ -20,6 +17,9 @@ UINT taskbarCreatedMessage;
 #endif
 
 namespace {
+// The shell's "TaskbarCreated" message, 0 until registered (or when registering failed).
+UINT taskbarCreatedMessage;
+
 typedef BOOL(WINAPI* PerWindowFilter)(HWND window, UINT message, DWORD action, void* status);
 typedef BOOL(WINAPI* ProcessFilter)(UINT message, DWORD flag);
 // The plain function type converts to the caller's own without a warning.
@@ -155,27 +155,6 @@ void StartTrayEvents() {
     taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     LetTaskbarCreatedThrough();
     ArmPollTimer();
-}
-
-// The icon is refreshed with the new mode before the switches are written, and not again.
-void SetAaMode(LONG mode) {
-    WriteOglQuality(mode);
-    WriteD3DQuality(mode);
-    UpdateTrayIcons(mode, mode, NIM_MODIFY);
-    LONG d3d = mode;
-    LONG ogl = mode;
-    WriteAaSwitches(d3d, ogl);
-}
-
-LONG ReadCurrentMode() {
-    LONG d3d;
-    LONG ogl;
-    ReadAaSwitches(d3d, ogl);
-    if (d3d == 0)
-        return 0;
-    LONG quality;
-    ReadD3DQuality(quality);
-    return quality;
 }
 
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
