@@ -1,5 +1,6 @@
 // The roof: start-up, the message loop and shutdown, with the platform family and the hidden
-// window they set up. Nothing else in the program includes from here.
+// window they set up, and the hidden window's procedure (the tray's events). Nothing else in the
+// program includes from here.
 #pragma once
 #include <windows.h>
 
@@ -8,3 +9,15 @@ void CreateHiddenWindow();
 
 // The start-up sequence and message loop; WinMain only forwards to it.
 int RunVelkari(HINSTANCE instance);
+
+// ---- The tray's events: the hidden window's procedure, the poll and the clicks ----
+
+const UINT_PTR POLL_TIMER_ID = 1;
+const UINT POLL_INTERVAL_MS = 60000;
+
+LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Start-up, once the icons are in the tray: arms the poll timer, and from now on a new
+// notification area ("TaskbarCreated", let through the message filter of an elevated program)
+// gets the icons added again.
+void StartTrayEvents();

@@ -1,7 +1,8 @@
 #include "app/app.h"
 #include "common/state.h"
-#include "tray/tray_events.h"
 
+// Other programs find a running Velkari by its hidden window's class and title, so both stay as
+// they have always been, odd as the class name looks.
 static const char HiddenWindowClass[] = "Mirrel Velkari";
 static const char HiddenWindowTitle[] = "Velkari app";
 

@@ -2,7 +2,6 @@
 #include "common/autostart.h"
 #include "common/state.h"
 #include "driver/driver.h"
-#include "tray/tray_events.h"
 #include "tray/tray_icons.h"
 
 static const char MessageCaption[] = "Velkari";

@@ -21,11 +21,15 @@ const LONG AaModeCount = 4;
 
 // The generations of DriverGeneration at which behaviour changes; every variant is chosen by
 // comparing with one of these.
-const LONG OldestSupportedGeneration = 5; // below it start-up refuses; its own dialog template
+const LONG OldestSupportedGeneration = 5; // below it start-up refuses
 const LONG LastPlainGeneration = 6;       // above it the switches read back as 1, and the
                                           // Direct3D quality holds an AaMode
 const LONG FirstModeGeneration = 12;      // from it on the mode band: one AaMode for both APIs,
                                           // the OpenGL switch and quality left unwritten
+// The two generations whose settings dialog has a template of its own, IDD_SETTINGS_GEN5 and
+// IDD_SETTINGS_GEN6; every other generation gets the mode band's, IDD_SETTINGS_MODES.
+const LONG Gen5DialogGeneration = 5;
+const LONG Gen6DialogGeneration = 6;
 // The mode band (one icon cycling through the modes) rather than the switch band (a switch
 // per API), fixed for the run by DriverGeneration.
 bool InModeBand();

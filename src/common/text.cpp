@@ -10,18 +10,22 @@ size_t TextLength(const char* text) {
 }
 
 const char* FindCharacter(const char* text, char character) {
-    for (; *text != 0; text++)
+    for (;; text++) {
         if (*text == character)
             return text;
-    return NULL;
+        if (*text == 0)
+            return NULL;
+    }
 }
 
 const char* FindLastCharacter(const char* text, char character) {
     const char* found = NULL;
-    for (; *text != 0; text++)
+    for (;; text++) {
         if (*text == character)
             found = text;
-    return found;
+        if (*text == 0)
+            return found;
+    }
 }
 
 const char* FindInText(const char* text, const char* part) {

@@ -6,7 +6,8 @@
 
 // Characters before the terminating zero.
 size_t TextLength(const char* text);
-// The first (or last) place of a character in a text, or null when it is not there.
+// The first (or last) place of a character in a text, or null when it is not there; the
+// terminator counts as part of the text, so a zero is found at its end.
 const char* FindCharacter(const char* text, char character);
 const char* FindLastCharacter(const char* text, char character);
 // The first place of `part` in `text`, or null; an empty part is found at the start.

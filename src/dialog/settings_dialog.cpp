@@ -4,9 +4,12 @@
 #include "common/text.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store.h"
-#include "tray/tray_events.h"
+#include "tray/tray_icons.h"
 
 static const char DialogCaption[] = "Velkari";
+// Vertical gap between the dialog's bottom edge and the cursor, and the lowest top edge.
+const int DialogCursorGap = 5;
+const int DialogTopMargin = 20;
 const int OglQualityCount = 4; // IDC_QUALITY_0 to IDC_QUALITY_3
 const int D3DQualityCount = 8; // IDC_D3D_QUALITY_0 to IDC_D3D_QUALITY_7
 
@@ -24,9 +27,9 @@ static const char* const AboutPieces[] = {
 
 INT_PTR ShowSettingsDialog() {
     int templateId = IDD_SETTINGS_MODES;
-    if (DriverGeneration == OldestSupportedGeneration)
+    if (DriverGeneration == Gen5DialogGeneration)
         templateId = IDD_SETTINGS_GEN5;
-    else if (DriverGeneration == LastPlainGeneration)
+    else if (DriverGeneration == Gen6DialogGeneration)
         templateId = IDD_SETTINGS_GEN6;
     // No owner: nothing of the program is disabled while the dialog is up.
     return DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(templateId), NULL, SettingsDialogProc,
@@ -35,8 +38,11 @@ INT_PTR ShowSettingsDialog() {
 
 // ---- Placement ----
 
-void PlaceSettingsDialog(int cursorX, int cursorY, int width, int height, int screenWidth, int& x,
-                         int& y) {
+// Where a dialog of the given size goes for a cursor position: centred on the cursor, just
+// above it, kept from the screen's top and pushed back from its right edge; when the dialog
+// is wider than the screen its left edge wins.
+static void PlaceSettingsDialog(int cursorX, int cursorY, int width, int height, int screenWidth,
+                                int& x, int& y) {
     y = cursorY - height - DialogCursorGap;
     if (y < DialogTopMargin)
         y = DialogTopMargin;
@@ -76,7 +82,8 @@ static void CheckRadioOfGroup(HWND dialog, int firstId, int count, LONG value) {
     SendDlgItemMessageA(dialog, firstId + (int)value, BM_SETCHECK, BST_CHECKED, 0);
 }
 
-void InitSettingsDialog(HWND dialog) {
+// Sets the controls from the registry; once, when the dialog opens.
+static void InitSettingsDialog(HWND dialog) {
     LONG d3d = 0;
     LONG ogl = 0;
     ReadD3DQuality(d3d);

@@ -5,12 +5,11 @@
 #include "settings/settings_store.h"
 
 #include <shellapi.h>
-#include <stddef.h>
 #include <string.h>
 
 namespace {
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(NotifyIconRecordSize == 88, "the first NOTIFYICONDATAA layout is 88 bytes");
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first NOTIFYICONDATAA layout is 88 bytes");
 #endif
 
 const UINT ShownFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -53,7 +52,7 @@ const IconRow& ModeRow(LONG mode) {
 // A record for one icon; a delete carries only the ids.
 void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char* baseText) {
     memset(&record, 0, sizeof(record));
-    record.cbSize = NotifyIconRecordSize;
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
     record.hWnd = hiddenWindow;
     record.uID = id;
     if (row == NULL)
@@ -86,6 +85,15 @@ void UpdateSwitchIcons(LONG d3d, LONG ogl, DWORD action) {
     if (withDirect3D)
         Shell_NotifyIconA(action, &direct3D);
 }
+
+// The AaMode behind a Direct3D switch just read: none while it is off, else the quality.
+LONG ReadModeOfSwitch(LONG d3d) {
+    if (d3d == 0)
+        return 0;
+    LONG quality;
+    ReadD3DQuality(quality);
+    return quality;
+}
 } // namespace
 
 void UpdateTrayIcons(LONG d3d, LONG ogl, DWORD action) {
@@ -100,21 +108,44 @@ void RemoveTrayIcons() {
     // others find nothing; those failures are expected.
     UpdateTrayIcons(0, 0, NIM_DELETE);
     UpdateTrayIcons(1, 1, NIM_DELETE);
-    if (DriverGeneration > LastPlainGeneration)
+    if (InModeBand())
         UpdateTrayIcons(2, 2, NIM_DELETE);
     UpdateTrayIcons(3, 3, NIM_DELETE);
 }
 
 void InitTrayIcons() {
+    // An add fails for an icon the notification area still holds (a new one can announce
+    // itself while it holds ours), so whatever of ours is there goes first.
     RemoveTrayIcons();
     LONG d3d;
     LONG ogl;
     ReadAaSwitches(d3d, ogl);
-    if (DriverGeneration > LastPlainGeneration && d3d != 0) {
-        ReadD3DQuality(d3d);
-        ogl = d3d;
+    if (InModeBand()) {
+        LONG mode = ReadModeOfSwitch(d3d);
+        // With the Direct3D switch off the OpenGL switch is recorded as read.
+        if (d3d != 0)
+            ogl = mode;
+        d3d = mode;
     }
     UpdateTrayIcons(d3d, ogl, NIM_ADD);
     ShownState.d3d = d3d;
     ShownState.ogl = ogl;
+}
+
+LONG ReadCurrentMode() {
+    LONG d3d;
+    LONG ogl;
+    ReadAaSwitches(d3d, ogl);
+    return ReadModeOfSwitch(d3d);
+}
+
+// The qualities first and the switches last, so that the driver's last word is on or off for a
+// mode already stored; the icon shows the mode between, as soon as both qualities hold it.
+void SetAaMode(LONG mode) {
+    WriteOglQuality(mode);
+    WriteD3DQuality(mode);
+    UpdateTrayIcons(mode, mode, NIM_MODIFY);
+    LONG d3d = mode;
+    LONG ogl = mode;
+    WriteAaSwitches(d3d, ogl);
 }

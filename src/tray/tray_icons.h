@@ -1,8 +1,8 @@
-// Tray icon set: the icons that show the anti-aliasing state.
+// Tray icon set: the icons that show the anti-aliasing state, and setting a mode, which the
+// mode icon shows at once.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
-#include <stddef.h>
 
 const UINT TRAYID_D3D = 0;
 const UINT TRAYID_OGL = 1;
@@ -17,11 +17,17 @@ const UINT TRAYMSG_MODE_2X = WM_USER + 5;
 const UINT TRAYMSG_MODE_4X = WM_USER + 6;
 const UINT TRAYMSG_MODE_QUINCUNX = WM_USER + 7;
 
-// The size of the first NOTIFYICONDATAA layout, the one every shell since Windows 95 reads:
-// its fields up to the 64-byte tooltip. 88 bytes on 32-bit Windows, 104 on 64-bit.
+// Every record is sent in the first NOTIFYICONDATAA layout (NOTIFYICONDATAA_V1_SIZE), the one
+// every shell since Windows 95 reads; its tooltip field holds 64 bytes.
 const DWORD TrayTooltipSize = 64;
-const DWORD NotifyIconRecordSize = (DWORD)(offsetof(NOTIFYICONDATAA, szTip) + TrayTooltipSize);
 
 void UpdateTrayIcons(LONG d3d, LONG ogl, DWORD action);
 void RemoveTrayIcons();
 void InitTrayIcons();
+
+// The mode band's AaMode as the registry holds it now: none while the Direct3D switch is off,
+// else the Direct3D quality.
+LONG ReadCurrentMode();
+// Setting an AaMode, from the mode icon's click and from the settings dialog: the OpenGL and
+// Direct3D quality, the icon, then both switches.
+void SetAaMode(LONG mode);

@@ -4,13 +4,13 @@
 // catalogued values in its settings keys, each 4 bytes of the family's type, and the
 // start-with-Windows entry. Other values beside the driver's, other programs' Run entries,
 // other keys and the user's hive stay exactly as they were.
+#include "app/app.h"
 #include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "driver_checks.h"
 #include "driver_facts.h"
 #include "fake.h"
 #include "resources/resource_ids.h"
-#include "tray/tray_events.h"
 #include "tray/tray_icons.h"
 
 #include <gtest/gtest.h>

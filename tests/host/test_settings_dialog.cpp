@@ -119,7 +119,8 @@ struct PlacementCase {
     int x, y;
 };
 
-TEST(SettingsDialogPlacement, CentresAboveTheCursorWithinTheClamps) {
+// Placed as the dialog opens, for the cursor, the dialog's frame and the screen's width.
+TEST_F(SettingsDialog, PlacementCentresAboveTheCursorWithinTheClamps) {
     const PlacementCase cases[] = {
         // The odd width halves down: 500 - 110.
         {500, 600, 221, 176, 1024, 390, 419},
@@ -149,10 +150,17 @@ TEST(SettingsDialogPlacement, CentresAboveTheCursorWithinTheClamps) {
         {500, 600, 221, 176, 0, 0, 419},
     };
     for (const PlacementCase& c : cases) {
-        int x = -1, y = -1;
-        PlaceSettingsDialog(c.cursorX, c.cursorY, c.width, c.height, c.screenWidth, x, y);
-        EXPECT_EQ(x, c.x) << "cursor " << c.cursorX << "," << c.cursorY << " width " << c.width;
-        EXPECT_EQ(y, c.y) << "cursor " << c.cursorX << "," << c.cursorY << " height " << c.height;
+        Open(Nt5, 6);
+        dialog = fake::MakeDialog(TemplateControls(IDD_SETTINGS_GEN6), {0, 0, c.width, c.height});
+        fake::SetCursorPos(c.cursorX, c.cursorY);
+        fake::SetScreenSize(c.screenWidth, 768);
+        Send(WM_INITDIALOG);
+        std::vector<fake::UserCall> moves = fake::UserCalls("SetWindowPos");
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].x, c.x)
+            << "cursor " << c.cursorX << "," << c.cursorY << " width " << c.width;
+        EXPECT_EQ(moves[0].y, c.y)
+            << "cursor " << c.cursorX << "," << c.cursorY << " height " << c.height;
     }
 }
 
@@ -305,7 +313,7 @@ TEST_F(SettingsDialog, InitChecksTheStoredChoicesOfEachTemplate) {
             fake::DialogControls(dialog)[IDC_QUALITY_3].enabled = false;
         fake::ClearUserCalls();
 
-        InitSettingsDialog(dialog);
+        Send(WM_INITDIALOG);
 
         EXPECT_EQ(Checked(), c.checked) << Describe(c);
         EXPECT_EQ(Disabled(), c.disabled) << Describe(c);
@@ -336,7 +344,7 @@ TEST_F(SettingsDialog, InitTicksTheAutostartBoxWhenTheEntryExists) {
             if (entry)
                 CreateAutostartEntry();
             fake::DialogControls(dialog)[IDC_AUTOSTART].check = entry ? BST_UNCHECKED : 1234;
-            InitSettingsDialog(dialog);
+            Send(WM_INITDIALOG);
             EXPECT_EQ(fake::DialogControls(dialog)[IDC_AUTOSTART].check,
                       entry ? BST_CHECKED : BST_UNCHECKED)
                 << "generation " << generation;
@@ -352,7 +360,7 @@ TEST_F(SettingsDialog, InitReadsNothingButItsValuesAndWritesNothing) {
             StoreQualities(os, generation, 2, 1);
             fake::Snapshot before = fake::TakeSnapshot();
             size_t setsBefore = fake::RegCalls("RegSetValueExA").size();
-            InitSettingsDialog(dialog);
+            Send(WM_INITDIALOG);
             EXPECT_EQ(fake::RegCalls("RegSetValueExA").size(), setsBefore);
             EXPECT_TRUE(Changed(before, fake::TakeSnapshot()).empty());
             EXPECT_TRUE(fake::TrayCalls().empty());
@@ -364,7 +372,7 @@ TEST_F(SettingsDialog, UnreadableValuesShowAsTheFirstChoice) {
     Open(Win9x, 6);
     fake::RemoveKey(D3DPath(0));
     fake::RemoveKey(OglPath(0));
-    InitSettingsDialog(dialog);
+    Send(WM_INITDIALOG);
     EXPECT_EQ(Checked(), (std::set<int>{IDC_QUALITY_0, IDC_D3D_QUALITY_0}));
 }
 

@@ -5,15 +5,13 @@
 #include "driver_facts.h"
 #include "fake.h"
 #include "program_facts.h"
-#include "tray/tray_events.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-
-// The tray's own message id, forgotten between cases.
-extern UINT taskbarCreatedMessage;
+#include <vector>
 
 namespace {
 
@@ -266,7 +264,6 @@ TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
 // with the shell's "TaskbarCreated" message; the running program then adds its icons again.
 TEST_F(Startup, ANewNotificationAreaGetsTheIconsAgain) {
     UseNt(NtDriverFile, 2300);
-    taskbarCreatedMessage = 0; // as in a process just started
     // The shell registers the message by name to broadcast it, and so learns its number.
     UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     fake::ClearUserCalls();
@@ -279,6 +276,81 @@ TEST_F(Startup, ANewNotificationAreaGetsTheIconsAgain) {
     for (const fake::TrayCall& call : fake::TrayCalls())
         adds += call.action == NIM_ADD;
     EXPECT_EQ(adds, 2) << "the mode icon, at start-up and for the new notification area";
+}
+
+// Run elevated on Windows Vista and later, the program is sent no "TaskbarCreated" by the shell
+// unless its message filter lets the message through. Wine's user32 has both filter functions
+// but no filter behind them (they only answer success), so what they let through cannot be seen
+// under Wine; which call start-up makes, and that it runs on whatever the answer, is checked
+// here.
+TEST_F(Startup, TaskbarCreatedIsLetThroughTheMessageFilter) {
+    const WPARAM FilterAllow = 1; // MSGFLT_ALLOW, for the per-window call
+    const WPARAM FilterAdd = 1;   // MSGFLT_ADD, for the process-wide one
+    const std::string PerWindow = "ChangeWindowMessageFilterEx";
+    const std::string ProcessWide = "ChangeWindowMessageFilter";
+    const struct {
+        bool processWide, perWindow; // what user32 has
+        std::string fault;           // a call of the program's made to fail
+        std::string call;            // the filter call made, or none
+    } cases[] = {
+        {true, true, "", PerWindow}, // Windows 7 on: for the hidden window alone
+        {false, true, "", PerWindow},
+        {true, false, "", ProcessWide}, // Windows Vista
+        {false, false, "", ""},         // Windows 95 to XP
+        // A refusal is ignored, with no second try the other way.
+        {true, true, PerWindow, PerWindow},
+        {true, false, ProcessWide, ProcessWide},
+        {true, true, "GetModuleHandleA", ""},
+        {true, true, "RegisterWindowMessageA", ""}, // no message to let through
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("user32 with" + std::string(c.processWide ? " the process-wide" : "") +
+                     (c.perWindow ? " the per-window" : "") + " filter; failing: " + c.fault);
+        SetUp();
+        UseNt(NtDriverFile, 2300);
+        fake::SetMessageFilters(c.processWide, c.perWindow);
+        // The shell's number for the message, learnt first; the program's registration is the
+        // second call.
+        UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+        if (!c.fault.empty())
+            fake::FailCall(c.fault, ERROR_ACCESS_DENIED,
+                           c.fault == "RegisterWindowMessageA" ? 2 : 0);
+        fake::ClearUserCalls();
+        fake::QueueMessage(fake::HiddenWindowHandle(), taskbarCreated);
+
+        EXPECT_EQ(RunVelkari(Instance), 0);
+
+        std::vector<std::string> order;
+        for (const fake::UserCall& call : fake::UserCalls())
+            if (call.function == "RegisterWindowMessageA" || call.function == PerWindow ||
+                call.function == ProcessWide || call.function == "GetMessageA")
+                order.push_back(call.function);
+        ASSERT_GE(order.size(), 2u);
+        EXPECT_EQ(order[0], "RegisterWindowMessageA");
+        std::vector<std::string> filterCalls(order.begin() + 1,
+                                             std::find(order.begin(), order.end(), "GetMessageA"));
+        EXPECT_EQ(filterCalls,
+                  c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call})
+            << "made after the registration, before the message loop, once";
+        if (c.call == PerWindow) {
+            fake::UserCall call = fake::UserCalls(PerWindow)[0];
+            EXPECT_EQ(call.hwnd, fake::HiddenWindowHandle());
+            EXPECT_EQ(call.message, taskbarCreated);
+            EXPECT_EQ(call.wParam, FilterAllow);
+            EXPECT_EQ(call.lParam, 0) << "no status record asked for";
+        } else if (c.call == ProcessWide) {
+            fake::UserCall call = fake::UserCalls(ProcessWide)[0];
+            EXPECT_EQ(call.message, taskbarCreated);
+            EXPECT_EQ(call.wParam, FilterAdd);
+        }
+        // The program ran on: the message, when registered, brought the icon back.
+        int adds = 0;
+        for (const fake::TrayCall& call : fake::TrayCalls())
+            adds += call.action == NIM_ADD;
+        EXPECT_EQ(adds, c.fault == "RegisterWindowMessageA" ? 1 : 2);
+        EXPECT_EQ(fake::UserCalls("SetTimer").size(), 1u);
+        EXPECT_TRUE(fake::TrayIconsPresent().empty());
+    }
 }
 
 // Without its window the program could show no icon and never be told to quit, so it ends

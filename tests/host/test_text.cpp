@@ -20,10 +20,13 @@ TEST(Text, LengthAndSearchAgreeWithTheCLibrary) {
                                  "gegeforce geforc",
                                  "aaab",
                                  "\x01\x7F\x80\xFF\xFF\x80",
-                                 "C:\\Program Files\\Velkari.exe"};
+                                 "C:\\Program Files\\Velkari.exe",
+                                 "Caf\xE9"};
     // The characters just beside the ones sought, and those with the top bit set, which a
-    // signed comparison would get wrong.
-    const char characters[] = {'a', '\\', ' ', 'e', 'z', '\x01', '\x7F', '\x80', '\xFF'};
+    // signed comparison would get wrong; the terminator is found at the end of the text, as the
+    // library finds it.
+    const char characters[] = {'a',    '\\',   ' ',    'e',    'z',   '\0',
+                               '\x01', '\x7F', '\x80', '\xE9', '\xFF'};
     const char* const parts[] = {
         "",         "geforce",  "quadro",       "forcee", "\\", "Velkari.exe",
         "xyz",      "gef",      "geforc ",      "ce",     "e ", "\xFF\x80",

@@ -1,4 +1,3 @@
-#include "tray/tray_events.h"
 #include "app/app.h"
 #include "tray/tray_icons.h"
 #include "tray_support.h"
@@ -14,9 +13,6 @@ using settings_test::Gen23On;
 using settings_test::NamesFor;
 using settings_test::OglKey;
 
-// The tray's own message id, forgotten between cases.
-extern UINT taskbarCreatedMessage;
-
 namespace {
 
 const LPARAM MouseMessages[] = {
@@ -26,7 +22,6 @@ const LPARAM MouseMessages[] = {
 
 // The band's platform, the driver's values, icons shown for them and nothing recorded yet.
 void Start(int os, LONG generation, DWORD d3dSwitch, DWORD oglSwitch, DWORD d3dQuality = 1) {
-    taskbarCreatedMessage = 0;
     DriverValues values = {d3dSwitch, oglSwitch, d3dQuality};
     StartTray(os, generation, values, values);
 }
@@ -787,7 +782,6 @@ TEST(TaskbarCreated, AddsTheIconsAgainForTheRegistryState) {
         ASSERT_EQ(registered.size(), 1u);
         EXPECT_EQ(registered[0].text, "TaskbarCreated");
         UINT message = RegisterWindowMessageA("TaskbarCreated");
-        EXPECT_EQ(taskbarCreatedMessage, message);
 
         // The shell restarted: its icons are gone, and the state changed meanwhile.
         UpdateTrayIcons(0, 0, NIM_DELETE);
@@ -818,7 +812,6 @@ TEST(TaskbarCreated, UnregisteredMessageIsNotNull) {
     Start(Nt5, 5, 8, 1);
     fake::FailCall("RegisterWindowMessageA", 0);
     StartTrayEvents();
-    EXPECT_EQ(taskbarCreatedMessage, 0u);
     Send(WM_NULL, 0, 0);
     EXPECT_TRUE(fake::TrayCalls().empty());
 }
@@ -827,7 +820,6 @@ TEST(TaskbarCreated, UnregisteredMessageIsNotNull) {
 // a refusal's error box is up (its loop dispatches the message) adds none.
 TEST(TaskbarCreated, RefusalShowsNoIconsWhenTheTaskBarAppears) {
     fake::Reset();
-    taskbarCreatedMessage = 0;
     fake::OnMessageBox([] {
         UINT message = RegisterWindowMessageA("TaskbarCreated");
         fake::RegisteredWindowProc()(fake::HiddenWindowHandle(), message, 0, 0);

@@ -88,6 +88,12 @@ int OpenHeapBlocks();
 // LoadLibraryA loads only the version library of the system directory, by its full path; it
 // hands out the stand-in's version functions. Loads not yet freed:
 int LoadedLibraryCount();
+// Which message filter functions user32 hands out to GetProcAddress: the process-wide
+// ChangeWindowMessageFilter came with Windows Vista, the per-window ChangeWindowMessageFilterEx
+// with Windows 7; earlier releases have neither, as a fresh stand-in. A call of either is
+// recorded as a UserCall of its name (message, the flag or action in wParam, the window in
+// hwnd, the status record in lParam).
+void SetMessageFilters(bool processWide, bool perWindow);
 
 // ---- Windowing and tray recorders ----
 struct TrayCall {

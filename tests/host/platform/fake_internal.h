@@ -10,4 +10,6 @@ void ResetRegistry();
 void ResetSystem();
 void ResetUser();
 std::string Lower(const std::string& text);
+// user32's functions that GetProcAddress hands out, null for a name it does not (now) have.
+FARPROC User32Function(const char* name);
 } // namespace fake::detail

@@ -16,6 +16,7 @@ int loadedLibraries;
 std::optional<UINT> rootBlockLength; // what VerQueryValueA reports; nullopt: the true size
 bool rootBlockNull;
 HMODULE const VersionLibrary = (HMODULE)0x7E55;
+HMODULE const User32Module = (HMODULE)0x7E32;
 
 const char BlockMarker[8] = {'F', 'A', 'K', 'E', 'V', 'E', 'R', 0};
 const size_t FixedInfoOffset = 40;
@@ -225,6 +226,19 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
     return VersionLibrary;
 }
 
+HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
+    LONG error;
+    if (detail::ShouldFail("GetModuleHandleA", &error)) {
+        SetLastError(error);
+        return nullptr;
+    }
+    if (moduleName == nullptr || detail::Lower(moduleName) != "user32.dll") {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return User32Module;
+}
+
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     LONG error;
     if (detail::ShouldFail("GetProcAddress", &error)) {
@@ -243,6 +257,9 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
         for (const auto& entry : exports)
             if (std::strcmp(entry.name, name) == 0)
                 return entry.function;
+    if (module == User32Module && name != nullptr)
+        if (FARPROC function = detail::User32Function(name))
+            return function;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
 }

@@ -28,8 +28,20 @@ uintptr_t nextDialog;
 POINT cursor;
 int screenWidth, screenHeight;
 std::function<INT_PTR(LPCSTR, DLGPROC)> dialogRunner;
+bool processWideFilter, perWindowFilter;
 
 const uintptr_t IconHandleBase = 0x20000;
+
+// The numbers RegisterWindowMessageA hands out, from the platform's range 0xC000 to 0xFFFF.
+// Each fresh stand-in is a new session, whose numbers are not those of an earlier one (they go
+// on from where it stopped), so a number a program kept from an earlier case names nothing now.
+// They start above 0xC1FF, which tests send as numbers nobody registered.
+UINT NextWindowMessage() {
+    static UINT next = 0xC200;
+    UINT id = next;
+    next = next == 0xFFFF ? 0xC200 : next + 1;
+    return id;
+}
 
 UserCall& Log(const char* function, HWND hwnd = nullptr) {
     UserCall call;
@@ -67,6 +79,12 @@ void detail::ResetUser() {
     screenWidth = 1024;
     screenHeight = 768;
     dialogRunner = nullptr;
+    processWideFilter = perWindowFilter = false;
+}
+
+void SetMessageFilters(bool processWide, bool perWindow) {
+    processWideFilter = processWide;
+    perWindowFilter = perWindow;
 }
 
 const std::vector<TrayCall>& TrayCalls() {
@@ -147,6 +165,31 @@ void SetScreenSize(int width, int height) {
 
 void OnDialogBox(std::function<INT_PTR(LPCSTR, DLGPROC)> run) {
     dialogRunner = std::move(run);
+}
+namespace {
+// What user32's two message filter functions do here: record the call.
+BOOL WINAPI ChangeWindowMessageFilter(UINT message, DWORD flag) {
+    UserCall& call = Log("ChangeWindowMessageFilter");
+    call.message = message;
+    call.wParam = flag;
+    return !Fails("ChangeWindowMessageFilter");
+}
+
+BOOL WINAPI ChangeWindowMessageFilterEx(HWND hwnd, UINT message, DWORD action, void* status) {
+    UserCall& call = Log("ChangeWindowMessageFilterEx", hwnd);
+    call.message = message;
+    call.wParam = action;
+    call.lParam = (LPARAM)status;
+    return !Fails("ChangeWindowMessageFilterEx");
+}
+} // namespace
+
+FARPROC detail::User32Function(const char* name) {
+    if (processWideFilter && std::strcmp(name, "ChangeWindowMessageFilter") == 0)
+        return (FARPROC)(void (*)(void))ChangeWindowMessageFilter;
+    if (perWindowFilter && std::strcmp(name, "ChangeWindowMessageFilterEx") == 0)
+        return (FARPROC)(void (*)(void))ChangeWindowMessageFilterEx;
+    return nullptr;
 }
 } // namespace fake
 
@@ -238,7 +281,7 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
         return 0;
     UINT& id = windowMessages[detail::Lower(name)];
     if (id == 0)
-        id = 0xC100 + (UINT)windowMessages.size();
+        id = NextWindowMessage();
     return id;
 }
 

@@ -34,5 +34,7 @@ typedef struct _NOTIFYICONDATAA {
 } NOTIFYICONDATAA, *PNOTIFYICONDATAA;
 static_assert(sizeof(NOTIFYICONDATAA) == (sizeof(void*) == 8 ? 520 : 504),
               "the record as the platform's headers declare it");
+// The first layout's size: it ended with a tooltip of 64 bytes, half of the later field.
+#define NOTIFYICONDATAA_V1_SIZE ((DWORD)offsetof(NOTIFYICONDATAA, szTip) + 64)
 
 BOOL WINAPI Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data);

@@ -152,6 +152,8 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 // Libraries loaded at run time
 typedef INT_PTR(WINAPI* FARPROC)();
 HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
+// Only user32.dll is loaded in the stand-in's process; any other name is not found.
+HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 BOOL WINAPI FreeLibrary(HMODULE module);
 

@@ -1,4 +1,5 @@
-#include "tray/tray_events.h"
+// The tray's events: the hidden window's procedure, the poll and the clicks.
+#include "app/app.h"
 #include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "settings/settings_store.h"
@@ -6,11 +7,24 @@
 
 #include <shellapi.h>
 
-// The shell's "TaskbarCreated" message, 0 until registered (or when registering failed). Not
-// static, so that tests can forget it between cases; no other file of the program names it.
-UINT taskbarCreatedMessage;
+// Declared by the platform headers only for Windows Vista and later, which the build does not
+// ask for.
+#ifndef MSGFLT_ADD
+#define MSGFLT_ADD 1
+#endif
+#ifndef MSGFLT_ALLOW
+#define MSGFLT_ALLOW 1
+#endif
 
 namespace {
+// The shell's "TaskbarCreated" message, 0 until registered (or when registering failed).
+UINT taskbarCreatedMessage;
+
+typedef BOOL(WINAPI* PerWindowFilter)(HWND window, UINT message, DWORD action, void* status);
+typedef BOOL(WINAPI* ProcessFilter)(UINT message, DWORD flag);
+// The plain function type converts to the caller's own without a warning.
+typedef void (*AnyFunction)(void);
+
 bool IsTrayMessage(UINT message) {
     return message >= TRAYMSG_D3D_OFF && message <= TRAYMSG_MODE_QUINCUNX;
 }
@@ -112,32 +126,35 @@ LRESULT OnDestroy() {
     PostQuitMessage(0);
     return 0;
 }
+
+// Run with administrator rights, as it is to write the driver's keys, the program is sent no
+// "TaskbarCreated" by the shell, which runs without them, unless its message filter lets the
+// message through (Windows Vista on): for the hidden window alone where user32 can (Windows 7
+// on), else for the process. Both are looked up, not imported, so that the program still loads
+// on Windows 95 to XP, which have neither; a failure leaves the icons as they would have been.
+void LetTaskbarCreatedThrough() {
+    if (taskbarCreatedMessage == 0)
+        return;
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    if (user32 == NULL)
+        return;
+    PerWindowFilter allowForWindow =
+        (PerWindowFilter)(AnyFunction)GetProcAddress(user32, "ChangeWindowMessageFilterEx");
+    if (allowForWindow != NULL) {
+        allowForWindow(hiddenWindow, taskbarCreatedMessage, MSGFLT_ALLOW, NULL);
+        return;
+    }
+    ProcessFilter allowForProcess =
+        (ProcessFilter)(AnyFunction)GetProcAddress(user32, "ChangeWindowMessageFilter");
+    if (allowForProcess != NULL)
+        allowForProcess(taskbarCreatedMessage, MSGFLT_ADD);
+}
 } // namespace
 
 void StartTrayEvents() {
     taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+    LetTaskbarCreatedThrough();
     ArmPollTimer();
-}
-
-// The icon is refreshed with the new mode before the switches are written, and not again.
-void SetAaMode(LONG mode) {
-    WriteOglQuality(mode);
-    WriteD3DQuality(mode);
-    UpdateTrayIcons(mode, mode, NIM_MODIFY);
-    LONG d3d = mode;
-    LONG ogl = mode;
-    WriteAaSwitches(d3d, ogl);
-}
-
-LONG ReadCurrentMode() {
-    LONG d3d;
-    LONG ogl;
-    ReadAaSwitches(d3d, ogl);
-    if (d3d == 0)
-        return 0;
-    LONG quality;
-    ReadD3DQuality(quality);
-    return quality;
 }
 
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
