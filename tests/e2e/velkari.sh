@@ -20,22 +20,27 @@ expect_d3d() { e2e_expect_reg "$D3D_KEY" "$1" "$TYPE" "$2"; }
 expect_ogl() { e2e_expect_reg "$OGL_KEY" "$1" "$TYPE" "$2"; }
 expect_ogl_switch() { e2e_expect_reg "$OGL_KEY" "$OGL_SWITCH" "$TYPE" "$1"; }
 
-# The driver's values of a mode, from generation 12 on: switch, companion, quality, mode.
-GEN23_ON=0x57015990
-GEN23_OFF=0x06326293
-GEN23_ENABLE=0x34826659
+# The numbers a mode stores from generation 12 on, as the kit tells them.
+mode_d3d_quality() {
+    local numbers=($MODE_D3D_QUALITY)
+    echo "${numbers[$1]}"
+}
+mode_ogl_mode() {
+    local numbers=($MODE_OGL_MODE)
+    echo "${numbers[$1]}"
+}
+# The driver's values of a mode: switch, companion, quality, mode.
 expect_mode_values() {
-    local mode=$1 on off enable
-    case $GENERATION in
-    12) on=4 off=0 enable=2 ;;
-    21) on=4 off=0 enable=1 ;;
-    *) on=$GEN23_ON off=$GEN23_OFF enable=$GEN23_ENABLE ;;
-    esac
-    local quality=(1 1 3 2) oglmode=(0 3 4 2)
-    if [ "$mode" -eq 0 ]; then expect_d3d "$D3D_SWITCH" "$off"; else expect_d3d "$D3D_SWITCH" "$on"; fi
-    expect_d3d "$D3D_ENABLE" "$enable"
-    expect_d3d "$D3D_QUALITY" "${quality[$mode]}"
-    expect_ogl "$OGL_MODE" "${oglmode[$mode]}"
+    local mode=$1
+    if [ "$mode" -eq 0 ]; then
+        expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
+        expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
+    else
+        expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
+        expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_ON"
+    fi
+    expect_d3d "$D3D_QUALITY" "$(mode_d3d_quality "$mode")"
+    expect_ogl "$OGL_MODE" "$(mode_ogl_mode "$mode")"
 }
 MODE_ICON=("$IDI_MODE_NONE" "$IDI_MODE_2X" "$IDI_MODE_4X" "$IDI_MODE_QUINCUNX")
 

@@ -33,20 +33,20 @@ case_win98_5() {
 
     e2e_click_icon $IDI_D3D_OFF 1
     wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_OFF"
-    expect_d3d "$D3D_SWITCH" 8
-    expect_d3d "$D3D_ENABLE" 2
-    expect_ogl_switch 0
+    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
+    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_ON"
+    expect_ogl_switch "$OGL_SWITCH_OFF"
 
     e2e_click_icon $IDI_OGL_OFF 1
     wait_icon_turns $IDI_OGL_OFF $IDI_OGL_ON "$IDI_D3D_ON"
-    expect_ogl_switch 1
-    expect_ogl "$OGL_QUALITY" 1 # written as its default, being absent
-    expect_d3d "$D3D_SWITCH" 8
+    expect_ogl_switch "$OGL_SWITCH_ON"
+    expect_ogl "$OGL_QUALITY" "$OGL_QUALITY_DEFAULT" # written as its default, being absent
+    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
 
     e2e_click_icon $IDI_D3D_ON 1
     wait_icon_turns $IDI_D3D_ON $IDI_D3D_OFF "$IDI_OGL_ON"
-    expect_d3d "$D3D_SWITCH" 0
-    expect_d3d "$D3D_ENABLE" 0
+    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
+    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
 
     open_dialog $IDI_OGL_ON $IDD_SETTINGS_GEN5
     expect_radios $IDC_QUALITY_1 "${OGL_RADIOS[@]}"
@@ -59,8 +59,8 @@ case_win98_5() {
     expect_radios $IDC_D3D_QUALITY_6 "${D3D_RADIOS_GEN5[@]}"
     e2e_poll 5 "the Direct3D quality" reg_is "$D3D_KEY" "$D3D_QUALITY" 6
     # Qualities leave the switches and the icons alone.
-    expect_d3d "$D3D_SWITCH" 0
-    expect_ogl_switch 1
+    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
+    expect_ogl_switch "$OGL_SWITCH_ON"
     wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
     exercise_autostart
     quit_with $IDI_OGL_ON $IDD_SETTINGS_GEN5 "$IDNO"
@@ -69,7 +69,7 @@ case_win98_5() {
 # Windows 98, generation 6, on display class instance 1, with OpenGL on and qualities set.
 case_win98_6() {
     begin_case win98 6 --instance 1
-    preset_ogl_switch 1
+    preset_ogl_switch "$OGL_SWITCH_ON"
     preset_ogl "$OGL_QUALITY" 2
     preset_d3d "$D3D_QUALITY" 3
     start_velkari
@@ -78,9 +78,9 @@ case_win98_6() {
 
     e2e_click_icon $IDI_D3D_OFF 1
     wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_ON"
-    expect_d3d "$D3D_SWITCH" 8
-    expect_d3d "$D3D_ENABLE" 2
-    expect_ogl_switch 1
+    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
+    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_ON"
+    expect_ogl_switch "$OGL_SWITCH_ON"
     expect_ogl "$OGL_QUALITY" 2 # there already, so kept
 
     open_dialog $IDI_D3D_ON $IDD_SETTINGS_GEN6
@@ -112,10 +112,10 @@ case_nt40_6() {
 
     e2e_click_icon $IDI_OGL_OFF 1
     wait_icon_turns $IDI_OGL_OFF $IDI_OGL_ON ""
-    expect_ogl_switch 1
-    expect_ogl "$OGL_QUALITY" 1
-    expect_d3d "$D3D_SWITCH" 0
-    expect_d3d "$D3D_ENABLE" 0
+    expect_ogl_switch "$OGL_SWITCH_ON"
+    expect_ogl "$OGL_QUALITY" "$OGL_QUALITY_DEFAULT"
+    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
+    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
 
     open_dialog $IDI_OGL_ON $IDD_SETTINGS_GEN6
     expect_radios $IDC_QUALITY_1 "${OGL_RADIOS[@]}"
@@ -178,9 +178,9 @@ case_win2k_21() {
 # Windows XP, generation 12, starting in Quincunx as the driver left it.
 case_winxp_12() {
     begin_case winxp 12
-    preset_d3d "$D3D_SWITCH" 4
-    preset_d3d "$D3D_QUALITY" 2
-    preset_ogl "$OGL_MODE" 2
+    preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
+    preset_d3d "$D3D_QUALITY" "$(mode_d3d_quality 3)"
+    preset_ogl "$OGL_MODE" "$(mode_ogl_mode 3)"
     start_velkari
     wait_running
     wait_icons "$IDI_MODE_QUINCUNX"
@@ -223,14 +223,14 @@ case_poll() {
     start_velkari
     wait_running
     wait_icons "$IDI_MODE_NONE"
-    preset_d3d "$D3D_SWITCH" 4
-    preset_d3d "$D3D_QUALITY" 3 # read back as 4x
+    preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
+    preset_d3d "$D3D_QUALITY" "$(mode_d3d_quality 2)"
     # Without the poll nothing reads the registry again.
     wait_icons "$IDI_MODE_NONE"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icon_turns $IDI_MODE_NONE $IDI_MODE_4X ""
     # Off again from elsewhere, and the next poll.
-    preset_d3d "$D3D_SWITCH" 0
+    preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icon_turns $IDI_MODE_4X $IDI_MODE_NONE ""
     # A closed hidden window ends the program like its quit command.
@@ -242,16 +242,16 @@ case_poll() {
     start_velkari
     wait_running
     wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
-    preset_d3d "$D3D_SWITCH" 8
-    preset_ogl_switch 1
+    preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
+    preset_ogl_switch "$OGL_SWITCH_ON"
     wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icons "$IDI_OGL_ON $IDI_D3D_ON"
     # Each icon in its place: the Direct3D one where it was, the OpenGL one where it was.
-    preset_d3d "$D3D_SWITCH" 0
+    preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icon_turns $IDI_D3D_ON $IDI_D3D_OFF "$IDI_OGL_ON"
-    preset_ogl_switch 0
+    preset_ogl_switch "$OGL_SWITCH_OFF"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icon_turns $IDI_OGL_ON $IDI_OGL_OFF "$IDI_D3D_OFF"
     e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0

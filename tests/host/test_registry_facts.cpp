@@ -8,7 +8,7 @@ TEST(RegistryFacts, StandInAgreesWithThePlatform) {
     HKEY key = NULL;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Scratch", 0, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
-    registry_facts::CheckRegistryFacts(key);
+    CHECK_REGISTRY_FACTS(key);
     RegCloseKey(key);
     EXPECT_EQ(fake::OpenKeyCount(), 0);
     EXPECT_FALSE(fake::KeyExists("Software\\Scratch\\Missing"));

@@ -19,7 +19,7 @@ using namespace settings_test;
 namespace {
 const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char ProgramPath[] = "C:\\Velkari\\Velkari.exe";
-const char QuitQuestion[] = "Are you sure you want to stop using Velkari?";
+using program_facts::QuitQuestion;
 const char KeepQuestion[] = "Do you want Velkari to load in the Tray when Windows starts?";
 
 // The controls with ids that each template creates.

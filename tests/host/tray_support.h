@@ -3,6 +3,7 @@
 #pragma once
 #include "common/state.h"
 #include "fake.h"
+#include "program_facts.h"
 #include "settings_support.h"
 #include "tray/tray_icons.h"
 
@@ -112,7 +113,7 @@ inline std::vector<std::string> TrayLines() {
     std::vector<std::string> lines;
     for (const fake::TrayCall& call : fake::TrayCalls()) {
         // The first layout at this build's pointer width, never the whole record's size.
-        EXPECT_EQ(call.data.cbSize, sizeof(void*) == 8 ? 104u : 88u);
+        EXPECT_EQ(call.data.cbSize, program_facts::FirstTrayLayoutSize);
         EXPECT_EQ(call.data.hWnd, fake::HiddenWindowHandle());
         size_t length = strnlen(call.data.szTip, sizeof(call.data.szTip));
         EXPECT_LT(length, 64u);

@@ -4,12 +4,12 @@
 #pragma once
 #include "dialog/settings_dialog.h"
 #include "driver_facts.h"
+#include "program_facts.h"
 #include "resources/resource_ids.h"
 #include "simdriver.h"
 #include "support/start_fixture.h"
 #include "support/support.h"
 #include "support/tray_view.h"
-#include "tray/tray_icons.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ inline void PrintTo(const RECT& rect, std::ostream* out) {
 
 namespace dialog_test {
 
-const char QuitQuestion[] = "Are you sure you want to stop using Velkari?";
-const char KeepQuestion[] = "Do you want Velkari to load in the Tray when Windows starts?";
+using program_facts::KeepQuestion;
+using program_facts::QuitQuestion;
 const std::vector<int> ModeIcons = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X, IDI_MODE_QUINCUNX};
 const DWORD ClickTimeoutMs = 10000;
 // Xvfb has no window manager, so Wine's X11 driver would wait two seconds in vain for one
@@ -67,7 +67,7 @@ class SettingsDialog : public support::ProgramFixture {
 
     void SetUp() override {
         ProgramFixture::SetUp();
-        ASSERT_TRUE(support::WriteString(HKEY_CURRENT_USER, X11SettingsPath, "Managed", "N"));
+        ASSERT_TRUE(simdriver::SetString(HKEY_CURRENT_USER, X11SettingsPath, "Managed", "N"));
         // Away from the top-left corner, where Wine shows the tray icons.
         SetCursorPos(600, 500);
     }
@@ -89,9 +89,9 @@ class SettingsDialog : public support::ProgramFixture {
         ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
     }
 
-    // A right click on the icon that `trayMessage` stands for; the dialog has no caption.
-    HWND OpenDialog(UINT trayMessage, UINT iconId) {
-        PostMessageA(hidden, trayMessage, iconId, WM_RBUTTONDOWN);
+    // A right click on an icon in this state; the dialog has no caption.
+    HWND OpenDialog(const program_facts::TrayState& icon) {
+        PostMessageA(hidden, icon.message, icon.id, WM_RBUTTONDOWN);
         HWND dialog = nullptr;
         support::WaitUntil([&] {
             dialog = support::FindProcessWindow(velkari.id(), "#32770", "");
@@ -134,17 +134,15 @@ class SettingsDialog : public support::ProgramFixture {
 
     // A driver value as a number, or -1 when absent or not 4 bytes long.
     long long Driver(const std::string& name, DWORD expectedType) {
-        support::RegistryValue value;
-        if (!support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout), name,
-                                &value) &&
-            !support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(layout), name, &value))
+        std::optional<support::RegistryValue> value =
+            support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout), name);
+        if (!value)
+            value = support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(layout), name);
+        if (!value)
             return -1;
-        EXPECT_EQ(value.type, expectedType) << name;
-        if (value.data.size() != 4)
-            return -1;
-        DWORD number;
-        memcpy(&number, value.data.data(), 4);
-        return number;
+        EXPECT_EQ(value->type, expectedType) << name;
+        std::optional<DWORD> number = support::NumberOf(*value);
+        return number ? (long long)*number : -1;
     }
     void SetDriver(bool direct3D, const std::string& name, DWORD number) {
         std::string path =
@@ -158,7 +156,7 @@ class SettingsDialog : public support::ProgramFixture {
         return support::ValueExists(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
     }
     void CreateAutostartEntry() {
-        ASSERT_TRUE(support::WriteString(HKEY_LOCAL_MACHINE, support::RunKeyPath,
+        ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, support::RunKeyPath,
                                          support::RunValueName,
                                          support::BesideTests("Velkari.exe")));
     }

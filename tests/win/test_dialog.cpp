@@ -11,7 +11,7 @@ TEST_F(SettingsDialog, ModeChoiceSwitchesAntiAliasingAndTheIconAtOnce) {
     Launch("winxp");
     ASSERT_TRUE(WaitForModeIcon(IDI_MODE_NONE)) << "no mode icon in the tray";
     ASSERT_TRUE(PlaceCursor(600, 500));
-    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    HWND dialog = OpenDialog(program_facts::ModeStates[0]);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_QUALITY_3)));
@@ -69,7 +69,7 @@ TEST_F(SettingsDialog, OpensAboveTheCursorWithinTheScreen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "cursor at " << c.cursor.x << ", " << c.cursor.y);
         ASSERT_TRUE(PlaceCursor(c.cursor.x, c.cursor.y));
-        HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+        HWND dialog = OpenDialog(program_facts::ModeStates[0]);
         ASSERT_NE(dialog, nullptr) << "no settings dialog";
         EXPECT_EQ(Frame(dialog), c.frame);
         ASSERT_TRUE(ActivateAnotherWindow(dialog));
@@ -91,7 +91,7 @@ TEST_F(SettingsDialog, OpenGlChoiceLeavesTheDirect3DChoiceAlone) {
         SetDriver(true, names.d3dQuality, 3);
         SetDriver(false, names.oglQuality, 0);
         Launch(c.windowsVersion);
-        HWND dialog = OpenDialog(TRAYMSG_D3D_OFF, TRAYID_D3D);
+        HWND dialog = OpenDialog(program_facts::D3DOff);
         ASSERT_NE(dialog, nullptr) << "no settings dialog";
         EXPECT_EQ(GetDlgItem(dialog, IDC_QUALITY_3), nullptr);
         EXPECT_EQ(GetDlgItem(dialog, IDC_D3D_QUALITY_7) != nullptr, c.release == 600);
@@ -123,7 +123,7 @@ TEST_F(SettingsDialog, Nt4ShowsTheDirect3DChoicesDisabled) {
     Start("nt40", 600);
     SetDriver(true, names.d3dQuality, 2);
     Launch("nt40");
-    HWND dialog = OpenDialog(TRAYMSG_OGL_OFF, TRAYID_OGL);
+    HWND dialog = OpenDialog(program_facts::OglOff);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     for (int q = 0; q < 8; q++) {
         HWND radio = GetDlgItem(dialog, IDC_D3D_QUALITY_0 + q);
@@ -139,17 +139,17 @@ TEST_F(SettingsDialog, Nt4ShowsTheDirect3DChoicesDisabled) {
 TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntry) {
     Start("winxp", 2300);
     Launch("winxp");
-    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    HWND dialog = OpenDialog(program_facts::ModeStates[0]);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     EXPECT_FALSE(IsChecked(dialog, IDC_AUTOSTART));
 
     ASSERT_TRUE(Click(dialog, IDC_AUTOSTART));
     EXPECT_TRUE(IsChecked(dialog, IDC_AUTOSTART));
-    support::RegistryValue value;
-    ASSERT_TRUE(
-        support::ReadValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName, &value));
-    EXPECT_EQ(value.type, (DWORD)REG_SZ);
-    std::string path((const char*)value.data.data(), value.data.size());
+    std::optional<support::RegistryValue> value =
+        support::ReadValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, (DWORD)REG_SZ);
+    std::string path((const char*)value->data.data(), value->data.size());
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), 0) << "stored with its terminating zero";
     path.resize(strlen(path.c_str()));
@@ -162,7 +162,7 @@ TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntry) {
     // Opened again with the entry there, the box shows ticked: it is read at each opening.
     ASSERT_TRUE(ActivateAnotherWindow(dialog));
     CreateAutostartEntry();
-    dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    dialog = OpenDialog(program_facts::ModeStates[0]);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     EXPECT_TRUE(IsChecked(dialog, IDC_AUTOSTART));
 }
@@ -175,7 +175,7 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     Start("winxp", 1200);
     Launch("winxp");
     ASSERT_TRUE(WaitForModeIcon(IDI_MODE_NONE)) << "no mode icon in the tray";
-    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    HWND dialog = OpenDialog(program_facts::ModeStates[0]);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     auto expectControlsAsOpened = [&] {
         EXPECT_TRUE(IsWindowVisible(dialog));
@@ -191,7 +191,8 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     expectControlsAsOpened();
 
     // A left click goes on from 4x to Quincunx.
-    ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_4X, TRAYID_MODE, WM_LBUTTONDOWN));
+    const program_facts::TrayState& fourX = program_facts::ModeStates[2];
+    ASSERT_TRUE(PostMessageA(hidden, fourX.message, fourX.id, WM_LBUTTONDOWN));
     EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX)) << "after the left click";
     EXPECT_TRUE(support::WaitUntil([&] { return Driver(names.oglMode, REG_BINARY) == 2; }));
     EXPECT_EQ(Driver(names.d3dQuality, REG_BINARY), 2);
@@ -200,7 +201,8 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
 
     // A right click opens the dialog afresh, read from the registry; the first one ends as it
     // loses the activation to it.
-    ASSERT_TRUE(PostMessageA(hidden, TRAYMSG_MODE_QUINCUNX, TRAYID_MODE, WM_RBUTTONDOWN));
+    const program_facts::TrayState& quincunx = program_facts::ModeStates[3];
+    ASSERT_TRUE(PostMessageA(hidden, quincunx.message, quincunx.id, WM_RBUTTONDOWN));
     HWND second = nullptr;
     EXPECT_TRUE(support::WaitUntil([&] {
         second = support::FindProcessWindow(velkari.id(), "#32770", "");

@@ -8,7 +8,7 @@ using namespace dialog_test;
 TEST_F(SettingsDialog, AboutBoxEndsTheDialogAndKeepsTheProgram) {
     Start("win98", 2300);
     Launch("win98");
-    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    HWND dialog = OpenDialog(program_facts::ModeStates[0]);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     ASSERT_TRUE(PostClick(dialog, IDC_ABOUT));
     HWND box = MessageBoxOfProgram();
@@ -53,9 +53,9 @@ TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
         if (c.entry)
             CreateAutostartEntry();
         else
-            support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+            simdriver::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
         Launch("win2k");
-        HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+        HWND dialog = OpenDialog(program_facts::ModeStates[0]);
         ASSERT_NE(dialog, nullptr) << "no settings dialog";
         ASSERT_TRUE(PostClick(dialog, IDC_REMOVE));
 
@@ -97,7 +97,7 @@ TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
 TEST_F(SettingsDialog, EnterAndEscLeaveItOpenAnotherWindowClosesIt) {
     Start("winxp", 1200);
     Launch("winxp");
-    HWND dialog = OpenDialog(TRAYMSG_MODE_NONE, TRAYID_MODE);
+    HWND dialog = OpenDialog(program_facts::ModeStates[0]);
     ASSERT_NE(dialog, nullptr) << "no settings dialog";
     ASSERT_TRUE(support::WaitUntil([&] { return GetForegroundWindow() == dialog; }))
         << "the dialog did not come to the foreground";

@@ -148,7 +148,7 @@ TEST_F(Detection, Win9xDescriptionSizesOnTheRealRegistry) {
         // caller "forgot" when one follows the data in memory.
         std::string description = "GeForce" + std::string(c.length - 7, 'x') +
                                   (c.terminated ? std::string(1, '\0') : std::string("!"));
-        ASSERT_TRUE(support::WriteValue(HKEY_LOCAL_MACHINE, AdapterInstance, "DeviceDesc", REG_SZ,
+        ASSERT_TRUE(simdriver::SetValue(HKEY_LOCAL_MACHINE, AdapterInstance, "DeviceDesc", REG_SZ,
                                         description.data(),
                                         (DWORD)c.length + (c.terminated ? 1 : 0)));
         // Instance 5 is what the scan finds when the PCI search finds nothing.

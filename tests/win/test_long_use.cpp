@@ -4,6 +4,7 @@
 // changed, and the process holds no more handles, GDI or USER objects than after its first
 // few clicks.
 #include "driver_facts.h"
+#include "program_facts.h"
 #include "simdriver.h"
 #include "support/start_fixture.h"
 #include "support/support.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const UINT TrayMessage = WM_USER; // + 0 to 7: Direct3D off/on, OpenGL off/on, the four modes
 const UINT_PTR PollTimerId = 1;
 
 // ---- The registry as a whole, to show that nothing but the driver's values changed ----
@@ -93,10 +93,6 @@ Tree Snapshot() {
     return tree;
 }
 
-bool Same(const support::RegistryValue& a, const support::RegistryValue& b) {
-    return a.type == b.type && a.data == b.data;
-}
-
 // Everything that differs between two snapshots, as "key|name" lines.
 std::vector<std::string> Differences(const Tree& before, const Tree& after) {
     std::vector<std::string> lines;
@@ -108,7 +104,7 @@ std::vector<std::string> Differences(const Tree& before, const Tree& after) {
         }
         for (const auto& [name, value] : values) {
             auto was = old->second.find(name);
-            if (was == old->second.end() || !Same(was->second, value))
+            if (was == old->second.end() || !(was->second == value))
                 lines.push_back(key + "|" + name);
         }
         for (const auto& [name, value] : old->second)
@@ -202,11 +198,13 @@ struct Sequence {
 };
 
 DWORD Number(const std::string& path, const std::string& name, DWORD type, bool* present) {
-    support::RegistryValue value;
-    *present = support::ReadValue(HKEY_LOCAL_MACHINE, path, name, &value);
-    if (!*present || value.type != type || value.data.size() != 4)
+    std::optional<support::RegistryValue> value =
+        support::ReadValue(HKEY_LOCAL_MACHINE, path, name);
+    *present = value.has_value();
+    std::optional<DWORD> number = value ? support::NumberOf(*value) : std::nullopt;
+    if (!number || value->type != type)
         return 0xBADBAD;
-    return value.data[0] | value.data[1] << 8 | value.data[2] << 16 | (DWORD)value.data[3] << 24;
+    return *number;
 }
 
 void ExpectNumber(const std::string& path, const std::string& name, DWORD type, DWORD expected) {
@@ -255,19 +253,20 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
             SendMessageA(window, WM_TIMER, PollTimerId, 0);
             continue;
         }
-        UINT message;
+        program_facts::TrayState clicked;
         if (config.modeBand) {
             // The mode icon sends the message of the mode it shows.
-            message = TrayMessage + 4 + mode;
+            clicked = program_facts::ModeStates[mode];
             mode = (mode + 1) % 4;
         } else {
             bool direct3D = (pick >> 2) % 2 == 0;
             bool on = direct3D ? d3dOn : oglOn;
-            message = TrayMessage + (direct3D ? 0 : 2) + (on ? 1 : 0);
+            clicked = direct3D ? (on ? program_facts::D3DOn : program_facts::D3DOff)
+                               : (on ? program_facts::OglOn : program_facts::OglOff);
             (direct3D ? d3dOn : oglOn) = !on;
             oglEverOn = oglEverOn || oglOn;
         }
-        SendMessageA(window, message, 0, WM_LBUTTONDOWN);
+        SendMessageA(window, clicked.message, clicked.id, WM_LBUTTONDOWN);
     }
     Resources late = ResourcesOf(velkari);
     ASSERT_TRUE(velkari.IsRunning()) << "Velkari ended during the clicks";

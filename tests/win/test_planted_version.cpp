@@ -35,11 +35,11 @@ class PlantedVersion : public testing::Test {
         ASSERT_TRUE(Copy(support::BesideTests("Velkari.exe"), PlantedVelkari));
         ASSERT_TRUE(Copy(support::BesideTests("version_probe.exe"), PlantedProbe));
         for (const char* exe : {PlantedVelkari, PlantedProbe})
-            ASSERT_TRUE(support::WriteString(HKEY_CURRENT_USER, AppDefaults(exe) + "\\DllOverrides",
+            ASSERT_TRUE(simdriver::SetString(HKEY_CURRENT_USER, AppDefaults(exe) + "\\DllOverrides",
                                              "version", "native,builtin"));
         // A refusal deletes the start-with-Windows entry: put back whatever was there.
-        hadRunValue = support::ReadValue(HKEY_LOCAL_MACHINE, support::RunKeyPath,
-                                         support::RunValueName, &runValue);
+        runValue =
+            support::ReadValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
         simdriver::Layout layout;
         ASSERT_TRUE(simdriver::LayoutFor("winxp", 400, &layout)); // generation 4
         ASSERT_TRUE(simdriver::Install(layout));
@@ -47,10 +47,10 @@ class PlantedVersion : public testing::Test {
     void TearDown() override {
         process.End();
         EXPECT_TRUE(simdriver::Remove());
-        if (hadRunValue) {
-            EXPECT_TRUE(support::WriteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath,
-                                            support::RunValueName, runValue.type,
-                                            runValue.data.data(), (DWORD)runValue.data.size()));
+        if (runValue) {
+            EXPECT_TRUE(simdriver::SetValue(HKEY_LOCAL_MACHINE, support::RunKeyPath,
+                                            support::RunValueName, runValue->type,
+                                            runValue->data.data(), (DWORD)runValue->data.size()));
         }
         for (const char* exe : {PlantedVelkari, PlantedProbe})
             EXPECT_TRUE(simdriver::DeleteTree(HKEY_CURRENT_USER, AppDefaults(exe)));
@@ -64,8 +64,7 @@ class PlantedVersion : public testing::Test {
     }
     std::string directory;
     support::Process process;
-    bool hadRunValue = false;
-    support::RegistryValue runValue;
+    std::optional<support::RegistryValue> runValue;
 };
 
 TEST_F(PlantedVersion, DriverVersionIsReadFromTheSystemDirectory) {

@@ -59,14 +59,14 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
                                              "NVIDIA Quadro4 900 XGL"));
         }
         bool modes = driver_facts::GenerationOfRelease(c.release / 100) >= 12;
-        StartProgram(c.version, 0, 0, 0, {modes ? IdMode : IdOgl});
+        StartProgram(c.version, 0, 0, 0, {modes ? ModeIconId : OglIconId});
         if (HasFatalFailure())
             return;
         if (modes) {
-            LeftClick(ModeNone, IdMode);
+            LeftClick(ModeStates[0]);
             EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
         } else {
-            LeftClick(OglOff, IdOgl);
+            LeftClick(OglOff);
             EXPECT_EQ(Get(D3DKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
         }
         if (!later.empty()) {

@@ -6,6 +6,7 @@
 #include "common/state.h"
 #include "settings/settings_store.h"
 #include "simdriver.h"
+#include "support/support.h"
 
 #include <gtest/gtest.h>
 
@@ -52,32 +53,11 @@ void DeleteTree(const std::string& path) {
     simdriver::DeleteTree(HKEY_LOCAL_MACHINE, path);
 }
 
-struct Stored {
-    DWORD type;
-    std::vector<BYTE> data;
-    bool operator==(const Stored& other) const { return type == other.type && data == other.data; }
-};
+using support::FourBytes;
+using support::RegistryValue;
 
-std::optional<Stored> GetValue(const std::string& path, const std::string& name) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    Stored stored;
-    DWORD size = 0;
-    LONG result = RegQueryValueExA(key, name.c_str(), NULL, &stored.type, NULL, &size);
-    if (result == ERROR_SUCCESS) {
-        stored.data.resize(size + 1);
-        result = RegQueryValueExA(key, name.c_str(), NULL, &stored.type, stored.data.data(), &size);
-        stored.data.resize(size);
-    }
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS)
-        return std::nullopt;
-    return stored;
-}
-
-std::vector<BYTE> Bytes(DWORD number) {
-    return {(BYTE)number, (BYTE)(number >> 8), (BYTE)(number >> 16), (BYTE)(number >> 24)};
+std::optional<RegistryValue> GetValue(const std::string& path, const std::string& name) {
+    return support::ReadValue(HKEY_LOCAL_MACHINE, path, name);
 }
 
 void SetValue(const std::string& path, const std::string& name, DWORD type,
@@ -177,7 +157,7 @@ TEST_F(SettingsStore, RegistryFacts) {
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(ScratchRoot) + "\\Facts").c_str(), 0,
                             KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
-    registry_facts::CheckRegistryFacts(key);
+    CHECK_REGISTRY_FACTS(key);
     RegCloseKey(key);
     EXPECT_FALSE(KeyExists(std::string(ScratchRoot) + "\\Facts\\Missing"));
 }
@@ -185,10 +165,10 @@ TEST_F(SettingsStore, RegistryFacts) {
 // Overwriting a value under another letter case: which spelling the registry keeps.
 TEST_F(SettingsStore, OverwriteKeepsTheFirstSpelling) {
     CreateKey(NtKey);
-    SetValue(NtKey, "D3d_D3D_00762911", REG_BINARY, Bytes(1));
-    SetValue(NtKey, "D3D_D3d_00762911", REG_BINARY, Bytes(2));
+    SetValue(NtKey, "D3d_D3D_00762911", REG_BINARY, FourBytes(1));
+    SetValue(NtKey, "D3D_D3d_00762911", REG_BINARY, FourBytes(2));
     EXPECT_EQ(ValueNames(NtKey), (std::vector<std::string>{"D3d_D3D_00762911"}));
-    EXPECT_EQ(GetValue(NtKey, "d3d_d3d_00762911"), (Stored{REG_BINARY, Bytes(2)}));
+    EXPECT_EQ(GetValue(NtKey, "d3d_d3d_00762911"), (RegistryValue{REG_BINARY, FourBytes(2)}));
 }
 
 // Every value of the catalogue, written for on and for off, lands with the platform's type,
@@ -205,17 +185,18 @@ TEST_F(SettingsStore, SwitchesOnTheRealRegistry) {
                 WriteAaSwitches(d3d, ogl);
                 for (const std::string& key : D3DKeys()) {
                     EXPECT_EQ(GetValue(key, names.d3dSwitch),
-                              (Stored{Type(), Bytes(on ? n.switchOn : n.switchOff)}));
+                              (RegistryValue{Type(), FourBytes(on ? n.switchOn : n.switchOff)}));
                     EXPECT_EQ(GetValue(key, names.d3dEnable),
-                              (Stored{Type(), Bytes(on ? n.enableOn : n.enableOff)}));
+                              (RegistryValue{Type(), FourBytes(on ? n.enableOn : n.enableOff)}));
                 }
                 for (const std::string& key : OglKeys()) {
                     std::string switchKey = os == Win9x ? key : NtKey;
                     if (n.generation < 12) {
                         EXPECT_EQ(GetValue(switchKey, names.oglSwitch),
-                                  (Stored{Type(), Bytes(on ? 1 : 0)}));
+                                  (RegistryValue{Type(), FourBytes(on ? 1 : 0)}));
                         if (on)
-                            EXPECT_EQ(GetValue(key, names.oglQuality), (Stored{Type(), Bytes(1)}));
+                            EXPECT_EQ(GetValue(key, names.oglQuality),
+                                      (RegistryValue{Type(), FourBytes(1)}));
                         else
                             EXPECT_FALSE(GetValue(key, names.oglQuality));
                     } else {
@@ -252,14 +233,14 @@ TEST_F(SettingsStore, PlainQualitiesOnTheRealRegistry) {
             WriteD3DQuality(6);
             WriteOglQuality(2);
             for (const std::string& key : D3DKeys()) {
-                EXPECT_EQ(GetValue(key, names.d3dQuality), (Stored{Type(), Bytes(6)}));
+                EXPECT_EQ(GetValue(key, names.d3dQuality), (RegistryValue{Type(), FourBytes(6)}));
                 EXPECT_FALSE(GetValue(key, names.d3dSwitch));
             }
             for (const std::string& key : OglKeys())
-                EXPECT_EQ(GetValue(key, names.oglQuality), (Stored{Type(), Bytes(2)}));
+                EXPECT_EQ(GetValue(key, names.oglQuality), (RegistryValue{Type(), FourBytes(2)}));
             // Read from values set here, not by the writes above.
-            SetValue(D3DKeys()[0], names.d3dQuality, Type(), Bytes(5));
-            SetValue(OglKeys()[0], names.oglQuality, Type(), Bytes(1));
+            SetValue(D3DKeys()[0], names.d3dQuality, Type(), FourBytes(5));
+            SetValue(OglKeys()[0], names.oglQuality, Type(), FourBytes(1));
             LONG d3dQuality = -1, oglQuality = -1;
             ReadD3DQuality(d3dQuality);
             ReadOglQuality(oglQuality);
@@ -294,7 +275,7 @@ TEST_F(SettingsStore, OversizedAndShortValuesOnTheRealRegistry) {
             UsePlatform(os, 6);
             Names names = NamesFor(os, 6);
             SetValue(D3DKeys()[0], names.d3dSwitch, c.type, c.data);
-            SetValue(os == Win9x ? OglPath(0) : NtKey, names.oglSwitch, REG_BINARY, Bytes(1));
+            SetValue(os == Win9x ? OglPath(0) : NtKey, names.oglSwitch, REG_BINARY, FourBytes(1));
             LONG d3d = 99, ogl = 99;
             ReadAaSwitches(d3d, ogl);
             EXPECT_EQ(d3d, c.switchOut);
@@ -319,14 +300,15 @@ TEST_F(SettingsStore, OpenGLQualityDefaultOnTheRealRegistry) {
         SetValue(keys[0], names.oglQuality, REG_BINARY, {2, 0, 0, 0, 0, 0, 0, 0});
         if (os == Win9x) {
             SetValue(keys[1], names.oglQuality, REG_BINARY, {2});
-            SetValue(keys[2], names.oglQuality, REG_DWORD, Bytes(0));
+            SetValue(keys[2], names.oglQuality, REG_DWORD, FourBytes(0));
         }
         LONG d3d = 0, ogl = 1;
         WriteAaSwitches(d3d, ogl);
-        EXPECT_EQ(GetValue(keys[0], names.oglQuality), (Stored{Type(), Bytes(1)}));
+        EXPECT_EQ(GetValue(keys[0], names.oglQuality), (RegistryValue{Type(), FourBytes(1)}));
         if (os == Win9x) {
-            EXPECT_EQ(GetValue(keys[1], names.oglQuality), (Stored{REG_BINARY, {2}}));
-            EXPECT_EQ(GetValue(keys[2], names.oglQuality), (Stored{REG_DWORD, Bytes(0)}));
+            EXPECT_EQ(GetValue(keys[1], names.oglQuality), (RegistryValue{REG_BINARY, {2}}));
+            EXPECT_EQ(GetValue(keys[2], names.oglQuality),
+                      (RegistryValue{REG_DWORD, FourBytes(0)}));
         }
     }
 }
@@ -341,8 +323,8 @@ TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
             UsePlatform(os, generation);
             Names names = NamesFor(os, generation);
             for (const std::string& key : OglKeys()) {
-                SetValue(key, names.oglSwitch, REG_DWORD, Bytes(1));
-                SetValue(key, names.oglQuality, REG_DWORD, Bytes(2));
+                SetValue(key, names.oglSwitch, REG_DWORD, FourBytes(1));
+                SetValue(key, names.oglQuality, REG_DWORD, FourBytes(2));
             }
             for (const driver_facts::ModeNumbers& row : ModeRows) {
                 SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
@@ -353,17 +335,21 @@ TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
                 WriteAaSwitches(d3d, ogl);
                 DWORD d3dSwitch = row.mode ? numbers.switchOn : numbers.switchOff;
                 for (const std::string& key : D3DKeys()) {
-                    EXPECT_EQ(GetValue(key, names.d3dSwitch), (Stored{Type(), Bytes(d3dSwitch)}));
-                    EXPECT_EQ(
-                        GetValue(key, names.d3dEnable),
-                        (Stored{Type(), Bytes(row.mode ? numbers.enableOn : numbers.enableOff)}));
+                    EXPECT_EQ(GetValue(key, names.d3dSwitch),
+                              (RegistryValue{Type(), FourBytes(d3dSwitch)}));
+                    EXPECT_EQ(GetValue(key, names.d3dEnable),
+                              (RegistryValue{Type(), FourBytes(row.mode ? numbers.enableOn
+                                                                        : numbers.enableOff)}));
                     EXPECT_EQ(GetValue(key, names.d3dQuality),
-                              (Stored{Type(), Bytes(row.d3dQuality)}));
+                              (RegistryValue{Type(), FourBytes(row.d3dQuality)}));
                 }
                 for (const std::string& key : OglKeys()) {
-                    EXPECT_EQ(GetValue(key, names.oglMode), (Stored{Type(), Bytes(row.oglMode)}));
-                    EXPECT_EQ(GetValue(key, names.oglSwitch), (Stored{REG_DWORD, Bytes(1)}));
-                    EXPECT_EQ(GetValue(key, names.oglQuality), (Stored{REG_DWORD, Bytes(2)}));
+                    EXPECT_EQ(GetValue(key, names.oglMode),
+                              (RegistryValue{Type(), FourBytes(row.oglMode)}));
+                    EXPECT_EQ(GetValue(key, names.oglSwitch),
+                              (RegistryValue{REG_DWORD, FourBytes(1)}));
+                    EXPECT_EQ(GetValue(key, names.oglQuality),
+                              (RegistryValue{REG_DWORD, FourBytes(2)}));
                 }
                 EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
                 EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
@@ -384,9 +370,9 @@ TEST_F(SettingsStore, ReadingAModeOnTheRealRegistry) {
                 UsePlatform(os, generation);
                 std::string d3dKey = D3DKeys()[0], oglKey = OglKeys()[0];
                 SetValue(d3dKey, names.d3dSwitch, Type(),
-                         Bytes(row.mode ? numbers.switchOn : numbers.switchOff));
-                SetValue(d3dKey, names.d3dQuality, Type(), Bytes(row.d3dQuality));
-                SetValue(oglKey, names.oglMode, Type(), Bytes(row.oglMode));
+                         FourBytes(row.mode ? numbers.switchOn : numbers.switchOff));
+                SetValue(d3dKey, names.d3dQuality, Type(), FourBytes(row.d3dQuality));
+                SetValue(oglKey, names.oglMode, Type(), FourBytes(row.oglMode));
                 LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
                 ReadAaSwitches(d3d, ogl);
                 ReadD3DQuality(d3dQuality);

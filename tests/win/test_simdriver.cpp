@@ -54,11 +54,11 @@ TEST_F(SimDriver, Win9xLayoutAndItsRemoval) {
               driver_facts::InstanceKeyPath(10, driver_facts::Api::OpenGL));
     EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
     EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::OpenGLKeyPath(layout)));
-    support::RegistryValue driver;
-    ASSERT_TRUE(support::ReadValue(HKEY_LOCAL_MACHINE,
-                                   "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2\\000800",
-                                   "Driver", &driver));
-    EXPECT_EQ(std::string((const char*)driver.data.data()), "Display\\000A");
+    std::optional<support::RegistryValue> driver =
+        support::ReadValue(HKEY_LOCAL_MACHINE,
+                           "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2\\000800", "Driver");
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(std::string((const char*)driver->data.data()), "Display\\000A");
     DWORD ms, ls;
     ASSERT_TRUE(ReadFileVersion(simdriver::DriverFilePath(simdriver::Family::Win9x), &ms, &ls));
     EXPECT_EQ(ls & 0xFFFF, 600u);
@@ -95,10 +95,10 @@ TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
     layout.device = 3;
     ASSERT_TRUE(simdriver::Install(layout));
     EXPECT_EQ(simdriver::Direct3DKeyPath(layout), driver_facts::ServiceKeyPath("nv", 3));
-    support::RegistryValue description;
-    ASSERT_TRUE(support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout),
-                                   "Device Description", &description));
-    EXPECT_EQ(std::string((const char*)description.data.data()), layout.description);
+    std::optional<support::RegistryValue> description = support::ReadValue(
+        HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout), "Device Description");
+    ASSERT_TRUE(description);
+    EXPECT_EQ(std::string((const char*)description->data.data()), layout.description);
     ASSERT_TRUE(simdriver::Remove());
     EXPECT_FALSE(
         simdriver::KeyExists(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\nv"));

@@ -54,7 +54,7 @@ TEST_F(Startup, DriverBelowGenerationFiveIsRefused) {
 }
 
 TEST_F(Startup, RefusalWithoutAnEntryGoesUnnoticed) {
-    support::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
+    simdriver::DeleteValue(HKEY_LOCAL_MACHINE, support::RunKeyPath, support::RunValueName);
     ASSERT_TRUE(velkari.StartVelkari("win98"));
     HWND box = support::WaitForMessageBox(velkari.id());
     ASSERT_NE(box, nullptr);

@@ -7,48 +7,48 @@ namespace {
 using namespace tray_wine;
 
 TEST_F(Tray, SwitchBandOnWin9x) {
-    Launch("win98", 500, 0, 0, 0, {IdD3D, IdOgl});
-    LeftClick(D3DOff, IdD3D);
+    Launch("win98", 500, 0, 0, 0, {D3DIconId, OglIconId});
+    LeftClick(D3DOff);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
     EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOn));
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOff));
 
     // Moves and releases do nothing.
     for (LPARAM mouse : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MBUTTONDOWN})
-        Send(OglOff, IdOgl, mouse);
+        Send(OglOff, mouse);
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOff));
 
     // The OpenGL switch on, with a default quality where there was none; Direct3D written back.
-    LeftClick(OglOff, IdOgl);
+    LeftClick(OglOff);
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
     EXPECT_EQ(Get(OglKey(), names_.oglQuality), Written(driver_facts::OglQualityDefault));
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
 
-    LeftClick(D3DOn, IdD3D);
+    LeftClick(D3DOn);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOff));
     EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOff));
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
-    ExpectIcons({IdD3D, IdOgl});
+    ExpectIcons({D3DIconId, OglIconId});
 }
 
 TEST_F(Tray, SwitchBandOnWindows2000) {
-    Launch("win2k", 600, 0, 1, 0, {IdD3D, IdOgl});
-    LeftClick(D3DOff, IdD3D);
+    Launch("win2k", 600, 0, 1, 0, {D3DIconId, OglIconId});
+    LeftClick(D3DOff);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
     EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOn));
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
-    LeftClick(OglOn, IdOgl);
+    LeftClick(OglOn);
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOff));
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
 }
 
 // Windows NT 4 shows the OpenGL switch alone.
 TEST_F(Tray, SwitchBandOnNt4) {
-    Launch("nt40", 500, 8, 0, 0, {IdOgl});
-    LeftClick(OglOff, IdOgl);
+    Launch("nt40", 500, 8, 0, 0, {OglIconId});
+    LeftClick(OglOff);
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
-    ExpectIcons({IdOgl});
+    ExpectIcons({OglIconId});
 }
 
 // Four clicks go once round the modes, each written as the driver stores it.
@@ -61,11 +61,11 @@ TEST_F(Tray, ModeBandOnNt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + " release " + std::to_string(c.release));
         driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(c.generation);
-        Launch(c.version, c.release, numbers.switchOff, 0, 3, {IdMode});
+        Launch(c.version, c.release, numbers.switchOff, 0, 3, {ModeIconId});
         for (long mode : {1, 2, 3, 0}) {
             SCOPED_TRACE("mode " + std::to_string(mode));
             const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
-            LeftClick(ModeQuincunx, IdMode); // which mode the icon showed does not matter
+            LeftClick(ModeStates[3]); // which mode the icon showed does not matter
             EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch),
                       Written(mode ? numbers.switchOn : numbers.switchOff));
             EXPECT_EQ(Get(D3DKey(), names_.d3dEnable),
@@ -73,7 +73,7 @@ TEST_F(Tray, ModeBandOnNt) {
             EXPECT_EQ(Get(D3DKey(), names_.d3dQuality), Written(row.d3dQuality));
             EXPECT_EQ(Get(OglKey(), names_.oglMode), Written(row.oglMode));
         }
-        ExpectIcons({IdMode});
+        ExpectIcons({ModeIconId});
     }
 }
 

@@ -8,8 +8,8 @@ using namespace tray_wine;
 // A negative quality set elsewhere: the click starts the modes again at none, never writing a
 // mode outside 0 to 3.
 TEST_F(Tray, ModeBandNegativeQualityStepsToNone) {
-    Launch("win2k", 2100, 4, 0, 0xFFFFFFFE, {IdMode});
-    LeftClick(ModeNone, IdMode);
+    Launch("win2k", 2100, 4, 0, 0xFFFFFFFE, {ModeIconId});
+    LeftClick(program_facts::UnknownMode);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOff));
     EXPECT_EQ(Get(D3DKey(), names_.d3dQuality), Written(driver_facts::ModeRows[0].d3dQuality));
     EXPECT_EQ(Get(OglKey(), names_.oglMode), Written(driver_facts::ModeRows[0].oglMode));
@@ -17,14 +17,14 @@ TEST_F(Tray, ModeBandNegativeQualityStepsToNone) {
 
 // The poll timer's message with another id, and the poll itself, change no driver value.
 TEST_F(Tray, PollOnlyReads) {
-    Launch("nt40", 600, 8, 1, 0, {IdOgl});
+    Launch("nt40", 600, 8, 1, 0, {OglIconId});
     Set(D3DKey(), names_.d3dSwitch, 0);
     Send(WM_TIMER, 1, 0);
     Send(WM_TIMER, 7, 0);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(0));
     EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Missing);
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(1));
-    ExpectIcons({IdOgl});
+    ExpectIcons({OglIconId});
 }
 
 // The notification area made anew loses every icon; the shell's announcement brings them back.
@@ -34,7 +34,7 @@ TEST_F(Tray, IconsComeBackWhenTheTaskBarIsCreated) {
         WORD release;
         std::vector<UINT> icons;
     };
-    const Case cases[] = {{"win98", 500, {IdOgl, IdD3D}}, {"winxp", 2100, {IdMode}}};
+    const Case cases[] = {{"win98", 500, {OglIconId, D3DIconId}}, {"winxp", 2100, {ModeIconId}}};
     UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     ASSERT_NE(taskbarCreated, 0u);
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include "icon_finder.h"
+#include "program_facts.h"
 #include "simdriver.h"
 
 #include <algorithm>
@@ -595,6 +596,35 @@ int RegDelete(int argc, char** argv) {
     return simdriver::DeleteValue(root, subkey, argv[1]) ? 0 : Fail("cannot delete %s", argv[1]);
 }
 
+// ---------------------------------------------------------------------------------------
+// program-facts: Velkari's tray ids, callback messages and texts as the tests know them, as
+// NAME=value lines (texts escaped as above), so that the scripts keep no copy of their own.
+int ProgramFacts() {
+    using namespace program_facts;
+    const struct {
+        const char* name;
+        const TrayState& state;
+    } states[] = {{"D3D_OFF", D3DOff},          {"D3D_ON", D3DOn},
+                  {"OGL_OFF", OglOff},          {"OGL_ON", OglOn},
+                  {"MODE_NONE", ModeStates[0]}, {"MODE_2X", ModeStates[1]},
+                  {"MODE_4X", ModeStates[2]},   {"MODE_QUINCUNX", ModeStates[3]},
+                  {"MODE_UNKNOWN", UnknownMode}};
+    std::printf("TRAYID_D3D=%u\nTRAYID_OGL=%u\nTRAYID_MODE=%u\n", D3DIconId, OglIconId, ModeIconId);
+    for (const auto& s : states)
+        std::printf("TRAYMSG_%s=0x%X\nTRAYTIP_%s=%s\n", s.name, s.state.message, s.name,
+                    Escape(s.state.tooltip).c_str());
+    const struct {
+        const char* name;
+        const char* text;
+    } texts[] = {{"NO_SETTINGS_TEXT", NoSettingsText},
+                 {"WRONG_DRIVER_TEXT", WrongDriverText},
+                 {"QUIT_QUESTION", QuitQuestion},
+                 {"KEEP_QUESTION", KeepQuestion}};
+    for (const auto& t : texts)
+        std::printf("%s=%s\n", t.name, Escape(t.text).c_str());
+    return 0;
+}
+
 // The commands in the order the usage lists them.
 struct Command {
     const char* name;
@@ -614,6 +644,7 @@ const Command commands[] = {
     {"reg-get", RegGet},
     {"reg-set", RegSet},
     {"reg-delete", RegDelete},
+    {"program-facts", [](int, char**) { return ProgramFacts(); }},
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 # Velkari in the desktop kit (sourced after desktop.sh), as the run command, the picture scripts
 # and the end-to-end cases meet it: the program's icons, texts and dialogs by name, the
-# simulated driver laid out by its kit (which tells its keys and value names), and the program
-# started and waited for.
+# simulated driver laid out by its kit (which tells its keys, value names and numbers), and the
+# program started and waited for.
 
 VELKARI_EXE=$E2E_BUILD/Velkari.exe
 SIMDRIVER=$E2E_BUILD/simdriver.exe
@@ -13,8 +13,7 @@ done < <(grep -E '^#define ID[IDC]_[A-Z0-9_]+ -?[0-9]+$' "$E2E_ROOT/src/resource
 for n in 1 2 3 4 5 6; do
     printf -v "IDC_D3D_QUALITY_$n" '%d' $((IDC_D3D_QUALITY_0 + n))
 done
-# Its tray icon id and the messages, as the system defines them.
-TRAYID_MODE=2
+# The messages, as the system defines them.
 WM_CLOSE=0x0010
 WM_TIMER=0x0113
 # The radio groups: the OpenGL qualities of generations 5 and 6, the Direct3D qualities of
@@ -30,32 +29,35 @@ RUN_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 HIDDEN_CLASS="Mirrel Velkari"
 ABOUT_FIRST="Velkari: Quick Antialias control for GeForce1/2/3 based cards."
 ABOUT_LAST="for updates and more stuff."
-QUIT_QUESTION="Are you sure you want to stop using Velkari?"
-KEEP_QUESTION="Do you want Velkari to load in the Tray when Windows starts?"
-NO_SETTINGS_TEXT="Couldn't find any valid information about antialiasing in the system.\\nIf you have just installed the drivers, please run a 3D application or the NVIDIA display properties from the control panel before running Velkari."
-WRONG_DRIVER_TEXT="Wrong driver version. Only versions 5 and up are currently supported."
 IDOK=1
 IDYES=6
 IDNO=7
+
+# read_facts WHAT OUTPUT: sets a variable for each NAME=value line a kit program printed.
+read_facts() {
+    local name value
+    while IFS='=' read -r name value; do
+        [[ $name =~ ^[A-Z][A-Z0-9_]*$ ]] || e2e_fail "$1 printed \"$name=$value\""
+        printf -v "$name" '%s' "$value"
+    done <<<"$2"
+}
 
 # --- the simulated machine -----------------------------------------------------------------
 
 # install_driver OS [simdriver install options]: the driver's keys and file for that Windows
 # version (--generation G or --release N picks the driver file's version), which Wine then
 # reports to Velkari.exe. What the kit laid out comes back as variables: OS, FAMILY (9x or nt),
-# GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT), and the
-# value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE.
+# GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT), the value
+# names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE, and the numbers
+# the driver stores (D3D_SWITCH_ON, ..., MODE_D3D_QUALITY: see simdriver's usage).
 install_driver() {
-    local out name value
+    local out
     out=$(wine "$SIMDRIVER" install --os "$1" --for Velkari.exe --print "${@:2}" \
         2>>"$E2E_OUT/simdriver.log" | tr -d '\r') ||
         e2e_fail "simdriver install failed: $(tail -n 2 "$E2E_OUT/simdriver.log")"
     printf '%s\n' "$out" >>"$E2E_OUT/simdriver.log"
     D3D_KEY= OGL_KEY=
-    while IFS='=' read -r name value; do
-        [[ $name =~ ^[A-Z][A-Z0-9_]*$ ]] || e2e_fail "simdriver printed \"$name=$value\""
-        printf -v "$name" '%s' "$value"
-    done <<<"$out"
+    read_facts simdriver "$out"
     [ -n "$D3D_KEY" ] && [ -n "$OGL_KEY" ] || e2e_fail "simdriver named no keys: $out"
     e2e_log "driver: $OS, generation $GENERATION; Direct3D key $D3D_KEY; OpenGL key $OGL_KEY"
 }
@@ -66,9 +68,13 @@ start_velkari() {
     e2e_start_program "$VELKARI_EXE"
 }
 
-# wait_running: the hidden window is there; PID is Velkari's Windows process id.
+# wait_running: the hidden window is there; PID is Velkari's Windows process id. Then the
+# program's facts are read once, now that Wine runs in the test's prefix (e2e_helper
+# program-facts): its tray ids TRAYID_*, callback messages TRAYMSG_* and tooltips TRAYTIP_*, the
+# texts of its boxes NO_SETTINGS_TEXT, WRONG_DRIVER_TEXT, QUIT_QUESTION and KEEP_QUESTION.
 wait_running() {
     e2e_poll "$E2E_POLL_SECONDS" "Velkari's hidden window" has_hidden_window
+    [ -n "${QUIT_QUESTION:-}" ] || read_facts e2e_helper "$(e2e_helper program-facts)"
 }
 has_hidden_window() {
     PID=$(e2e_windows_pid "$HIDDEN_CLASS")

@@ -28,7 +28,11 @@ const char Usage[] =
     "      --print tells what was laid out as NAME=value lines for a script: OS, FAMILY\n"
     "      (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY, and\n"
     "      the value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY,\n"
-    "      OGL_MODE.\n"
+    "      OGL_MODE; the numbers the driver stores for this generation: D3D_SWITCH_ON,\n"
+    "      D3D_SWITCH_OFF, D3D_ENABLE_ON, D3D_ENABLE_OFF (empty for a generation the\n"
+    "      program refuses), OGL_SWITCH_ON, OGL_SWITCH_OFF, OGL_QUALITY_DEFAULT; and for\n"
+    "      the modes 0 to 3 of generation 12 on, MODE_D3D_QUALITY and MODE_OGL_MODE, four\n"
+    "      numbers each.\n"
     "  simdriver remove\n"
     "      Removes every key, value and file the kit can make, and gives Control\\Video\n"
     "      its own access back.\n"
@@ -85,6 +89,40 @@ void PrintLayout(const simdriver::Layout& layout) {
     }
 }
 
+// A number as scripts compare it: decimal, and those too large for a short in hexadecimal.
+void PrintNumber(const char* name, std::uint32_t number) {
+    printf(number < 65536 ? "%s=%lu\n" : "%s=0x%08lX\n", name, (unsigned long)number);
+}
+
+// What the driver stores: the switches of the generation, or nothing for one without them,
+// and what each mode stores from generation 12 on, in mode order.
+void PrintNumbers(int generation) {
+    const driver_facts::SwitchNumbers* row = nullptr;
+    for (const driver_facts::SwitchNumbers& r : driver_facts::SwitchRows)
+        if (r.generation == generation)
+            row = &r;
+    const char* const switchNames[] = {"D3D_SWITCH_ON", "D3D_SWITCH_OFF", "D3D_ENABLE_ON",
+                                       "D3D_ENABLE_OFF"};
+    for (int i = 0; i < 4; i++) {
+        if (row == nullptr) {
+            printf("%s=\n", switchNames[i]);
+            continue;
+        }
+        const std::uint32_t numbers[] = {row->switchOn, row->switchOff, row->enableOn,
+                                         row->enableOff};
+        PrintNumber(switchNames[i], numbers[i]);
+    }
+    PrintNumber("OGL_SWITCH_ON", driver_facts::OglSwitchOn);
+    PrintNumber("OGL_SWITCH_OFF", driver_facts::OglSwitchOff);
+    PrintNumber("OGL_QUALITY_DEFAULT", driver_facts::OglQualityDefault);
+    std::string quality, mode;
+    for (const driver_facts::ModeNumbers& m : driver_facts::ModeRows) {
+        quality += (quality.empty() ? "" : " ") + std::to_string(m.d3dQuality);
+        mode += (mode.empty() ? "" : " ") + std::to_string(m.oglMode);
+    }
+    printf("MODE_D3D_QUALITY=%s\nMODE_OGL_MODE=%s\n", quality.c_str(), mode.c_str());
+}
+
 // NAME=value lines, one fact each, for a script to read instead of working them out again.
 void PrintForScript(const char* os, const simdriver::Layout& layout) {
     bool win9x = layout.family == simdriver::Family::Win9x;
@@ -98,6 +136,7 @@ void PrintForScript(const char* os, const simdriver::Layout& layout) {
            names.d3dEnable.c_str(), names.d3dQuality.c_str());
     printf("OGL_SWITCH=%s\nOGL_QUALITY=%s\nOGL_MODE=%s\n", names.oglSwitch.c_str(),
            names.oglQuality.c_str(), names.oglMode.c_str());
+    PrintNumbers(generation);
 }
 
 int Install(int argc, char** argv) {

@@ -22,12 +22,12 @@ class ProgramFixture : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(simdriver::Remove());
-        DeleteValue(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName);
+        simdriver::DeleteValue(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName);
     }
     void TearDown() override {
         Quit();
         EXPECT_TRUE(simdriver::Remove());
-        DeleteValue(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName);
+        simdriver::DeleteValue(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName);
         simdriver::ClearAppVersion("Velkari.exe");
     }
 
@@ -63,7 +63,8 @@ class StartFixture : public ProgramFixture {
   protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        ASSERT_TRUE(WriteString(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName, OldRunCommand));
+        ASSERT_TRUE(
+            simdriver::SetString(HKEY_LOCAL_MACHINE, RunKeyPath, RunValueName, OldRunCommand));
     }
 
     // The refusal: the box, and once it is closed the entry gone and -1.

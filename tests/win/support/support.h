@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,18 +85,23 @@ bool ReadMessageBox(HWND box, MessageBoxContents* contents);
 bool DismissMessageBox(HWND box, int buttonId = IDOK, DWORD timeoutMs = DefaultTimeoutMs);
 
 // ---- Registry ----
+// A value as read back: its type and its data.
 struct RegistryValue {
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
+    bool operator==(const RegistryValue& other) const {
+        return type == other.type && data == other.data;
+    }
 };
-// False when the key or the value is missing.
-bool ReadValue(HKEY root, const std::string& path, const std::string& name, RegistryValue* value);
+void PrintTo(const RegistryValue& value, std::ostream* out);
+// None when the key or the value is missing.
+std::optional<RegistryValue> ReadValue(HKEY root, const std::string& path, const std::string& name);
+// A number as the driver's values hold it: four bytes, least significant first.
+std::vector<BYTE> FourBytes(DWORD number);
+// The number four bytes of data hold; none for data of another size.
+std::optional<DWORD> NumberOf(const RegistryValue& value);
 bool ValueExists(HKEY root, const std::string& path, const std::string& name);
-bool WriteValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
-                const void* data, DWORD size);
-bool WriteString(HKEY root, const std::string& path, const std::string& name,
-                 const std::string& text);
-bool DeleteValue(HKEY root, const std::string& path, const std::string& name);
+// Writing and deleting are the driver kit's (simdriver::SetValue, SetString, DeleteValue).
 
 // The start-with-Windows entry the program owns.
 extern const char RunKeyPath[];   // "Software\Microsoft\Windows\CurrentVersion\Run"

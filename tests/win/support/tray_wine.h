@@ -7,6 +7,7 @@
 // program's icons too), so the tests keep their icon counts small.
 #pragma once
 #include "driver_facts.h"
+#include "program_facts.h"
 #include "simdriver.h"
 #include "support/start_fixture.h"
 #include "support/support.h"
@@ -22,32 +23,25 @@
 
 namespace tray_wine {
 
-const UINT IdD3D = 0, IdOgl = 1, IdMode = 2;
-const UINT D3DOff = WM_USER + 0, D3DOn = WM_USER + 1, OglOff = WM_USER + 2, OglOn = WM_USER + 3;
-const UINT ModeNone = WM_USER + 4, ModeQuincunx = WM_USER + 7;
 using driver_facts::Gen23Companion;
 using driver_facts::Gen23Off;
 using driver_facts::Gen23On;
+using program_facts::D3DIconId;
+using program_facts::D3DOff;
+using program_facts::D3DOn;
+using program_facts::ModeIconId;
+using program_facts::ModeStates;
+using program_facts::OglIconId;
+using program_facts::OglOff;
+using program_facts::OglOn;
+using program_facts::TrayState;
 
-struct Stored {
-    DWORD type;
-    DWORD number;
-    bool operator==(const Stored& other) const {
-        return type == other.type && number == other.number;
-    }
-};
-inline void PrintTo(const Stored& stored, std::ostream* out) {
-    *out << "type " << stored.type << " number 0x" << std::hex << stored.number;
-}
-const Stored Missing = {REG_NONE, 0xFFFFFFFF};
-
-// The first layout of the record, the one the oldest shells know: its fields up to a 64-byte
-// tooltip, at this build's pointer width.
-const DWORD FirstLayoutSize = sizeof(void*) == 8 ? 104 : 88;
+// A driver value read back, as written for a number, and missing.
+const std::optional<support::RegistryValue> Missing;
 
 inline bool Notify(DWORD action, HWND window, UINT id) {
     NOTIFYICONDATAA record = {};
-    record.cbSize = FirstLayoutSize;
+    record.cbSize = program_facts::FirstTrayLayoutSize;
     record.hWnd = window;
     record.uID = id;
     return Shell_NotifyIconA(action, &record) != FALSE;
@@ -73,7 +67,7 @@ class Tray : public support::ProgramFixture {
             DWORD exitCode = 0xDEAD;
             EXPECT_TRUE(Quit(&exitCode));
             EXPECT_EQ(exitCode, 0u);
-            for (UINT id : {IdD3D, IdOgl, IdMode})
+            for (UINT id : {D3DIconId, OglIconId, ModeIconId})
                 EXPECT_FALSE(IconPresent(window, id)) << "icon " << id << " left behind";
         }
         Quit();
@@ -136,7 +130,7 @@ class Tray : public support::ProgramFixture {
     void ExpectIcons(const std::vector<UINT>& icons) {
         EXPECT_TRUE(support::WaitUntil([&] { return AllPresent(icons); }))
             << "icons did not appear";
-        for (UINT id : {IdD3D, IdOgl, IdMode}) {
+        for (UINT id : {D3DIconId, OglIconId, ModeIconId}) {
             bool wanted = std::find(icons.begin(), icons.end(), id) != icons.end();
             EXPECT_EQ(IconPresent(hidden, id), wanted) << "icon " << id;
         }
@@ -149,25 +143,24 @@ class Tray : public support::ProgramFixture {
     void Set(const std::string& key, const std::string& name, DWORD number) {
         ASSERT_TRUE(simdriver::SetDword(HKEY_LOCAL_MACHINE, key, name, number, Type()));
     }
-    Stored Get(const std::string& key, const std::string& name) {
-        support::RegistryValue value;
-        if (!support::ReadValue(HKEY_LOCAL_MACHINE, key, name, &value) || value.data.size() != 4)
-            return Missing;
-        DWORD number =
-            value.data[0] | value.data[1] << 8 | value.data[2] << 16 | (DWORD)value.data[3] << 24;
-        return {value.type, number};
+    std::optional<support::RegistryValue> Get(const std::string& key, const std::string& name) {
+        return support::ReadValue(HKEY_LOCAL_MACHINE, key, name);
     }
-    Stored Written(DWORD number) const { return {Type(), number}; }
+    support::RegistryValue Written(DWORD number) const {
+        return support::RegistryValue{Type(), support::FourBytes(number)};
+    }
 
-    // What a shell delivers for a mouse message on an icon; handled once this returns.
-    void Send(UINT message, UINT id, LPARAM mouse) {
+    // A message to the hidden window, handled once this returns.
+    void Send(UINT message, WPARAM wParam, LPARAM lParam) {
         DWORD_PTR result = 0;
-        ASSERT_NE(SendMessageTimeoutA(hidden, message, id, mouse, SMTO_NORMAL,
+        ASSERT_NE(SendMessageTimeoutA(hidden, message, wParam, lParam, SMTO_NORMAL,
                                       support::DefaultTimeoutMs, &result),
                   0)
             << "the program did not answer";
     }
-    void LeftClick(UINT message, UINT id) { Send(message, id, WM_LBUTTONDOWN); }
+    // What a shell delivers for a mouse message on an icon in a state.
+    void Send(const TrayState& state, LPARAM mouse) { Send(state.message, state.id, mouse); }
+    void LeftClick(const TrayState& state) { Send(state, WM_LBUTTONDOWN); }
 
     simdriver::Layout layout_;
     int family_ = 0;
