@@ -83,6 +83,15 @@ inline SwitchNumbers SwitchNumbersFor(long generation) {
             return row;
     return {generation, 0xBAD, 0xBAD, 0xBAD, 0xBAD};
 }
+// The switch and the companion written for on or for off at one generation.
+inline std::uint32_t D3DSwitchFor(long generation, bool on) {
+    SwitchNumbers row = SwitchNumbersFor(generation);
+    return on ? row.switchOn : row.switchOff;
+}
+inline std::uint32_t D3DEnableFor(long generation, bool on) {
+    SwitchNumbers row = SwitchNumbersFor(generation);
+    return on ? row.enableOn : row.enableOff;
+}
 // The OpenGL switch, generations 5 and 6, and the OpenGL quality's default beside it.
 const std::uint32_t OglSwitchOn = 1, OglSwitchOff = 0, OglQualityDefault = 1;
 

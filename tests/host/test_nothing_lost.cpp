@@ -10,6 +10,7 @@
 #include "driver_checks.h"
 #include "driver_facts.h"
 #include "fake.h"
+#include "program_facts.h"
 #include "resources/resource_ids.h"
 #include "tray/tray_icons.h"
 
@@ -118,12 +119,14 @@ LRESULT ToHiddenWindow(UINT message, WPARAM wParam, LPARAM lParam) {
 std::vector<Action> Actions(const Platform& platform, HWND* dialog) {
     std::vector<Action> actions;
     std::vector<UINT> clicks;
+    using namespace program_facts;
     if (platform.generation >= 12)
-        clicks = {TRAYMSG_MODE_NONE, TRAYMSG_MODE_2X, TRAYMSG_MODE_4X, TRAYMSG_MODE_QUINCUNX};
+        for (const TrayState& mode : ModeStates)
+            clicks.push_back(mode.message);
     else if (platform.family == Nt4)
-        clicks = {TRAYMSG_OGL_OFF, TRAYMSG_OGL_ON};
+        clicks = {OglOff.message, OglOn.message};
     else
-        clicks = {TRAYMSG_D3D_OFF, TRAYMSG_OGL_OFF, TRAYMSG_D3D_ON, TRAYMSG_OGL_ON};
+        clicks = {D3DOff.message, OglOff.message, D3DOn.message, OglOn.message};
     for (UINT click : clicks) {
         actions.push_back({"left click 0x" + std::to_string(click - WM_USER),
                            [click] { ToHiddenWindow(click, 0, WM_LBUTTONDOWN); }});

@@ -19,8 +19,8 @@ using namespace settings_test;
 namespace {
 const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char ProgramPath[] = "C:\\Velkari\\Velkari.exe";
+using program_facts::KeepQuestion;
 using program_facts::QuitQuestion;
-const char KeepQuestion[] = "Do you want Velkari to load in the Tray when Windows starts?";
 
 // The controls with ids that each template creates.
 std::vector<int> TemplateControls(int templateId) {
@@ -45,8 +45,7 @@ const LONG MostNegative = (LONG)0x80000000;
 
 // The OpenGL mode number the driver stores for an AaMode; other numbers are stored unchanged.
 DWORD StoredOglMode(LONG mode) {
-    const DWORD stored[] = {0, 3, 4, 2};
-    return mode >= 0 && mode <= 3 ? stored[mode] : (DWORD)mode;
+    return mode >= 0 && mode <= 3 ? driver_facts::ModeRows[mode].oglMode : (DWORD)mode;
 }
 
 // The qualities as the driver stores them, written straight into its keys: below generation
@@ -59,11 +58,10 @@ void StoreQualities(int os, LONG generation, LONG d3d, LONG ogl) {
         fake::SetDword(OglKey(os), names.oglQuality, (DWORD)ogl, type);
         return;
     }
-    DWORD off = generation >= 23 ? Gen23Off : 0;
-    fake::SetDword(D3DKey(os), names.d3dSwitch, ogl != 0 ? tray_test::StoredD3DOn(generation) : off,
+    fake::SetDword(D3DKey(os), names.d3dSwitch, driver_facts::D3DSwitchFor(generation, ogl != 0),
                    type);
     if (ogl >= 0 && ogl <= 3)
-        fake::SetDword(D3DKey(os), names.d3dQuality, tray_test::StoredD3DMode(ogl), type);
+        fake::SetDword(D3DKey(os), names.d3dQuality, driver_facts::ModeRows[ogl].d3dQuality, type);
     fake::SetDword(OglKey(os), names.oglMode, StoredOglMode(ogl), type);
 }
 
@@ -457,18 +455,17 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
                 EXPECT_EQ(d3d != 0, mode != 0) << what;
                 // The driver's own numbers: the switch, then the two encodings of the mode.
                 Names names = NamesFor(os, generation);
-                const DWORD switchOn = generation >= 23 ? Gen23On : 4;
-                const DWORD switchOff = generation >= 23 ? Gen23Off : 0;
-                const DWORD d3dNumbers[] = {1, 1, 3, 2}, oglNumbers[] = {0, 3, 4, 2};
+                const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
                 DWORD type = WrittenType(os);
-                EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dSwitch),
-                          (fake::Value{type, Bytes(mode ? switchOn : switchOff)}))
+                EXPECT_EQ(
+                    fake::GetValue(D3DKey(os), names.d3dSwitch),
+                    (fake::Value{type, Bytes(driver_facts::D3DSwitchFor(generation, mode != 0))}))
                     << what;
                 EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dQuality),
-                          (fake::Value{type, Bytes(d3dNumbers[mode])}))
+                          (fake::Value{type, Bytes(row.d3dQuality)}))
                     << what;
                 EXPECT_EQ(fake::GetValue(OglKey(os), names.oglMode),
-                          (fake::Value{type, Bytes(oglNumbers[mode])}))
+                          (fake::Value{type, Bytes(row.oglMode)}))
                     << what;
                 // The one mode icon changes at once to the chosen mode.
                 const LONG modeIcons[] = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X,
@@ -476,9 +473,10 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
                 const std::vector<fake::TrayCall>& tray = fake::TrayCalls();
                 ASSERT_EQ(tray.size(), 1u) << what;
                 EXPECT_EQ(tray[0].action, (DWORD)NIM_MODIFY) << what;
-                EXPECT_EQ(tray[0].data.uID, TRAYID_MODE) << what;
+                EXPECT_EQ(tray[0].data.uID, program_facts::ModeIconId) << what;
                 EXPECT_EQ(tray[0].iconResource, modeIcons[mode]) << what;
-                EXPECT_EQ(tray[0].data.uCallbackMessage, TRAYMSG_MODE_NONE + mode) << what;
+                EXPECT_EQ(tray[0].data.uCallbackMessage, program_facts::ModeStates[mode].message)
+                    << what;
                 ExpectKeysTidy();
             }
         }

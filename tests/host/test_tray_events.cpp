@@ -5,6 +5,11 @@
 #include <algorithm>
 
 using namespace tray_test;
+using program_facts::D3DOff;
+using program_facts::D3DOn;
+using program_facts::ModeStates;
+using program_facts::OglOff;
+using program_facts::OglOn;
 using settings_test::D3DKey;
 using settings_test::ExpectKeysTidy;
 using settings_test::FamilyName;
@@ -52,24 +57,10 @@ std::vector<std::string> ModifyLines() {
     return lines;
 }
 
-std::string ModeLine(LONG mode) {
-    const int icons[] = {110, 111, 112, 114};
-    const char* suffixes[] = {" (No AA)", " (2x AA)", " (4x AA)", " (Quincunx AA)"};
-    return ShowLine(NIM_MODIFY, 2, icons[mode], 0x404 + (UINT)mode,
-                    std::string("Toggle Anti-aliasing Mode") + suffixes[mode]);
-}
-std::string D3DLine(LONG d3d) {
-    return d3d ? ShowLine(NIM_MODIFY, 0, 113, 0x401, "Turn Direct3D Anti-aliasing Off")
-               : ShowLine(NIM_MODIFY, 0, 102, 0x400, "Turn Direct3D Anti-aliasing On");
-}
-std::string OglLine(LONG ogl) {
-    return ogl ? ShowLine(NIM_MODIFY, 1, 104, 0x403, "Turn OpenGL Anti-aliasing Off")
-               : ShowLine(NIM_MODIFY, 1, 103, 0x402, "Turn OpenGL Anti-aliasing On");
-}
 std::vector<std::string> SwitchLines(int os, LONG d3d, LONG ogl) {
-    std::vector<std::string> lines = {OglLine(ogl)};
+    std::vector<std::string> lines = {OglLine(NIM_MODIFY, ogl)};
     if (os != Nt4)
-        lines.push_back(D3DLine(d3d));
+        lines.push_back(D3DLine(NIM_MODIFY, d3d));
     return lines;
 }
 
@@ -81,8 +72,8 @@ bool Wrote() {
 
 // Only the two button-down mouse messages act; the icon id in wParam is not looked at.
 TEST(HiddenWindowDispatch, TrayMessagesActOnlyOnButtonDown) {
-    for (UINT message = TRAYMSG_D3D_OFF; message <= TRAYMSG_MODE_QUINCUNX; message++) {
-        bool modeMessage = message >= TRAYMSG_MODE_NONE;
+    for (UINT message : TrayMessages()) {
+        bool modeMessage = message >= ModeStates[0].message;
         for (LPARAM mouse : MouseMessages) {
             SCOPED_TRACE("message " + std::to_string(message) + " mouse " + std::to_string(mouse));
             if (modeMessage)
@@ -107,9 +98,9 @@ TEST(HiddenWindowDispatch, TrayMessagesActOnlyOnButtonDown) {
 // The right click runs the settings dialog and nothing else; it returns before the message is
 // passed on.
 TEST(HiddenWindowDispatch, RightClickOpensTheSettingsDialog) {
-    for (UINT message = TRAYMSG_D3D_OFF; message <= TRAYMSG_MODE_QUINCUNX; message++) {
+    for (UINT message : TrayMessages()) {
         SCOPED_TRACE("tray message " + std::to_string(message));
-        Start(Nt5, message >= TRAYMSG_MODE_NONE ? 21 : 6, 8, 1);
+        Start(Nt5, message >= ModeStates[0].message ? 21 : 6, 8, 1);
         Send(message, 0, WM_RBUTTONDOWN);
         ASSERT_EQ(fake::UserCalls("DialogBoxParamA").size(), 1u);
         std::vector<std::string> calls;
@@ -129,9 +120,16 @@ TEST(HiddenWindowDispatch, OtherMessagesOnlyReachDefWindowProc) {
         WPARAM wParam;
     };
     const Case cases[] = {
-        {WM_TIMER, 0},   {WM_TIMER, 2},           {WM_TIMER, 0xFFFF}, {WM_NULL, 0},
-        {WM_CLOSE, 0},   {WM_USER - 1, 1},        {WM_USER + 8, 1},   {WM_LBUTTONDOWN, 0},
-        {WM_COMMAND, 1}, {0xC123, POLL_TIMER_ID},
+        {WM_TIMER, 0},
+        {WM_TIMER, 2},
+        {WM_TIMER, 0xFFFF},
+        {WM_NULL, 0},
+        {WM_CLOSE, 0},
+        {D3DOff.message - 1, 1},
+        {ModeStates[3].message + 1, 1},
+        {WM_LBUTTONDOWN, 0},
+        {WM_COMMAND, 1},
+        {0xC123, POLL_TIMER_ID},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -242,7 +240,7 @@ TEST(TrayPoll, ModeBandComparesTheModeWithBothHalves) {
         ShownState = c.shown;
         Poll();
         if (c.refresh)
-            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(c.mode)});
+            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(NIM_MODIFY, c.mode)});
         else
             EXPECT_TRUE(fake::TrayCalls().empty());
         EXPECT_EQ(ShownState.d3d, c.mode);
@@ -261,9 +259,7 @@ TEST(TrayPoll, UnknownModeIsShownOnceAsUnknown) {
         ASSERT_EQ(ShownState.d3d, 2);
         SetDriverD3DQuality(Nt5, 12, quality);
         Poll();
-        EXPECT_EQ(ModifyLines(),
-                  std::vector<std::string>{ShowLine(NIM_MODIFY, 2, 101, 0x404,
-                                                    "Toggle Anti-aliasing Mode (Unknown AA)")});
+        EXPECT_EQ(ModifyLines(), std::vector<std::string>{UnknownModeLine(NIM_MODIFY)});
         EXPECT_EQ(ShownState.d3d, (LONG)quality);
         EXPECT_EQ(ShownState.ogl, (LONG)quality);
         fake::ClearTrayCalls();
@@ -283,15 +279,15 @@ TEST(TraySwitchClick, SetsTheClickedSwitchAndWritesTheOtherBackAsRead) {
         DWORD wroteD3d, wroteOgl; // in the registry after
     };
     const Case cases[] = {
-        {Win9x, 5, TRAYMSG_D3D_OFF, 0, 1, 8, 1},
-        {Win9x, 5, TRAYMSG_D3D_OFF, 8, 0, 8, 0}, // already on elsewhere: written on again
-        {Win9x, 5, TRAYMSG_D3D_ON, 8, 1, 0, 1},
-        {Nt5, 5, TRAYMSG_OGL_OFF, 8, 0, 8, 1},
-        {Nt5, 6, TRAYMSG_OGL_ON, 3, 1, 8, 0}, // the other, on as 3, normalised to 8
-        {Nt5, 6, TRAYMSG_OGL_ON, 0, 5, 0, 0},
-        {Nt4, 5, TRAYMSG_OGL_OFF, 0, 0, 0, 1},
-        {Nt4, 6, TRAYMSG_OGL_ON, 8, 1, 8, 0},
-        {Nt4, 5, TRAYMSG_D3D_OFF, 0, 1, 8, 1}, // no such icon on Nt4, but the message still acts
+        {Win9x, 5, D3DOff.message, 0, 1, 8, 1},
+        {Win9x, 5, D3DOff.message, 8, 0, 8, 0}, // already on elsewhere: written on again
+        {Win9x, 5, D3DOn.message, 8, 1, 0, 1},
+        {Nt5, 5, OglOff.message, 8, 0, 8, 1},
+        {Nt5, 6, OglOn.message, 3, 1, 8, 0}, // the other, on as 3, normalised to 8
+        {Nt5, 6, OglOn.message, 0, 5, 0, 0},
+        {Nt4, 5, OglOff.message, 0, 0, 0, 1},
+        {Nt4, 6, OglOn.message, 8, 1, 8, 0},
+        {Nt4, 5, D3DOff.message, 0, 1, 8, 1}, // no such icon on Nt4, but the message still acts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FamilyName(c.os) + " message " + std::to_string(c.message) + " stored " +
@@ -316,7 +312,7 @@ TEST(TraySwitchClick, FailedWriteShowsTheUnchangedRegistry) {
         SCOPED_TRACE(FamilyName(os));
         Start(os, 5, 0, 0);
         fake::FailCall("RegSetValueExA", ERROR_ACCESS_DENIED);
-        Send(TRAYMSG_OGL_OFF, 0, WM_LBUTTONDOWN);
+        Send(OglOff.message, 0, WM_LBUTTONDOWN);
         EXPECT_EQ(ModifyLines(), SwitchLines(os, 0, 0));
         ExpectKeysTidy();
     }
@@ -337,10 +333,8 @@ struct StoredMode {
     DWORD d3dSwitch, d3dQuality, oglMode;
 };
 StoredMode StoredFor(LONG generation, LONG mode) {
-    const DWORD oglModes[] = {0, 3, 4, 2};
-    DWORD on = StoredD3DOn(generation);
-    DWORD off = generation >= 23 ? Gen23Off : 0;
-    return {mode ? on : off, StoredD3DMode(mode), oglModes[mode]};
+    return {driver_facts::D3DSwitchFor(generation, mode != 0),
+            driver_facts::ModeRows[mode].d3dQuality, driver_facts::ModeRows[mode].oglMode};
 }
 
 TEST(TrayModeClick, StepsToTheNextModeFromTheRegistry) {
@@ -361,10 +355,10 @@ TEST(TrayModeClick, StepsToTheNextModeFromTheRegistry) {
                      std::to_string((LONG)c.quality));
         Start(c.os, c.generation, c.d3dSwitch, 1, c.quality);
         // Which of the four mode icons was clicked does not matter.
-        for (UINT message = TRAYMSG_MODE_NONE; message <= TRAYMSG_MODE_QUINCUNX; message++) {
+        for (const program_facts::TrayState& state : ModeStates) {
             Start(c.os, c.generation, c.d3dSwitch, 1, c.quality);
-            Send(message, 2, WM_LBUTTONDOWN);
-            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(c.next)});
+            Send(state.message, 2, WM_LBUTTONDOWN);
+            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(NIM_MODIFY, c.next)});
             settings_test::Names names = NamesFor(c.os, c.generation);
             StoredMode want = StoredFor(c.generation, c.next);
             EXPECT_EQ(Stored(D3DKey(c.os), names.d3dSwitch), want.d3dSwitch);
@@ -388,7 +382,7 @@ TEST(TrayModeClick, RefreshesTheIconBeforeTheSwitchesAreWritten) {
             if (function == "RegSetValueExA")
                 order.push_back("set");
         });
-        Send(TRAYMSG_MODE_2X, 0, WM_LBUTTONDOWN);
+        Send(ModeStates[1].message, 0, WM_LBUTTONDOWN);
         fake::OnPlatformCall(nullptr);
         std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
         auto tray = std::find(order.begin(), order.end(), "tray");
@@ -423,13 +417,13 @@ TEST(TrayModeClick, NextPollRefreshesOnceMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next);
         Start(Nt5, 12, 4, 0, c.quality);
-        Send(TRAYMSG_MODE_NONE, 0, WM_LBUTTONDOWN);
+        Send(ModeStates[0].message, 0, WM_LBUTTONDOWN);
         EXPECT_EQ(ShownState.d3d, c.recorded.d3d);
         EXPECT_EQ(ShownState.ogl, c.recorded.ogl);
         fake::ClearTrayCalls();
         Poll();
         if (c.next != 0)
-            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(c.next)});
+            EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(NIM_MODIFY, c.next)});
         else
             EXPECT_TRUE(fake::TrayCalls().empty());
         EXPECT_EQ(ShownState.d3d, c.next);
@@ -474,27 +468,26 @@ const LONG SwitchGenerations[] = {5, 6};
 // The driver's values after a switch click: each switch on or off, as it stores them.
 void ExpectSwitchesStored(int os, LONG generation, bool d3dOn, bool oglOn) {
     settings_test::Names names = NamesFor(os, generation);
-    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
-    EXPECT_EQ(Stored(D3DKey(os), names.d3dSwitch), d3dOn ? numbers.switchOn : numbers.switchOff);
-    EXPECT_EQ(Stored(D3DKey(os), names.d3dEnable), d3dOn ? numbers.enableOn : numbers.enableOff);
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dSwitch), driver_facts::D3DSwitchFor(generation, d3dOn));
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dEnable), driver_facts::D3DEnableFor(generation, d3dOn));
     EXPECT_EQ(Stored(OglKey(os), names.oglSwitch),
               oglOn ? driver_facts::OglSwitchOn : driver_facts::OglSwitchOff);
 }
 // ... and after a mode is set: the switch, its companion, the quality and the OpenGL mode.
 void ExpectModeStored(int os, LONG generation, LONG mode) {
     settings_test::Names names = NamesFor(os, generation);
-    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
     const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
-    EXPECT_EQ(Stored(D3DKey(os), names.d3dSwitch), mode ? numbers.switchOn : numbers.switchOff);
-    EXPECT_EQ(Stored(D3DKey(os), names.d3dEnable), mode ? numbers.enableOn : numbers.enableOff);
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dSwitch),
+              driver_facts::D3DSwitchFor(generation, mode != 0));
+    EXPECT_EQ(Stored(D3DKey(os), names.d3dEnable),
+              driver_facts::D3DEnableFor(generation, mode != 0));
     EXPECT_EQ(Stored(D3DKey(os), names.d3dQuality), row.d3dQuality);
     EXPECT_EQ(Stored(OglKey(os), names.oglMode), row.oglMode);
 }
 // A mode as the driver stores it, with the switch on or off (off with a quality kept is mode 0
 // whatever the quality) and the OpenGL switch as given.
 DriverValues ModeValues(LONG generation, bool on, LONG qualityOf, DWORD oglSwitch = 0) {
-    driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
-    return {on ? numbers.switchOn : numbers.switchOff, oglSwitch,
+    return {driver_facts::D3DSwitchFor(generation, on), oglSwitch,
             driver_facts::ModeRows[qualityOf].d3dQuality};
 }
 void ExpectShown(AaSwitches want) {
@@ -521,7 +514,7 @@ void ExpectModeClick(int os, LONG generation, UINT message, LONG next) {
     fake::ClearTrayCalls();
     Send(message, 2, WM_LBUTTONDOWN);
     ExpectModeStored(os, generation, next);
-    EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(next)});
+    EXPECT_EQ(ModifyLines(), std::vector<std::string>{ModeLine(NIM_MODIFY, next)});
     ExpectShown(RecordedForMode(next));
 }
 // A poll, and the icons it refreshes (none when `lines` is empty).
@@ -545,15 +538,15 @@ TEST(TrayChangedElsewhere, SwitchClickKeepsTheOtherSwitchAsStored) {
         bool d3dOn, oglOn;        // stored after it
     };
     const Case cases[] = {
-        {"OpenGL on", TRAYMSG_D3D_OFF, 0, 0, 0, 1, true, true},
-        {"OpenGL off", TRAYMSG_D3D_ON, 8, 1, 8, 0, false, false},
-        {"Direct3D on", TRAYMSG_OGL_OFF, 0, 0, 8, 0, true, true},
-        {"Direct3D off", TRAYMSG_OGL_ON, 8, 1, 0, 1, false, false},
-        {"OpenGL on as 5", TRAYMSG_D3D_ON, 8, 0, 8, 5, false, true},
-        {"Direct3D off, the clicked one", TRAYMSG_D3D_ON, 8, 1, 0, 1, false, true},
-        {"OpenGL off, the clicked one", TRAYMSG_OGL_ON, 0, 1, 0, 0, false, false},
-        {"Direct3D on, the clicked one", TRAYMSG_D3D_OFF, 0, 0, 8, 0, true, false},
-        {"OpenGL on, the clicked one", TRAYMSG_OGL_OFF, 8, 0, 8, 1, true, true},
+        {"OpenGL on", D3DOff.message, 0, 0, 0, 1, true, true},
+        {"OpenGL off", D3DOn.message, 8, 1, 8, 0, false, false},
+        {"Direct3D on", OglOff.message, 0, 0, 8, 0, true, true},
+        {"Direct3D off", OglOn.message, 8, 1, 0, 1, false, false},
+        {"OpenGL on as 5", D3DOn.message, 8, 0, 8, 5, false, true},
+        {"Direct3D off, the clicked one", D3DOn.message, 8, 1, 0, 1, false, true},
+        {"OpenGL off, the clicked one", OglOn.message, 0, 1, 0, 0, false, false},
+        {"Direct3D on, the clicked one", D3DOff.message, 0, 0, 8, 0, true, false},
+        {"OpenGL on, the clicked one", OglOff.message, 8, 0, 8, 1, true, true},
     };
     for (int os : settings_test::Families)
         for (LONG generation : SwitchGenerations)
@@ -592,7 +585,7 @@ TEST(TrayChangedElsewhere, ModeClickStepsFromTheStoredMode) {
                           ModeValues(generation, c.shown != 0, c.shown ? c.shown : 1),
                           ModeValues(generation, c.nowOn, c.nowQualityOf, c.nowOgl));
                 ASSERT_EQ(ShownState.d3d, c.shown) << "drawn for the mode shown";
-                ExpectModeClick(os, generation, TRAYMSG_MODE_NONE + (UINT)c.shown, c.next);
+                ExpectModeClick(os, generation, ModeStates[c.shown].message, c.next);
                 ExpectKeysTidy();
             }
 }
@@ -604,21 +597,21 @@ TEST(TrayChangedElsewhere, TwoClicksWithoutAPoll) {
         for (LONG generation : SwitchGenerations) {
             SCOPED_TRACE(Trace(os, generation, "switch clicks"));
             Start(os, generation, 0, 0);
-            ExpectSwitchClick(os, generation, TRAYMSG_D3D_OFF, true, false);
-            ExpectSwitchClick(os, generation, TRAYMSG_OGL_OFF, true, true);
+            ExpectSwitchClick(os, generation, D3DOff.message, true, false);
+            ExpectSwitchClick(os, generation, OglOff.message, true, true);
             // OpenGL off elsewhere, then Direct3D off from its icon, which shows it on.
             SetDriverSwitches(os, generation, 8, 0);
-            ExpectSwitchClick(os, generation, TRAYMSG_D3D_ON, false, false);
+            ExpectSwitchClick(os, generation, D3DOn.message, false, false);
             ExpectKeysTidy();
         }
         for (LONG generation : driver_facts::ModeGenerations) {
             SCOPED_TRACE(Trace(os, generation, "mode clicks"));
-            Start(os, generation, driver_facts::SwitchNumbersFor(generation).switchOn, 0,
+            Start(os, generation, driver_facts::D3DSwitchFor(generation, true), 0,
                   driver_facts::ModeRows[1].d3dQuality);
-            ExpectModeClick(os, generation, TRAYMSG_MODE_2X, 2);
-            ExpectModeClick(os, generation, TRAYMSG_MODE_4X, 3);
-            ExpectModeClick(os, generation, TRAYMSG_MODE_QUINCUNX, 0);
-            ExpectModeClick(os, generation, TRAYMSG_MODE_NONE, 1);
+            ExpectModeClick(os, generation, ModeStates[1].message, 2);
+            ExpectModeClick(os, generation, ModeStates[2].message, 3);
+            ExpectModeClick(os, generation, ModeStates[3].message, 0);
+            ExpectModeClick(os, generation, ModeStates[0].message, 1);
             ExpectKeysTidy();
         }
     }
@@ -635,7 +628,7 @@ TEST(TrayChangedElsewhere, PollThenClickThenPoll) {
             SetDriverSwitches(os, generation, 0, 1);
             ExpectPoll(SwitchLines(os, 0, 1));
             ExpectShown({0, 1});
-            ExpectSwitchClick(os, generation, TRAYMSG_D3D_OFF, true, true);
+            ExpectSwitchClick(os, generation, D3DOff.message, true, true);
             ExpectPoll({});
             ExpectShown({8, 1});
             ExpectSwitchesStored(os, generation, true, true);
@@ -643,12 +636,12 @@ TEST(TrayChangedElsewhere, PollThenClickThenPoll) {
         }
         for (LONG generation : driver_facts::ModeGenerations) {
             SCOPED_TRACE(Trace(os, generation, "4x elsewhere"));
-            Start(os, generation, driver_facts::SwitchNumbersFor(generation).switchOff, 0);
+            Start(os, generation, driver_facts::D3DSwitchFor(generation, false), 0);
             SetDriverValues(os, generation, ModeValues(generation, true, 2));
-            ExpectPoll({ModeLine(2)});
+            ExpectPoll({ModeLine(NIM_MODIFY, 2)});
             ExpectShown({2, 2});
-            ExpectModeClick(os, generation, TRAYMSG_MODE_4X, 3);
-            ExpectPoll({ModeLine(3)});
+            ExpectModeClick(os, generation, ModeStates[2].message, 3);
+            ExpectPoll({ModeLine(NIM_MODIFY, 3)});
             ExpectShown({3, 3});
             ExpectModeStored(os, generation, 3);
             ExpectKeysTidy();
@@ -681,7 +674,7 @@ TEST(TrayExtremes, SwitchBandEachSwitch) {
                         ExpectPoll({});
                     ExpectShown({direct3D ? (LONG)number : 0, direct3D ? 0 : (LONG)number});
                     // The other switch on from its icon: this one written back on or off.
-                    ExpectSwitchClick(os, generation, direct3D ? TRAYMSG_OGL_OFF : TRAYMSG_D3D_OFF,
+                    ExpectSwitchClick(os, generation, direct3D ? OglOff.message : D3DOff.message,
                                       direct3D ? on : true, direct3D ? true : on);
                     ExpectPoll({});
                     ExpectKeysTidy();
@@ -690,8 +683,8 @@ TEST(TrayExtremes, SwitchBandEachSwitch) {
 
 std::string ShownModeLine(LONG mode) {
     if (mode >= 0 && mode < AaModeCount)
-        return ModeLine(mode);
-    return ShowLine(NIM_MODIFY, 2, 101, 0x404, "Toggle Anti-aliasing Mode (Unknown AA)");
+        return ModeLine(NIM_MODIFY, mode);
+    return UnknownModeLine(NIM_MODIFY);
 }
 
 // The Direct3D switch, the OpenGL switch and the quality each at each extreme, set elsewhere:
@@ -748,9 +741,9 @@ TEST(TrayExtremes, ModeBandEachValue) {
                 StartTray(os, generation, shown, now);
                 ExpectPoll({ShownModeLine(mode)});
                 ExpectShown({mode, mode});
-                ExpectModeClick(os, generation, TRAYMSG_MODE_NONE, next);
+                ExpectModeClick(os, generation, ModeStates[0].message, next);
                 if (next != 0)
-                    ExpectPoll({ModeLine(next)});
+                    ExpectPoll({ModeLine(NIM_MODIFY, next)});
                 else
                     ExpectPoll({});
                 ExpectShown({next, next});

@@ -7,21 +7,6 @@ using namespace tray_test;
 
 namespace {
 
-const char D3DOnTip[] = "Turn Direct3D Anti-aliasing On";
-const char D3DOffTip[] = "Turn Direct3D Anti-aliasing Off";
-const char OglOnTip[] = "Turn OpenGL Anti-aliasing On";
-const char OglOffTip[] = "Turn OpenGL Anti-aliasing Off";
-
-// What the switch band sends for one icon of a pair.
-std::string D3DLine(DWORD action, LONG d3d) {
-    return d3d ? ShowLine(action, 0, 113, 0x401, D3DOffTip)
-               : ShowLine(action, 0, 102, 0x400, D3DOnTip);
-}
-std::string OglLine(DWORD action, LONG ogl) {
-    return ogl ? ShowLine(action, 1, 104, 0x403, OglOffTip)
-               : ShowLine(action, 1, 103, 0x402, OglOnTip);
-}
-
 struct SwitchCase {
     int os;
     LONG generation;
@@ -64,28 +49,15 @@ TEST(TrayIconsSwitchBand, DeleteCarriesOnlyTheIdsWhateverThePair) {
 }
 
 TEST(TrayIconsModeBand, OneIconPerModeOnEveryFamily) {
-    struct Row {
-        LONG mode;
-        int icon;
-        UINT message;
-        const char* tip;
-    };
-    const Row rows[] = {
-        {0, 110, 0x404, "Toggle Anti-aliasing Mode (No AA)"},
-        {1, 111, 0x405, "Toggle Anti-aliasing Mode (2x AA)"},
-        {2, 112, 0x406, "Toggle Anti-aliasing Mode (4x AA)"},
-        {3, 114, 0x407, "Toggle Anti-aliasing Mode (Quincunx AA)"},
-    };
     for (int os : settings_test::Families) {
         for (LONG generation : {12, 21, 23}) {
-            for (const Row& row : rows) {
-                for (LONG ogl : std::vector<LONG>{row.mode, 0, 5}) { // ogl is not looked at
+            for (LONG mode = 0; mode < 4; mode++) {
+                for (LONG ogl : std::vector<LONG>{mode, 0, 5}) { // ogl is not looked at
                     SCOPED_TRACE(settings_test::FamilyName(os) + " gen " +
-                                 std::to_string(generation) + " mode " + std::to_string(row.mode));
+                                 std::to_string(generation) + " mode " + std::to_string(mode));
                     UseTray(os, generation);
-                    UpdateTrayIcons(row.mode, ogl, NIM_MODIFY);
-                    EXPECT_EQ(TrayLines(), std::vector<std::string>{ShowLine(
-                                               NIM_MODIFY, 2, row.icon, row.message, row.tip)});
+                    UpdateTrayIcons(mode, ogl, NIM_MODIFY);
+                    EXPECT_EQ(TrayLines(), std::vector<std::string>{ModeLine(NIM_MODIFY, mode)});
                 }
             }
         }
@@ -99,9 +71,7 @@ TEST(TrayIconsModeBand, UnknownModeShowsTheProgramIconAndSaysSo) {
         SCOPED_TRACE(mode);
         UseTray(Nt5, 12);
         UpdateTrayIcons(mode, mode, NIM_ADD);
-        EXPECT_EQ(TrayLines(),
-                  std::vector<std::string>{
-                      ShowLine(NIM_ADD, 2, 101, 0x404, "Toggle Anti-aliasing Mode (Unknown AA)")});
+        EXPECT_EQ(TrayLines(), std::vector<std::string>{UnknownModeLine(NIM_ADD)});
     }
 }
 
@@ -164,42 +134,12 @@ TEST(TrayIconsInit, AddsTheRegistryStateAndRecordsIt) {
         {Nt4, 5, 8, 0, -1, {OglLine(NIM_ADD, 0)}, {8, 0}},
         {Nt4, 6, 0, 0, -1, {OglLine(NIM_ADD, 0)}, {0, 0}},
         // Mode band: the Direct3D switch on gives the quality as the mode, for both.
-        {Nt5,
-         12,
-         4,
-         0,
-         3,
-         {ShowLine(NIM_ADD, 2, 114, 0x407, "Toggle Anti-aliasing Mode (Quincunx AA)")},
-         {3, 3}},
-        {Win9x,
-         21,
-         4,
-         1,
-         2,
-         {ShowLine(NIM_ADD, 2, 112, 0x406, "Toggle Anti-aliasing Mode (4x AA)")},
-         {2, 2}},
-        {Nt4,
-         23,
-         settings_test::Gen23On,
-         0,
-         1,
-         {ShowLine(NIM_ADD, 2, 111, 0x405, "Toggle Anti-aliasing Mode (2x AA)")},
-         {1, 1}},
+        {Nt5, 12, 4, 0, 3, {ModeLine(NIM_ADD, 3)}, {3, 3}},
+        {Win9x, 21, 4, 1, 2, {ModeLine(NIM_ADD, 2)}, {2, 2}},
+        {Nt4, 23, settings_test::Gen23On, 0, 1, {ModeLine(NIM_ADD, 1)}, {1, 1}},
         // ... and off gives mode 0 with the OpenGL switch recorded as read.
-        {Nt5,
-         12,
-         0,
-         1,
-         2,
-         {ShowLine(NIM_ADD, 2, 110, 0x404, "Toggle Anti-aliasing Mode (No AA)")},
-         {0, 1}},
-        {Win9x,
-         23,
-         0,
-         0,
-         3,
-         {ShowLine(NIM_ADD, 2, 110, 0x404, "Toggle Anti-aliasing Mode (No AA)")},
-         {0, 0}},
+        {Nt5, 12, 0, 1, 2, {ModeLine(NIM_ADD, 0)}, {0, 1}},
+        {Win9x, 23, 0, 0, 3, {ModeLine(NIM_ADD, 0)}, {0, 0}},
     };
     for (const InitCase& c : cases) {
         SCOPED_TRACE(settings_test::FamilyName(c.os) + " gen " + std::to_string(c.generation) +
@@ -208,7 +148,8 @@ TEST(TrayIconsInit, AddsTheRegistryStateAndRecordsIt) {
         UseTray(c.os, c.generation);
         SetDriverSwitches(c.os, c.generation, c.storedD3D, c.storedOgl);
         if (c.storedMode >= 0)
-            SetDriverD3DQuality(c.os, c.generation, StoredD3DMode(c.storedMode));
+            SetDriverD3DQuality(c.os, c.generation,
+                                driver_facts::ModeRows[c.storedMode].d3dQuality);
         InitTrayIcons();
         std::vector<std::string> lines = TrayLines();
         // The stale deletes come first; then the adds.
@@ -237,8 +178,7 @@ TEST(TrayIconsInit, UnreadableValuesShowOff) {
     UseTray(Nt5, 12);
     fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
     InitTrayIcons();
-    EXPECT_EQ(TrayLines().back(),
-              ShowLine(NIM_ADD, 2, 110, 0x404, "Toggle Anti-aliasing Mode (No AA)"));
+    EXPECT_EQ(TrayLines().back(), ModeLine(NIM_ADD, 0));
     EXPECT_EQ(ShownState.d3d, 0);
     EXPECT_EQ(ShownState.ogl, 0);
     EXPECT_EQ(fake::OpenKeyCount(), 0);

@@ -2,32 +2,11 @@
 #include "settings_support.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <tuple>
 
 using namespace settings_test;
 
 namespace {
-// The numbers the driver expects for its Direct3D switch and companion, by generation.
-struct SwitchNumbers {
-    LONG generation;
-    DWORD switchOn, switchOff, enableOn, enableOff;
-};
-const SwitchNumbers Numbers[] = {
-    {5, 8, 0, 2, 0},
-    {6, 8, 0, 2, 0},
-    {12, 4, 0, 2, 2},
-    {21, 4, 0, 1, 1},
-    {23, Gen23On, Gen23Off, Gen23Companion, Gen23Companion},
-};
-
-const SwitchNumbers& NumbersFor(LONG generation) {
-    for (const SwitchNumbers& n : Numbers)
-        if (n.generation == generation)
-            return n;
-    throw std::logic_error("no such generation");
-}
-
 using Lines = std::vector<std::string>;
 
 void Append(Lines& lines, const Lines& more) {
@@ -70,54 +49,54 @@ class WriteState : public testing::Test {
     void TearDown() override { ExpectKeysTidy(); }
 };
 
-// One request at one generation, as the catalogue gives it: the numbers written into every
-// Direct3D key and every OpenGL key (on NT the one key), ShownState, and the re-read.
-struct SwitchRow {
+// One request at one generation, as the catalogue gives it: what is written into every OpenGL
+// key (on NT the one key), ShownState, and the re-read. Every Direct3D key receives the
+// generation's switch and companion for on or off, as the request's Direct3D half says.
+struct RequestRow {
     LONG generation;
-    LONG d3d, ogl; // the request
-    DWORD d3dSwitch, d3dEnable;
+    LONG d3d, ogl;   // the request
     int oglSwitch;   // -1: not written
     bool oglDefault; // the absent OpenGL quality is looked for and given its default, 1
     LONG shownD3d, shownOgl;
     LONG readD3d, readOgl;
 };
-const SwitchRow SwitchRows[] = {
-    {5, 0, 0, 0, 0, 0, false, 0, 0, 0, 0},
-    {5, 1, 1, 8, 2, 1, true, 8, 1, 8, 1},
-    {5, 1, 0, 8, 2, 0, false, 8, 0, 8, 0},
-    {5, 0, 1, 0, 0, 1, true, 0, 1, 0, 1},
-    {5, -7, 300, 8, 2, 1, true, 8, 1, 8, 1},
-    {5, 8, 0, 8, 2, 0, false, 8, 0, 8, 0},
-    {6, 0, 0, 0, 0, 0, false, 0, 0, 0, 0},
-    {6, 1, 1, 8, 2, 1, true, 8, 1, 8, 1},
-    {6, 1, 0, 8, 2, 0, false, 8, 0, 8, 0},
-    {6, 0, 1, 0, 0, 1, true, 0, 1, 0, 1},
-    {6, -7, 300, 8, 2, 1, true, 8, 1, 8, 1},
-    {6, 8, 0, 8, 2, 0, false, 8, 0, 8, 0},
+const RequestRow RequestRows[] = {
+    {5, 0, 0, 0, false, 0, 0, 0, 0},
+    {5, 1, 1, 1, true, 8, 1, 8, 1},
+    {5, 1, 0, 0, false, 8, 0, 8, 0},
+    {5, 0, 1, 1, true, 0, 1, 0, 1},
+    {5, -7, 300, 1, true, 8, 1, 8, 1},
+    {5, 8, 0, 0, false, 8, 0, 8, 0},
+    {6, 0, 0, 0, false, 0, 0, 0, 0},
+    {6, 1, 1, 1, true, 8, 1, 8, 1},
+    {6, 1, 0, 0, false, 8, 0, 8, 0},
+    {6, 0, 1, 1, true, 0, 1, 0, 1},
+    {6, -7, 300, 1, true, 8, 1, 8, 1},
+    {6, 8, 0, 0, false, 8, 0, 8, 0},
     // From 12 on the OpenGL switch is not written; it reads as it was (absent: 0) unless
     // Direct3D is on, which makes both 1.
-    {12, 0, 0, 0, 2, -1, false, 0, 0, 0, 0},
-    {12, 1, 1, 4, 2, -1, false, 4, 1, 1, 1},
-    {12, 1, 0, 4, 2, -1, false, 4, 0, 1, 1},
-    {12, 0, 1, 0, 2, -1, false, 0, 1, 0, 0},
-    {12, -7, 300, 4, 2, -1, false, 4, 1, 1, 1},
-    {12, 8, 0, 4, 2, -1, false, 4, 0, 1, 1},
-    {21, 0, 0, 0, 1, -1, false, 0, 0, 0, 0},
-    {21, 1, 1, 4, 1, -1, false, 4, 1, 1, 1},
-    {21, 1, 0, 4, 1, -1, false, 4, 0, 1, 1},
-    {21, 0, 1, 0, 1, -1, false, 0, 1, 0, 0},
-    {21, -7, 300, 4, 1, -1, false, 4, 1, 1, 1},
-    {21, 8, 0, 4, 1, -1, false, 4, 0, 1, 1},
-    {23, 0, 0, Gen23Off, Gen23Companion, -1, false, 0, 0, 0, 0},
-    {23, 1, 1, Gen23On, Gen23Companion, -1, false, 4, 1, 1, 1},
-    {23, 1, 0, Gen23On, Gen23Companion, -1, false, 4, 0, 1, 1},
-    {23, 0, 1, Gen23Off, Gen23Companion, -1, false, 0, 1, 0, 0},
-    {23, -7, 300, Gen23On, Gen23Companion, -1, false, 4, 1, 1, 1},
-    {23, 8, 0, Gen23On, Gen23Companion, -1, false, 4, 0, 1, 1},
+    {12, 0, 0, -1, false, 0, 0, 0, 0},
+    {12, 1, 1, -1, false, 4, 1, 1, 1},
+    {12, 1, 0, -1, false, 4, 0, 1, 1},
+    {12, 0, 1, -1, false, 0, 1, 0, 0},
+    {12, -7, 300, -1, false, 4, 1, 1, 1},
+    {12, 8, 0, -1, false, 4, 0, 1, 1},
+    {21, 0, 0, -1, false, 0, 0, 0, 0},
+    {21, 1, 1, -1, false, 4, 1, 1, 1},
+    {21, 1, 0, -1, false, 4, 0, 1, 1},
+    {21, 0, 1, -1, false, 0, 1, 0, 0},
+    {21, -7, 300, -1, false, 4, 1, 1, 1},
+    {21, 8, 0, -1, false, 4, 0, 1, 1},
+    {23, 0, 0, -1, false, 0, 0, 0, 0},
+    {23, 1, 1, -1, false, 4, 1, 1, 1},
+    {23, 1, 0, -1, false, 4, 0, 1, 1},
+    {23, 0, 1, -1, false, 0, 1, 0, 0},
+    {23, -7, 300, -1, false, 4, 1, 1, 1},
+    {23, 8, 0, -1, false, 4, 0, 1, 1},
 };
 
 // The OpenGL switch of one row, with the default of an absent quality, in one key.
-Lines RowOglWrites(int os, const SwitchRow& row, const std::string& path) {
+Lines RowOglWrites(int os, const RequestRow& row, const std::string& path) {
     Names names = NamesFor(os, row.generation);
     if (row.oglSwitch < 0)
         return {};
@@ -133,24 +112,25 @@ Lines RowOglWrites(int os, const SwitchRow& row, const std::string& path) {
 // Direct3D key in turn, then every OpenGL key, each flushed and closed before the next opens;
 // on NT the one key; then the re-read.
 TEST_F(WriteState, SwitchesCallByCall) {
-    for (const SwitchRow& row : SwitchRows) {
+    for (const RequestRow& row : RequestRows) {
         for (int os : Families) {
             SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(row.generation) +
                          ", request " + std::to_string(row.d3d) + "," + std::to_string(row.ogl));
             UsePlatform(os, row.generation, {0, 1});
+            DWORD d3dSwitch = driver_facts::D3DSwitchFor(row.generation, row.d3d != 0);
+            DWORD d3dEnable = driver_facts::D3DEnableFor(row.generation, row.d3d != 0);
             Lines expected;
             if (os == Win9x) {
                 for (int instance : {0, 1})
                     Append(expected, KeyWrite(D3DPath(instance),
                                               D3DSwitchWrites(os, row.generation, D3DPath(instance),
-                                                              row.d3dSwitch, row.d3dEnable)));
+                                                              d3dSwitch, d3dEnable)));
                 if (row.oglSwitch >= 0)
                     for (int instance : {0, 1})
                         Append(expected, KeyWrite(OglPath(instance),
                                                   RowOglWrites(os, row, OglPath(instance))));
             } else {
-                Lines writes =
-                    D3DSwitchWrites(os, row.generation, NtKey, row.d3dSwitch, row.d3dEnable);
+                Lines writes = D3DSwitchWrites(os, row.generation, NtKey, d3dSwitch, d3dEnable);
                 Append(writes, RowOglWrites(os, row, NtKey));
                 Append(expected, KeyWrite(NtKey, writes));
             }
@@ -218,9 +198,9 @@ TEST_F(WriteState, Win9xTriesEveryInstanceInAscendingOrder) {
                   opened.end());
         for (int instance : {0, 10, 63}) {
             EXPECT_EQ(fake::GetDword(D3DPath(instance), NamesFor(Win9x, generation).d3dSwitch),
-                      NumbersFor(generation).switchOn);
+                      driver_facts::D3DSwitchFor(generation, true));
             EXPECT_EQ(fake::GetDword(D3DPath(instance), NamesFor(Win9x, generation).d3dEnable),
-                      NumbersFor(generation).enableOn);
+                      driver_facts::D3DEnableFor(generation, true));
         }
     }
 }
@@ -470,11 +450,12 @@ TEST_F(WriteState, KeyThatDoesNotOpen) {
         LONG d3d = 1, ogl = 1;
         WriteAaSwitches(d3d, ogl);
         Names names = NamesFor(Win9x, generation);
-        const SwitchNumbers& n = NumbersFor(generation);
-        EXPECT_EQ(fake::GetDword(D3DPath(0), names.d3dSwitch), n.switchOn);
+        EXPECT_EQ(fake::GetDword(D3DPath(0), names.d3dSwitch),
+                  driver_facts::D3DSwitchFor(generation, true));
         EXPECT_FALSE(fake::GetValue(D3DPath(1), names.d3dSwitch));
         EXPECT_FALSE(fake::GetValue(D3DPath(1), names.d3dEnable));
-        EXPECT_EQ(fake::GetDword(D3DPath(2), names.d3dEnable), n.enableOn);
+        EXPECT_EQ(fake::GetDword(D3DPath(2), names.d3dEnable),
+                  driver_facts::D3DEnableFor(generation, true));
         if (generation < 12) {
             EXPECT_FALSE(fake::GetValue(OglPath(0), names.oglSwitch));
             EXPECT_EQ(fake::GetDword(OglPath(1), names.oglSwitch), 1u);
@@ -647,14 +628,11 @@ TEST_F(WriteState, NtOglQualityUsesTheOpenGLPath) {
 // From generation 12 on a quality is a mode: first the switches are written with both set to
 // it, then the encoded number. Numbers outside the modes pass unchanged.
 TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
-    const LONG d3dEncoded[] = {1, 1, 3, 2};
-    const LONG oglEncoded[] = {0, 3, 4, 2};
     for (LONG generation : {12, 21, 23}) {
         for (int os : Families) {
             for (LONG mode : {0, 1, 2, 3, 4, 5, -1, 0x7FFFFFFF, (LONG)0x80000000}) {
                 SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
                              ", mode " + std::to_string(mode));
-                const SwitchNumbers& n = NumbersFor(generation);
                 Names names = NamesFor(os, generation);
                 bool on = mode != 0;
                 std::vector<int> instances =
@@ -667,15 +645,16 @@ TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
                         WriteOglQuality(mode);
                     Lines expected;
                     for (int instance : instances)
-                        Append(expected,
-                               KeyWrite(D3DKey(os, instance),
-                                        D3DSwitchWrites(os, generation, D3DKey(os, instance),
-                                                        on ? n.switchOn : n.switchOff,
-                                                        on ? n.enableOn : n.enableOff)));
+                        Append(expected, KeyWrite(D3DKey(os, instance),
+                                                  D3DSwitchWrites(
+                                                      os, generation, D3DKey(os, instance),
+                                                      driver_facts::D3DSwitchFor(generation, on),
+                                                      driver_facts::D3DEnableFor(generation, on))));
                     Append(expected, ReRead(os, generation));
-                    LONG encoded = mode >= 0 && mode <= 3
-                                       ? (which == 0 ? d3dEncoded : oglEncoded)[mode]
-                                       : mode;
+                    LONG encoded = mode;
+                    if (mode >= 0 && mode <= 3)
+                        encoded = which == 0 ? driver_facts::ModeRows[mode].d3dQuality
+                                             : driver_facts::ModeRows[mode].oglMode;
                     for (int instance : instances) {
                         std::string key = which == 0 ? D3DKey(os, instance) : OglKey(os, instance);
                         Append(expected,
@@ -696,101 +675,86 @@ TEST_F(WriteState, ModeQualitiesSwitchThenEncode) {
 // "Setting a mode": the OpenGL quality, the Direct3D quality, then the switches, all with the
 // mode. What the driver's values then hold, and that the mode reads back.
 TEST_F(WriteState, SettingAMode) {
-    struct Row {
-        LONG generation, mode;
-        DWORD d3dSwitch, companion, d3dQuality, oglMode;
-    };
-    const Row rows[] = {
-        {12, 0, 0, 2, 1, 0},
-        {12, 1, 4, 2, 1, 3},
-        {12, 2, 4, 2, 3, 4},
-        {12, 3, 4, 2, 2, 2},
-        {21, 0, 0, 1, 1, 0},
-        {21, 1, 4, 1, 1, 3},
-        {21, 2, 4, 1, 3, 4},
-        {21, 3, 4, 1, 2, 2},
-        {23, 0, Gen23Off, Gen23Companion, 1, 0},
-        {23, 1, Gen23On, Gen23Companion, 1, 3},
-        {23, 2, Gen23On, Gen23Companion, 3, 4},
-        {23, 3, Gen23On, Gen23Companion, 2, 2},
-    };
-    for (const Row& row : rows) {
-        LONG generation = row.generation;
-        for (int os : Families) {
-            for (LONG previous : {0, 1, 2, 3}) {
-                SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
-                             ", mode " + std::to_string(row.mode) + " after " +
-                             std::to_string(previous));
-                UsePlatform(os, generation, {0, 3});
-                Names names = NamesFor(os, generation);
-                std::vector<int> instances =
-                    os == Win9x ? std::vector<int>{0, 3} : std::vector<int>{0};
-                // The OpenGL switch and quality of an earlier driver, which must stay.
-                for (int instance : instances) {
-                    fake::SetDword(OglKey(os, instance), names.oglSwitch, 1);
-                    fake::SetDword(OglKey(os, instance), names.oglQuality, 2);
-                }
-                auto setMode = [](LONG mode) {
-                    WriteOglQuality(mode);
-                    WriteD3DQuality(mode);
-                    LONG d3d = mode, ogl = mode;
-                    WriteAaSwitches(d3d, ogl);
-                };
-                setMode(previous);
-                fake::Snapshot before = fake::TakeSnapshot();
-                size_t journalStart = fake::RegJournal().size();
-                setMode(row.mode);
+    for (LONG generation : driver_facts::ModeGenerations) {
+        for (const driver_facts::ModeNumbers& row : driver_facts::ModeRows) {
+            for (int os : Families) {
+                for (LONG previous : {0, 1, 2, 3}) {
+                    SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation) +
+                                 ", mode " + std::to_string(row.mode) + " after " +
+                                 std::to_string(previous));
+                    UsePlatform(os, generation, {0, 3});
+                    Names names = NamesFor(os, generation);
+                    std::vector<int> instances =
+                        os == Win9x ? std::vector<int>{0, 3} : std::vector<int>{0};
+                    // The OpenGL switch and quality of an earlier driver, which must stay.
+                    for (int instance : instances) {
+                        fake::SetDword(OglKey(os, instance), names.oglSwitch, 1);
+                        fake::SetDword(OglKey(os, instance), names.oglQuality, 2);
+                    }
+                    auto setMode = [](LONG mode) {
+                        WriteOglQuality(mode);
+                        WriteD3DQuality(mode);
+                        LONG d3d = mode, ogl = mode;
+                        WriteAaSwitches(d3d, ogl);
+                    };
+                    setMode(previous);
+                    fake::Snapshot before = fake::TakeSnapshot();
+                    size_t journalStart = fake::RegJournal().size();
+                    setMode(row.mode);
 
-                DWORD type = WrittenType(os);
-                for (int instance : instances) {
-                    std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
-                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dSwitch),
-                              (fake::Value{type, Bytes(row.d3dSwitch)}));
-                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dEnable),
-                              (fake::Value{type, Bytes(row.companion)}));
-                    EXPECT_EQ(fake::GetValue(d3dKey, names.d3dQuality),
-                              (fake::Value{type, Bytes(row.d3dQuality)}));
-                    EXPECT_EQ(fake::GetValue(oglKey, names.oglMode),
-                              (fake::Value{type, Bytes(row.oglMode)}));
-                    EXPECT_EQ(fake::GetDword(oglKey, names.oglSwitch), 1u);
-                    EXPECT_EQ(fake::GetDword(oglKey, names.oglQuality), 2u);
-                }
-                // Only the four values change.
-                std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
-                for (const std::string& entry : changed) {
-                    bool allowed = false;
-                    for (int instance : instances)
-                        for (const std::string& name :
-                             {names.d3dSwitch, names.d3dEnable, names.d3dQuality})
-                            allowed |= entry == SnapshotEntry(D3DKey(os, instance), name);
-                    for (int instance : instances)
-                        allowed |= entry == SnapshotEntry(OglKey(os, instance), names.oglMode);
-                    EXPECT_TRUE(allowed) << entry;
-                }
-                // The order of the writes into one key (NT, or instance 0 on Win9x).
-                std::vector<std::string> written;
-                for (size_t i = journalStart; i < fake::RegJournal().size(); i++) {
-                    const fake::RegCall& call = fake::RegJournal()[i];
-                    if (call.function == "RegSetValueExA" &&
-                        (call.path == D3DKey(os, 0) || call.path == OglKey(os, 0)))
-                        written.push_back(call.name);
-                }
-                EXPECT_EQ(written, (std::vector<std::string>{names.d3dSwitch, names.d3dEnable,
-                                                             names.oglMode, names.d3dSwitch,
-                                                             names.d3dEnable, names.d3dQuality,
-                                                             names.d3dSwitch, names.d3dEnable}));
-                EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
-                EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
+                    DWORD type = WrittenType(os);
+                    for (int instance : instances) {
+                        std::string d3dKey = D3DKey(os, instance), oglKey = OglKey(os, instance);
+                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dSwitch),
+                                  (fake::Value{type, Bytes(driver_facts::D3DSwitchFor(
+                                                         generation, row.mode != 0))}));
+                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dEnable),
+                                  (fake::Value{type, Bytes(driver_facts::D3DEnableFor(
+                                                         generation, row.mode != 0))}));
+                        EXPECT_EQ(fake::GetValue(d3dKey, names.d3dQuality),
+                                  (fake::Value{type, Bytes(row.d3dQuality)}));
+                        EXPECT_EQ(fake::GetValue(oglKey, names.oglMode),
+                                  (fake::Value{type, Bytes(row.oglMode)}));
+                        EXPECT_EQ(fake::GetDword(oglKey, names.oglSwitch), 1u);
+                        EXPECT_EQ(fake::GetDword(oglKey, names.oglQuality), 2u);
+                    }
+                    // Only the four values change.
+                    std::set<std::string> changed = Changed(before, fake::TakeSnapshot());
+                    for (const std::string& entry : changed) {
+                        bool allowed = false;
+                        for (int instance : instances)
+                            for (const std::string& name :
+                                 {names.d3dSwitch, names.d3dEnable, names.d3dQuality})
+                                allowed |= entry == SnapshotEntry(D3DKey(os, instance), name);
+                        for (int instance : instances)
+                            allowed |= entry == SnapshotEntry(OglKey(os, instance), names.oglMode);
+                        EXPECT_TRUE(allowed) << entry;
+                    }
+                    // The order of the writes into one key (NT, or instance 0 on Win9x).
+                    std::vector<std::string> written;
+                    for (size_t i = journalStart; i < fake::RegJournal().size(); i++) {
+                        const fake::RegCall& call = fake::RegJournal()[i];
+                        if (call.function == "RegSetValueExA" &&
+                            (call.path == D3DKey(os, 0) || call.path == OglKey(os, 0)))
+                            written.push_back(call.name);
+                    }
+                    EXPECT_EQ(written, (std::vector<std::string>{
+                                           names.d3dSwitch, names.d3dEnable, names.oglMode,
+                                           names.d3dSwitch, names.d3dEnable, names.d3dQuality,
+                                           names.d3dSwitch, names.d3dEnable}));
+                    EXPECT_EQ(ShownState.d3d, row.mode ? 4 : 0);
+                    EXPECT_EQ(ShownState.ogl, row.mode ? 1 : 0);
 
-                // Read back as the callers do: the Direct3D quality counts only when on.
-                LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
-                ReadAaSwitches(d3d, ogl);
-                ReadD3DQuality(d3dQuality);
-                ReadOglQuality(oglQuality);
-                EXPECT_EQ(d3d != 0 ? d3dQuality : 0, row.mode);
-                EXPECT_EQ(oglQuality, row.mode);
-                EXPECT_EQ(d3d, row.mode ? 1 : 0);
-                ExpectKeysTidy();
+                    // Read back as the callers do: the Direct3D quality counts only when on.
+                    LONG d3d = -1, ogl = -1, d3dQuality = -1, oglQuality = -1;
+                    ReadAaSwitches(d3d, ogl);
+                    ReadD3DQuality(d3dQuality);
+                    ReadOglQuality(oglQuality);
+                    EXPECT_EQ(d3d != 0 ? d3dQuality : 0, row.mode);
+                    EXPECT_EQ(oglQuality, row.mode);
+                    EXPECT_EQ(d3d, row.mode ? 1 : 0);
+                    ExpectKeysTidy();
+                }
             }
         }
     }

@@ -68,19 +68,6 @@ inline void StartTray(int os, LONG generation, const DriverValues& shown, const 
     fake::ClearUserCalls();
 }
 
-// The Direct3D quality number the driver stores for an AaMode from generation 7 on (2x is 1,
-// 4x is 3, Quincunx is 2; no anti-aliasing is carried by the switch alone).
-inline DWORD StoredD3DMode(LONG mode) {
-    const DWORD stored[] = {1, 1, 3, 2};
-    return stored[mode];
-}
-// The Direct3D switch number the driver stores for on.
-inline DWORD StoredD3DOn(LONG generation) {
-    if (generation >= 23)
-        return settings_test::Gen23On;
-    return generation >= 12 ? 4 : 8;
-}
-
 inline const char* ActionName(DWORD action) {
     return action == NIM_ADD      ? "add"
            : action == NIM_MODIFY ? "modify"
@@ -105,6 +92,42 @@ inline std::string ShowLine(DWORD action, UINT id, int icon, UINT message, const
     std::snprintf(line, sizeof(line), "%s id=%u flags=7 icon=%d msg=0x%x tip=%s",
                   ActionName(action), id, icon, message, tip.c_str());
     return line;
+}
+// The icon resource each state shows: the Direct3D pair, the OpenGL pair, the four modes, and
+// the program's own icon for a mode it does not know.
+const int D3DOffIcon = 102, D3DOnIcon = 113, OglOffIcon = 103, OglOnIcon = 104;
+const int ModeIcons[] = {110, 111, 112, 114};
+const int UnknownModeIcon = 101;
+
+// What the shell receives for an icon in one state.
+inline std::string StateLine(DWORD action, const program_facts::TrayState& state, int icon) {
+    return ShowLine(action, state.id, icon, state.message, state.tooltip);
+}
+inline std::string D3DLine(DWORD action, LONG d3d) {
+    return d3d ? StateLine(action, program_facts::D3DOn, D3DOnIcon)
+               : StateLine(action, program_facts::D3DOff, D3DOffIcon);
+}
+inline std::string OglLine(DWORD action, LONG ogl) {
+    return ogl ? StateLine(action, program_facts::OglOn, OglOnIcon)
+               : StateLine(action, program_facts::OglOff, OglOffIcon);
+}
+// One of the four modes, 0 none to 3 Quincunx.
+inline std::string ModeLine(DWORD action, LONG mode) {
+    return StateLine(action, program_facts::ModeStates[mode], ModeIcons[mode]);
+}
+inline std::string UnknownModeLine(DWORD action) {
+    return StateLine(action, program_facts::UnknownMode, UnknownModeIcon);
+}
+
+// Every state's callback message: the switch pairs', then the modes' in mode order.
+inline std::vector<UINT> TrayMessages() {
+    std::vector<UINT> messages;
+    for (const program_facts::TrayState& state :
+         {program_facts::D3DOff, program_facts::D3DOn, program_facts::OglOff, program_facts::OglOn})
+        messages.push_back(state.message);
+    for (const program_facts::TrayState& state : program_facts::ModeStates)
+        messages.push_back(state.message);
+    return messages;
 }
 
 // Every call recorded so far, after checking what each record must hold whatever it shows:
