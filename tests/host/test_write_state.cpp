@@ -216,13 +216,14 @@ TEST_F(WriteState, Win9xQualityWritesReachEveryInstance) {
         UsePlatform(Win9x, generation, instances);
         WriteD3DQuality(2);
         for (int instance : instances)
-            EXPECT_EQ(fake::GetDword(D3DPath(instance), names.d3dQuality), modes ? 3u : 2u)
+            EXPECT_EQ(fake::GetDword(D3DPath(instance), names.d3dQuality),
+                      modes ? driver_facts::ModeRows[2].d3dQuality : 2u)
                 << "Direct3D, instance " << instance;
         UsePlatform(Win9x, generation, instances);
         WriteOglQuality(2);
         for (int instance : instances)
             EXPECT_EQ(fake::GetDword(OglPath(instance), modes ? names.oglMode : names.oglQuality),
-                      modes ? 4u : 2u)
+                      modes ? driver_facts::ModeRows[2].oglMode : 2u)
                 << "OpenGL, instance " << instance;
     }
 }
@@ -339,11 +340,15 @@ TEST_F(WriteState, Win9xDefaultIsPerInstance) {
     LONG d3d = 1, ogl = 1;
     WriteAaSwitches(d3d, ogl);
     EXPECT_EQ(fake::GetDword(OglPath(0), driver_facts::Win9xNames.oglQuality), 2u);
-    EXPECT_EQ(fake::GetDword(OglPath(1), driver_facts::Win9xNames.oglQuality), 1u);
+    EXPECT_EQ(fake::GetDword(OglPath(1), driver_facts::Win9xNames.oglQuality),
+              driver_facts::OglQualityDefault);
     for (int instance : {0, 1}) {
-        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dSwitch), 8u);
-        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dEnable), 2u);
-        EXPECT_EQ(fake::GetDword(OglPath(instance), driver_facts::Win9xNames.oglSwitch), 1u);
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dSwitch),
+                  driver_facts::D3DSwitchFor(6, true));
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dEnable),
+                  driver_facts::D3DEnableFor(6, true));
+        EXPECT_EQ(fake::GetDword(OglPath(instance), driver_facts::Win9xNames.oglSwitch),
+                  driver_facts::OglSwitchOn);
     }
     EXPECT_EQ(ShownState.d3d, 8);
     EXPECT_EQ(ShownState.ogl, 1);
@@ -458,8 +463,9 @@ TEST_F(WriteState, KeyThatDoesNotOpen) {
                   driver_facts::D3DEnableFor(generation, true));
         if (generation < 12) {
             EXPECT_FALSE(fake::GetValue(OglPath(0), names.oglSwitch));
-            EXPECT_EQ(fake::GetDword(OglPath(1), names.oglSwitch), 1u);
-            EXPECT_EQ(fake::GetDword(OglPath(2), names.oglQuality), 1u);
+            EXPECT_EQ(fake::GetDword(OglPath(1), names.oglSwitch), driver_facts::OglSwitchOn);
+            EXPECT_EQ(fake::GetDword(OglPath(2), names.oglQuality),
+                      driver_facts::OglQualityDefault);
         }
         ExpectKeysTidy();
     }
@@ -507,11 +513,13 @@ TEST_F(WriteState, FailedWritesAreIgnored) {
             Names names = NamesFor(os, 6);
             bool firstSetFailed = std::string(function) == "RegSetValueExA";
             EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dSwitch).has_value(), !firstSetFailed);
-            EXPECT_EQ(fake::GetDword(D3DKey(os), names.d3dEnable), 2u);
-            EXPECT_EQ(fake::GetDword(OglKey(os), names.oglSwitch), 1u);
+            EXPECT_EQ(fake::GetDword(D3DKey(os), names.d3dEnable),
+                      driver_facts::D3DEnableFor(6, true));
+            EXPECT_EQ(fake::GetDword(OglKey(os), names.oglSwitch), driver_facts::OglSwitchOn);
             if (os == Win9x) {
-                EXPECT_EQ(fake::GetDword(D3DPath(1), names.d3dSwitch), 8u);
-                EXPECT_EQ(fake::GetDword(OglPath(1), names.oglSwitch), 1u);
+                EXPECT_EQ(fake::GetDword(D3DPath(1), names.d3dSwitch),
+                          driver_facts::D3DSwitchFor(6, true));
+                EXPECT_EQ(fake::GetDword(OglPath(1), names.oglSwitch), driver_facts::OglSwitchOn);
             }
             size_t opened = 0;
             for (const fake::RegCall& call : fake::RegCalls("RegOpenKeyExA"))
@@ -538,8 +546,10 @@ TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
     EXPECT_EQ(ShownState.d3d, 8);
     EXPECT_EQ(ShownState.ogl, 1);
     for (int instance : {0, 2}) {
-        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dSwitch), 8u);
-        EXPECT_EQ(fake::GetDword(OglPath(instance), driver_facts::Win9xNames.oglSwitch), 1u);
+        EXPECT_EQ(fake::GetDword(D3DPath(instance), driver_facts::Win9xNames.d3dSwitch),
+                  driver_facts::D3DSwitchFor(6, true));
+        EXPECT_EQ(fake::GetDword(OglPath(instance), driver_facts::Win9xNames.oglSwitch),
+                  driver_facts::OglSwitchOn);
     }
 }
 
@@ -617,7 +627,8 @@ TEST_F(WriteState, NtOglQualityUsesTheOpenGLPath) {
             EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", names.oglQuality), 2u);
             EXPECT_FALSE(fake::GetValue(NtKey, names.oglQuality));
         } else {
-            EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", names.oglMode), 4u);
+            EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", names.oglMode),
+                      driver_facts::ModeRows[2].oglMode);
             EXPECT_FALSE(fake::GetValue(NtKey, names.oglMode));
         }
         EXPECT_FALSE(fake::GetValue("SYSTEM\\OpenGLSide", names.d3dQuality));
@@ -764,13 +775,18 @@ TEST_F(WriteState, SettingAMode) {
 TEST_F(WriteState, Gen12QualityExamples) {
     UsePlatform(Win9x, 12);
     WriteD3DQuality(0);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch), 0u);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dEnable), 2u);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dQuality), 1u);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch),
+              driver_facts::D3DSwitchFor(12, false));
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dEnable),
+              driver_facts::D3DEnableFor(12, false));
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dQuality),
+              driver_facts::ModeRows[0].d3dQuality);
     UsePlatform(Win9x, 12);
     WriteOglQuality(2);
-    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch), 4u);
-    EXPECT_EQ(fake::GetDword(OglPath(0), driver_facts::Win9xNames.oglMode), 4u);
+    EXPECT_EQ(fake::GetDword(D3DPath(0), driver_facts::Win9xNames.d3dSwitch),
+              driver_facts::D3DSwitchFor(12, true));
+    EXPECT_EQ(fake::GetDword(OglPath(0), driver_facts::Win9xNames.oglMode),
+              driver_facts::ModeRows[2].oglMode);
     EXPECT_FALSE(fake::GetValue(OglPath(0), driver_facts::Win9xNames.oglSwitch));
 }
 } // namespace
