@@ -39,18 +39,16 @@ phase() {
     printf '%7s s  %-16s %s\n' "$to" "$name" "$([ "$status" -eq 0 ] && echo done || echo FAILED)"
     return "$status"
 }
-# build PRESET [NICENESS]: on a machine with few processors the builds take turns by their
-# priority, the 32-bit tree's first: its tests take the longest.
-build() {
-    cmake --preset "$1" >/dev/null && nice -n "${2:-0}" cmake --build --preset "$1" -j "$jobs"
+build() { # PRESET
+    cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
 # A short fuzz run of detection, reads and writes (tools/fuzz-long.sh runs the long one).
 fuzz_run() { tools/fuzz.sh -max_total_time=20; }
 
 pids=()
-(phase host-build build host 10 && phase host-tests ctest --preset host -j "$jobs") &
+(phase host-build build host && phase host-tests ctest --preset host -j "$jobs") &
 pids+=($!)
-(phase fuzz-build build fuzz 10 && phase fuzz-run fuzz_run) &
+(phase fuzz-build build fuzz && phase fuzz-run fuzz_run) &
 pids+=($!)
 # The prefix every Wine test's own prefix is copied from, made while the trees build (the
 # first test would make it otherwise). Both trees' tests share it.
@@ -60,7 +58,7 @@ pids+=($!)
 (phase windows-build build windows &&
     phase windows-tests tools/run-ctest.sh windows "$retried" -j "$wine_jobs") &
 pids+=($!)
-(phase windows64-build build windows64 5 &&
+(phase windows64-build build windows64 &&
     phase windows64-tests tools/run-ctest.sh windows64 "$retried" -j "$wine_jobs") &
 pids+=($!)
 trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
