@@ -85,7 +85,14 @@ endfunction()
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
-target_compile_options(gtest PUBLIC -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
+# GoogleTest's headers want the thread stand-ins first: gtest itself and whatever links
+# gtest_win32_threads get them as a forced include (the test programs, through their
+# precompiled headers, tests/win).
+set(VELKARI_GTEST_THREADS -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
+# Unoptimised: the tests' speed does not depend on it, and it compiles in less time.
+target_compile_options(gtest PRIVATE ${VELKARI_GTEST_THREADS} -O0)
+add_library(gtest_win32_threads INTERFACE)
+target_compile_options(gtest_win32_threads INTERFACE ${VELKARI_GTEST_THREADS})
 
 # The desktop tests drive the bench and the 32-bit product; the 64-bit tree shares the rest
 # but for the slowest Wine tests, whose subject does not depend on the width (long use, the
@@ -103,3 +110,12 @@ foreach(dir ${VELKARI_TEST_DIRS})
         add_subdirectory(${dir})
     endif()
 endforeach()
+# The bench, the end-to-end helper and the simulated driver's command line serve the tests
+# and scripts of the 32-bit tree alone: the 64-bit one builds them on request only.
+if(NOT VELKARI_PACKAGE_ARCH STREQUAL win32)
+    foreach(target bench_host bare_tray e2e_helper simdriver)
+        if(TARGET ${target})
+            set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+        endif()
+    endforeach()
+endif()

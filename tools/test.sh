@@ -12,6 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 jobs=$(nproc)
+# The Wine tests wait far more than they compute (on Wine's processes, on the windows and
+# pictures they poll for), so each tree runs several at a time on every processor; bounded,
+# as each holds an X server, a wineserver and Wine's services in memory.
+wine_jobs=$((jobs * 4 < 16 ? jobs * 4 : 16))
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -52,10 +56,10 @@ pids+=($!)
     tools/wine-prefix.sh --template build/windows/wine-template) &
 pids+=($!)
 (phase windows-build build windows &&
-    phase windows-tests tools/run-ctest.sh windows "$retried" -j "$jobs") &
+    phase windows-tests tools/run-ctest.sh windows "$retried" -j "$wine_jobs") &
 pids+=($!)
 (phase windows64-build build windows64 &&
-    phase windows64-tests tools/run-ctest.sh windows64 "$retried" -j "$jobs") &
+    phase windows64-tests tools/run-ctest.sh windows64 "$retried" -j "$wine_jobs") &
 pids+=($!)
 trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
 status=0

@@ -29,6 +29,7 @@ linked=(-type f \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname 
     -o -iname '*.ax' -o -iname '*.ds' -o -iname '*.com' -o -iname '*.vxd' -o -iname '*.msstyles' \))
 contents() {
     wine --version
+    echo "X11 windows unmanaged"
     (cd "$1" && find drive_c "${linked[@]}" -printf '%P %s %T@\n' | LC_ALL=C sort)
 }
 
@@ -48,6 +49,13 @@ make_once() {
         fi
         if [ ! -f "$dir/.velkari-ready" ]; then
             WINEPREFIX=$dir wineboot --init >/dev/null 2>&1
+            if [ -n "$checked" ]; then
+                # Xvfb runs no window manager: Wine would wait two seconds in vain for one
+                # each time a window that it leaves to the manager (one with a caption, or
+                # one once active) hides, as its own tray does when the last icon goes.
+                WINEPREFIX=$dir wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
+                    /d N /f >/dev/null 2>&1
+            fi
             WINEPREFIX=$dir wineserver -w
             if [ -n "$checked" ]; then
                 contents "$dir" >"$dir/.velkari-ready"
