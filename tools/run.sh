@@ -59,9 +59,8 @@ if [ -z "$headless" ]; then
     e2e_log "Velkari is in the task bar of the \"$E2E_DESKTOP\" desktop: left-click its icon to" \
         "switch, right-click it for the settings, \"Remove from Tray\" there to quit."
     start_velkari
-    desktop_open() { xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" >/dev/null; }
     # The user decides when it ends; closing the desktop window ends the run too.
-    while e2e_program_running && desktop_open; do
+    while e2e_program_running && e2e_desktop_open; do
         sleep 1
     done
     if e2e_program_running; then

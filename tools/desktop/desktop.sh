@@ -158,16 +158,30 @@ e2e_has_taskbar() {
 }
 
 # Where the desktop's top-left corner lies on the X screen: Windows screen coordinates plus
-# this offset are X root coordinates.
+# this offset are X root coordinates. E2E_X_DESKTOP is the desktop's X window.
 E2E_X0=0
 E2E_Y0=0
+E2E_X_DESKTOP=
 e2e_desktop_origin() {
-    local id geometry
-    id=$(xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" | head -n 1)
-    [ -n "$id" ] || e2e_fail "no X window for the Wine desktop"
-    geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
-    read -r E2E_X0 E2E_Y0 <<<"$geometry"
+    e2e_poll "$E2E_POLL_SECONDS" "the X window of the Wine desktop" e2e_find_x_desktop
 }
+# One look for it. The desktop's windows come and go meanwhile (a tooltip, a menu, a dialog),
+# and xdotool ends on an X error when one of them vanishes while it walks the window tree: that
+# look fails, and the next one walks the tree as it is then. X errors go to x.log.
+e2e_find_x_desktop() {
+    local id geometry
+    id=$(xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" 2>>"$E2E_OUT/x.log" |
+        head -n 1) || return 1
+    [ -n "$id" ] || return 1
+    geometry=$(xwininfo -id "$id" 2>>"$E2E_OUT/x.log" |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+    [[ $geometry =~ ^-?[0-9]+\ -?[0-9]+$ ]] || return 1
+    read -r E2E_X0 E2E_Y0 <<<"$geometry"
+    E2E_X_DESKTOP=$id
+}
+
+# e2e_desktop_open: the desktop's X window is still there (closed, it ends the desktop).
+e2e_desktop_open() { xwininfo -id "$E2E_X_DESKTOP" >/dev/null 2>&1; }
 
 # --- the program ---------------------------------------------------------------------------
 

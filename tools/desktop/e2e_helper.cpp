@@ -469,6 +469,30 @@ int TrayForget(int argc, char** argv) {
     return 0;
 }
 
+// churn SECONDS: for that long, small top-level windows are made, shown and destroyed over
+// and over, as tooltips and menus come and go: what the kit's own look at the X server's
+// windows must outlast. "churned COUNT" at the end.
+int Churn(int argc, char** argv) {
+    if (argc != 1)
+        return Fail("churn SECONDS");
+    DWORD start = GetTickCount(), length = (DWORD)std::atoi(argv[0]) * 1000;
+    unsigned long made = 0;
+    while (GetTickCount() - start < length) {
+        HWND windows[64];
+        for (HWND& window : windows)
+            window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "churn", WS_POPUP | WS_VISIBLE,
+                                     (int)(made % 128) * 8, 0, 8, 8, NULL, NULL, NULL, NULL);
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        for (HWND window : windows)
+            if (window && DestroyWindow(window))
+                ++made;
+    }
+    std::printf("churned\t%lu\n", made);
+    return 0;
+}
+
 // metrics: what the placement of the dialog and the size of tray icons depend on.
 int Metrics() {
     POINT cursor = {};
@@ -610,6 +634,7 @@ const Command commands[] = {
     {"post", Post},
     {"broadcast", Broadcast},
     {"tray-forget", TrayForget},
+    {"churn", Churn},
     {"metrics", [](int, char**) { return Metrics(); }},
     {"reg-get", RegGet},
     {"reg-set", RegSet},
