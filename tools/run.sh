@@ -80,13 +80,12 @@ save() { # NAME [GEOMETRY]: the last screenshot, or a crop of it
     echo "  $out/$1.png"
 }
 icons_shown() {
-    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}"
-    [ -n "$E2E_LISTING" ]
+    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}" && [ -n "$E2E_LISTING" ]
 }
 shown_ids() { cut -d' ' -f1 <<<"$E2E_LISTING" | sort -n | paste -sd' '; }
 icons_changed() { # OLD: the ids shown before
-    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}"
-    [ -n "$E2E_LISTING" ] && [ "$(shown_ids)" != "$1" ]
+    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}" && [ -n "$E2E_LISTING" ] &&
+        [ "$(shown_ids)" != "$1" ]
 }
 tray_geometry() { # the task bar's right-hand part, from a little left of the first icon
     local left=$(($(head -n 1 <<<"$E2E_LISTING" | cut -d' ' -f2) - 8))

@@ -23,3 +23,32 @@ made=$(awk -F'\t' '$1 == "churned" {print $2}' "$E2E_OUT/churn.txt")
 ((looks >= 20)) || e2e_fail "the desktop was looked for only $looks times"
 errors=$(grep -c 'X Error' "$E2E_OUT/x.log" 2>/dev/null || true)
 e2e_log "$looks looks while $made windows came and went; ${errors:-0} of them met a vanished window"
+
+# A check that a window is gone, or a value missing, first proves it can see what it looks for:
+# with a helper that answers nothing and ends well, each says no (or fails the test).
+answering_nothing() { (e2e_helper() { :; } && "$@"); }
+e2e_no_window 1 '#32770' "" || e2e_fail "no dialog of process 1, yet it is said to be there"
+e2e_window_gone 0x1 || e2e_fail "window 0x1 is said to be there"
+! e2e_window_gone "${E2E_TASKBAR[1]}" || e2e_fail "the task bar is said to be gone"
+! answering_nothing e2e_no_window 1 '#32770' "" || e2e_fail "an empty list proved a window gone"
+! answering_nothing e2e_window_gone 0x1 || e2e_fail "an empty list proved window 0x1 gone"
+e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue
+[ "$E2E_REG" = missing ] || e2e_fail "a value that is not there reads \"$E2E_REG\""
+E2E_QUIET=1
+! (e2e_reg 'HKCU\Software\NoSuchKey' NoSuchValue 2>/dev/null) ||
+    e2e_fail "a key that is not there read as \"$E2E_REG\""
+! (answering_nothing e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue 2>/dev/null) ||
+    e2e_fail "no answer read as \"$E2E_REG\""
+E2E_QUIET=
+
+# Icons looked for where there is no task bar: no answer, not "no icon"; a wait for them lasts
+# until the task bar is back.
+probe=$E2E_BUILD/tray_probe.exe
+e2e_start_program "$probe"
+e2e_wait_icons "$probe" 1 1 2
+e2e_helper show Shell_TrayWnd 0
+! e2e_icons "$probe" 1 2 || e2e_fail "icons told with no task bar: [$E2E_LISTING]"
+(sleep 2 && e2e_helper show Shell_TrayWnd 5) &
+shown=$!
+e2e_wait_icons "$probe" 1 1 2
+wait "$shown"

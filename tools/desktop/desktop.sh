@@ -232,10 +232,12 @@ e2e_save_png() {
 # e2e_icons MODULE ID...: takes a screenshot and lists, in E2E_LISTING, the icons of MODULE
 # that show in the task bar, left to right, as "ID X Y" lines in X screen coordinates of
 # their top-left pixel. Where a window (the dialog above the cursor, a tooltip) hides part of
-# an icon, the part in view must match. Fails the test when the icons cannot be told, and
-# when there is no task bar to look in or the screenshot shows it blank: "no icon" is then
-# no answer.
+# an icon, the part in view must match. Fails the test when the icons cannot be told. When
+# there is no task bar to look in or the screenshot shows it blank (as one just made is until
+# it is first drawn), "no icon" would be no answer: non-zero then, E2E_LISTING empty and the
+# reason in E2E_NO_ANSWER.
 E2E_LISTING=
+E2E_NO_ANSWER=
 e2e_icons() {
     local module=$1
     shift
@@ -243,6 +245,11 @@ e2e_icons() {
     local raw status=0
     raw=$(e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" \
         --origin "$E2E_X0,$E2E_Y0" "$@") || status=$?
+    E2E_LISTING=
+    if [ "$status" -eq 5 ]; then
+        E2E_NO_ANSWER=$(tail -n 1 "$E2E_OUT/helper.log")
+        return 1
+    fi
     [ "$status" -eq 0 ] || e2e_fail "cannot look for icons (e2e_helper status $status):" \
         "$(tail -n 3 "$E2E_OUT/helper.log")"
     E2E_LISTING=$(awk -F'\t' '$1 == "icon" {print $3, $2, $4}' <<<"$raw" | sort -n |
@@ -258,7 +265,10 @@ E2E_LAST_ICONS=
 e2e_icons_are() {
     local module=$1 wanted=$2
     shift 2
-    e2e_icons "$module" "$@"
+    if ! e2e_icons "$module" "$@"; then
+        E2E_LAST_ICONS="no answer: $E2E_NO_ANSWER"
+        return 1
+    fi
     local ids
     ids=$(sort -n <<<"$E2E_LISTING" | awk '{printf "%s%s", sep, $1; sep=" "}')
     E2E_LAST_ICONS=$ids
@@ -318,15 +328,31 @@ e2e_icon_size() {
 
 # --- windows and dialogs -------------------------------------------------------------------
 
-# e2e_windows_of PID CLASS [TITLE]: the visible top-level windows of a Windows process id
-# with that class (and title, when given), one record a line (see e2e_helper windows).
+# e2e_list_windows: the helper's records of the visible top-level windows, topmost first (see
+# e2e_helper windows), in E2E_WINDOWS; non-zero when the helper did not answer.
+E2E_WINDOWS=
+e2e_list_windows() {
+    E2E_WINDOWS=$(e2e_helper windows) && return 0
+    E2E_WINDOWS=
+    return 1
+}
+
+# e2e_list_sees_taskbar: the last list holds the task bar. A check that a window is gone asks
+# this first: a list proves a window absent only when it shows one that is there.
+e2e_list_sees_taskbar() {
+    awk -F'\t' '$1 == "window" && $4 == "Shell_TrayWnd" {found = 1} END {exit !found}' \
+        <<<"$E2E_WINDOWS"
+}
+
+# e2e_windows_of PID CLASS [TITLE]: the records of the last list of a Windows process id with
+# that class (and title, when given), one a line.
 e2e_windows_of() {
     local pid=$1 class=$2
     if [ $# -ge 3 ]; then
-        e2e_helper windows | awk -F'\t' -v pid="$pid" -v class="$class" -v title="$3" \
-            '$3 == pid && $4 == class && $5 == title'
+        awk -F'\t' -v pid="$pid" -v class="$class" -v title="$3" \
+            '$3 == pid && $4 == class && $5 == title' <<<"$E2E_WINDOWS"
     else
-        e2e_helper windows | awk -F'\t' -v pid="$pid" -v class="$class" '$3 == pid && $4 == class'
+        awk -F'\t' -v pid="$pid" -v class="$class" '$3 == pid && $4 == class' <<<"$E2E_WINDOWS"
     fi
 }
 
@@ -339,6 +365,7 @@ e2e_windows_pid() {
 # E2E_WINDOW (0 kind, 1 handle, 2 pid, 3 class, 4 title, 5-8 rectangle, 9 style, 10 exstyle).
 E2E_WINDOW=()
 e2e_find_window() {
+    e2e_list_windows || return 1
     local record
     record=$(e2e_windows_of "$@" | head -n 1)
     [ -n "$record" ] || return 1
@@ -347,7 +374,9 @@ e2e_find_window() {
 e2e_wait_window() {
     e2e_poll "$E2E_POLL_SECONDS" "a window of class $2 titled \"$3\"" e2e_find_window "$@"
 }
-e2e_no_window() { ! e2e_find_window "$@"; }
+e2e_no_window() {
+    e2e_list_windows && e2e_list_sees_taskbar && [ -z "$(e2e_windows_of "$@")" ]
+}
 e2e_wait_no_window() {
     e2e_poll "$E2E_POLL_SECONDS" "the window of class $2 titled \"$3\" to close" e2e_no_window "$@"
 }
@@ -377,8 +406,9 @@ e2e_click_control() {
 # is HWND.
 e2e_in_view() {
     local top
-    top=$(e2e_helper windows | awk -F'\t' -v x="$2" -v y="$3" '
-        $1 == "window" && x >= $6 && x < $8 && y >= $7 && y < $9 { print $2; exit }')
+    e2e_list_windows || return 1
+    top=$(awk -F'\t' -v x="$2" -v y="$3" '
+        $1 == "window" && x >= $6 && x < $8 && y >= $7 && y < $9 { print $2; exit }' <<<"$E2E_WINDOWS")
     [ "$top" = "$1" ]
 }
 
@@ -403,14 +433,25 @@ e2e_message_box() {
     e2e_poll "$E2E_POLL_SECONDS" "message box $box to close" e2e_window_gone "$box"
 }
 e2e_window_gone() {
-    ! e2e_helper windows | awk -F'\t' -v hwnd="$1" '$2 == hwnd {found = 1} END {exit !found}'
+    e2e_list_windows && e2e_list_sees_taskbar &&
+        ! awk -F'\t' -v hwnd="$1" '$2 == hwnd {found = 1} END {exit !found}' <<<"$E2E_WINDOWS"
 }
 
 # --- the registry --------------------------------------------------------------------------
 
-# e2e_reg KEY VALUE: "TYPE HEX" of a value (hex bytes in stored order), or "missing".
+# e2e_reg KEY VALUE: E2E_REG is "TYPE HEX" of the value (hex bytes in stored order), or
+# "missing" when the key is there without it. A key that is not there, or no answer, fails the
+# test: a value is missing only from a key that was seen.
+E2E_REG=
 e2e_reg() {
-    e2e_helper reg-get "$1" "$2" | awk -F'\t' '$1 == "value" {print $2, $4; next} {print "missing"}'
+    local record
+    record=$(e2e_helper reg-get "$1" "$2") ||
+        e2e_fail "cannot read $1\\$2: $(tail -n 2 "$E2E_OUT/helper.log")"
+    case $record in
+    value$'\t'*) E2E_REG=$(awk -F'\t' '{print $2, $4}' <<<"$record") ;;
+    missing-value) E2E_REG=missing ;;
+    *) e2e_fail "cannot read $1\\$2: the helper says \"$record\"" ;;
+    esac
 }
 
 # e2e_dword_hex NUMBER: the 4 bytes of a 32-bit number, least significant first, as hex.

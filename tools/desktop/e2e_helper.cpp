@@ -439,6 +439,18 @@ int Post(int argc, char** argv) {
     return PostMessageA(window, message, wParam, lParam) ? 0 : Fail("cannot post to %s", argv[0]);
 }
 
+// show CLASS HOW: ShowWindow(HOW) on the top-level window of that class: the task bar
+// hidden and shown again, as the kit must wait through.
+int Show(int argc, char** argv) {
+    if (argc != 2)
+        return Fail("show CLASS HOW");
+    HWND window = FindWindowA(argv[0], NULL);
+    if (!window)
+        return Fail("no window of class %s", argv[0]);
+    ShowWindow(window, std::atoi(argv[1]));
+    return 0;
+}
+
 // broadcast NAME: posts the registered message NAME to every top-level window, as the shell
 // announces "TaskbarCreated" when its task bar is made.
 int Broadcast(int argc, char** argv) {
@@ -632,6 +644,7 @@ const Command commands[] = {
     {"controls", Controls},
     {"match-dialog", MatchDialog},
     {"post", Post},
+    {"show", Show},
     {"broadcast", Broadcast},
     {"tray-forget", TrayForget},
     {"churn", Churn},
