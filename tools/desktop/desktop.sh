@@ -30,10 +30,15 @@ e2e_fail() {
 }
 
 # e2e_begin NAME [DIR]: output directory (DIR, by default one of NAME in the build tree),
-# environment, and the cleanup trap.
+# environment, and the cleanup trap. The output of a run that failed is kept beside it, as
+# DIR.failed, until the next failure: the run after it (a second run) does not wipe it.
 e2e_begin() {
     E2E_NAME=$1
     E2E_OUT=${2:-$E2E_BUILD/e2e/$E2E_NAME}
+    if [ -f "$E2E_OUT/failed" ]; then
+        rm -rf "$E2E_OUT.failed"
+        mv "$E2E_OUT" "$E2E_OUT.failed"
+    fi
     rm -rf "$E2E_OUT"
     mkdir -p "$E2E_OUT"
     export WINEPREFIX=$E2E_PREFIX
@@ -52,6 +57,9 @@ e2e_begin() {
 e2e_end() {
     local status=$?
     trap - EXIT
+    if [ "$status" -ne 0 ]; then
+        touch "$E2E_OUT/failed"
+    fi
     if [ "$status" -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
         import -window root "$E2E_OUT/failure.png" 2>/dev/null &&
             e2e_log "screen at failure: $E2E_OUT/failure.png"
@@ -147,10 +155,16 @@ e2e_wait_desktop() {
     e2e_desktop_origin
 }
 
+# Each look is noted in taskbar.log: when, the helper's status and answer, and whether the
+# desktop's launcher still runs.
 E2E_TASKBAR=()
 e2e_has_taskbar() {
-    local record
-    record=$(e2e_helper find-window Shell_TrayWnd) || return 1
+    local record status=0
+    record=$(e2e_helper find-window Shell_TrayWnd) || status=$?
+    printf '%s\t%s\t%s\t%s\n' "$(date +%T.%N)" "$status" "$record" \
+        "$([ -n "$E2E_EXPLORER_PID" ] && kill -0 "$E2E_EXPLORER_PID" 2>/dev/null && echo explorer-running)" \
+        >>"$E2E_OUT/taskbar.log"
+    [ "$status" -eq 0 ] || return 1
     [ -n "$record" ] || return 1
     e2e_split E2E_TASKBAR "$record"
     # window HWND PID CLASS TITLE LEFT TOP RIGHT BOTTOM STYLE EXSTYLE
