@@ -149,10 +149,13 @@ EOF
     fi
 }
 
-# e2e_wait_desktop: until the desktop's task bar is up, and where the desktop lies.
+# e2e_wait_desktop: until the desktop's task bar is up, and where the desktop lies. The
+# desktop's X window is waited for first, which asks nothing of Wine: a Windows program started
+# before the desktop window exists (the helper asking for the task bar) starts a desktop of its
+# own, and two explorers making the same desktop at once can leave it with no task bar.
 e2e_wait_desktop() {
-    e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
     e2e_desktop_origin
+    e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
 }
 
 # Each look is noted in taskbar.log: when, the helper's status and answer, and whether the
