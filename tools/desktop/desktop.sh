@@ -150,9 +150,10 @@ EOF
 }
 
 # e2e_wait_desktop: until the desktop's task bar is up, and where the desktop lies. The
-# desktop's X window is waited for first, which asks nothing of Wine: a Windows program started
-# before the desktop window exists (the helper asking for the task bar) starts a desktop of its
-# own, and two explorers making the same desktop at once can leave it with no task bar.
+# desktop's X window, which bears its name once the explorer has made it, is waited for first,
+# asking nothing of Wine: a Windows program that joins the desktop while it is being made (the
+# helper asking for the task bar) can leave it with no X window, or with a task bar that never
+# shows.
 e2e_wait_desktop() {
     e2e_desktop_origin
     e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
@@ -164,8 +165,9 @@ E2E_TASKBAR=()
 e2e_has_taskbar() {
     local record status=0
     record=$(e2e_helper find-window Shell_TrayWnd) || status=$?
-    printf '%s\t%s\t%s\t%s\n' "$(date +%T.%N)" "$status" "$record" \
-        "$([ -n "$E2E_EXPLORER_PID" ] && kill -0 "$E2E_EXPLORER_PID" 2>/dev/null && echo explorer-running)" \
+    local launcher=
+    [ -n "$E2E_EXPLORER_PID" ] && kill -0 "$E2E_EXPLORER_PID" 2>/dev/null && launcher=running
+    printf '%s\t%s\t%s\t%s\n' "$(date +%T.%N)" "$status" "$record" "$launcher" \
         >>"$E2E_OUT/taskbar.log"
     [ "$status" -eq 0 ] || return 1
     [ -n "$record" ] || return 1
