@@ -59,9 +59,8 @@ if [ -z "$headless" ]; then
     e2e_log "Velkari is in the task bar of the \"$E2E_DESKTOP\" desktop: left-click its icon to" \
         "switch, right-click it for the settings, \"Remove from Tray\" there to quit."
     start_velkari
-    desktop_open() { xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" >/dev/null; }
     # The user decides when it ends; closing the desktop window ends the run too.
-    while e2e_program_running && desktop_open; do
+    while e2e_program_running && e2e_desktop_open; do
         sleep 1
     done
     if e2e_program_running; then
@@ -81,13 +80,12 @@ save() { # NAME [GEOMETRY]: the last screenshot, or a crop of it
     echo "  $out/$1.png"
 }
 icons_shown() {
-    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}"
-    [ -n "$E2E_LISTING" ]
+    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}" && [ -n "$E2E_LISTING" ]
 }
 shown_ids() { cut -d' ' -f1 <<<"$E2E_LISTING" | sort -n | paste -sd' '; }
 icons_changed() { # OLD: the ids shown before
-    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}"
-    [ -n "$E2E_LISTING" ] && [ "$(shown_ids)" != "$1" ]
+    e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}" && [ -n "$E2E_LISTING" ] &&
+        [ "$(shown_ids)" != "$1" ]
 }
 tray_geometry() { # the task bar's right-hand part, from a little left of the first icon
     local left=$(($(head -n 1 <<<"$E2E_LISTING" | cut -d' ' -f2) - 8))

@@ -4,16 +4,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/desktop/desktop.sh"
 
 # e2e_expect_reg KEY VALUE TYPE NUMBER: the value holds that 32-bit number with that type.
 e2e_expect_reg() {
-    local have want
-    have=$(e2e_reg "$1" "$2")
+    local want
+    e2e_reg "$1" "$2"
     want="$3 $(e2e_dword_hex "$4")"
-    [ "$have" = "$want" ] || e2e_fail "$1\\$2 is \"$have\", expected \"$want\" ($4)"
+    [ "$E2E_REG" = "$want" ] || e2e_fail "$1\\$2 is \"$E2E_REG\", expected \"$want\" ($4)"
 }
 
 e2e_expect_reg_missing() {
-    local have
-    have=$(e2e_reg "$1" "$2")
-    [ "$have" = missing ] || e2e_fail "$1\\$2 is \"$have\", expected no value"
+    e2e_reg "$1" "$2"
+    [ "$E2E_REG" = missing ] || e2e_fail "$1\\$2 is \"$E2E_REG\", expected no value"
 }
 
 # e2e_expect_above_cursor: the window in E2E_WINDOW is centred on the cursor with its bottom

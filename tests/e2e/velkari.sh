@@ -14,7 +14,7 @@ preset_ogl() { preset "$OGL_KEY" "$1" "$2"; }
 preset_ogl_switch() { preset "$OGL_KEY" "$OGL_SWITCH" "$1"; }
 
 # reg_is KEY VALUE NUMBER: the value holds NUMBER with the type of the driver's format.
-reg_is() { [ "$(e2e_reg "$1" "$2")" = "$TYPE $(e2e_dword_hex "$3")" ]; }
+reg_is() { e2e_reg "$1" "$2" && [ "$E2E_REG" = "$TYPE $(e2e_dword_hex "$3")" ]; }
 
 expect_d3d() { e2e_expect_reg "$D3D_KEY" "$1" "$TYPE" "$2"; }
 expect_ogl() { e2e_expect_reg "$OGL_KEY" "$1" "$TYPE" "$2"; }
@@ -98,7 +98,7 @@ expect_autostart() {
         e2e_fail "Run value is \"$record\", expected REG_SZ \"$want\""
 }
 expect_no_autostart() { e2e_expect_reg_missing "$RUN_KEY" Velkari; }
-autostart_is() { [ "$(e2e_reg "$RUN_KEY" Velkari)" != missing ]; }
+autostart_is() { e2e_reg "$RUN_KEY" Velkari && [ "$E2E_REG" != missing ]; }
 autostart_gone() { ! autostart_is; }
 
 # Esc and Enter leave the dialog open: the clicks that follow them (the keys are handled in

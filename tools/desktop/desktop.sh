@@ -30,10 +30,15 @@ e2e_fail() {
 }
 
 # e2e_begin NAME [DIR]: output directory (DIR, by default one of NAME in the build tree),
-# environment, and the cleanup trap.
+# environment, and the cleanup trap. The output of a run that failed is kept beside it, as
+# DIR.failed, until the next failure: the run after it (a second run) does not wipe it.
 e2e_begin() {
     E2E_NAME=$1
     E2E_OUT=${2:-$E2E_BUILD/e2e/$E2E_NAME}
+    if [ -f "$E2E_OUT/failed" ]; then
+        rm -rf "$E2E_OUT.failed"
+        mv "$E2E_OUT" "$E2E_OUT.failed"
+    fi
     rm -rf "$E2E_OUT"
     mkdir -p "$E2E_OUT"
     export WINEPREFIX=$E2E_PREFIX
@@ -52,6 +57,9 @@ e2e_begin() {
 e2e_end() {
     local status=$?
     trap - EXIT
+    if [ "$status" -ne 0 ]; then
+        touch "$E2E_OUT/failed"
+    fi
     if [ "$status" -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
         import -window root "$E2E_OUT/failure.png" 2>/dev/null &&
             e2e_log "screen at failure: $E2E_OUT/failure.png"
@@ -141,16 +149,27 @@ EOF
     fi
 }
 
-# e2e_wait_desktop: until the desktop's task bar is up, and where the desktop lies.
+# e2e_wait_desktop: until the desktop's task bar is up, and where the desktop lies. The
+# desktop's X window, which bears its name once the explorer has made it, is waited for first,
+# asking nothing of Wine: a Windows program that joins the desktop while it is being made (the
+# helper asking for the task bar) can leave it with no X window, or with a task bar that never
+# shows.
 e2e_wait_desktop() {
-    e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
     e2e_desktop_origin
+    e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
 }
 
+# Each look is noted in taskbar.log: when, the helper's status and answer, and whether the
+# desktop's launcher still runs.
 E2E_TASKBAR=()
 e2e_has_taskbar() {
-    local record
-    record=$(e2e_helper find-window Shell_TrayWnd) || return 1
+    local record status=0
+    record=$(e2e_helper find-window Shell_TrayWnd) || status=$?
+    local launcher=
+    [ -n "$E2E_EXPLORER_PID" ] && kill -0 "$E2E_EXPLORER_PID" 2>/dev/null && launcher=running
+    printf '%s\t%s\t%s\t%s\n' "$(date +%T.%N)" "$status" "$record" "$launcher" \
+        >>"$E2E_OUT/taskbar.log"
+    [ "$status" -eq 0 ] || return 1
     [ -n "$record" ] || return 1
     e2e_split E2E_TASKBAR "$record"
     # window HWND PID CLASS TITLE LEFT TOP RIGHT BOTTOM STYLE EXSTYLE
@@ -158,16 +177,30 @@ e2e_has_taskbar() {
 }
 
 # Where the desktop's top-left corner lies on the X screen: Windows screen coordinates plus
-# this offset are X root coordinates.
+# this offset are X root coordinates. E2E_X_DESKTOP is the desktop's X window.
 E2E_X0=0
 E2E_Y0=0
+E2E_X_DESKTOP=
 e2e_desktop_origin() {
-    local id geometry
-    id=$(xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" | head -n 1)
-    [ -n "$id" ] || e2e_fail "no X window for the Wine desktop"
-    geometry=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
-    read -r E2E_X0 E2E_Y0 <<<"$geometry"
+    e2e_poll "$E2E_POLL_SECONDS" "the X window of the Wine desktop" e2e_find_x_desktop
 }
+# One look for it. The desktop's windows come and go meanwhile (a tooltip, a menu, a dialog),
+# and xdotool ends on an X error when one of them vanishes while it walks the window tree: that
+# look fails, and the next one walks the tree as it is then. X errors go to x.log.
+e2e_find_x_desktop() {
+    local id geometry
+    id=$(xdotool search --name "^$E2E_DESKTOP - Wine desktop\$" 2>>"$E2E_OUT/x.log" |
+        head -n 1) || return 1
+    [ -n "$id" ] || return 1
+    geometry=$(xwininfo -id "$id" 2>>"$E2E_OUT/x.log" |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+    [[ $geometry =~ ^-?[0-9]+\ -?[0-9]+$ ]] || return 1
+    read -r E2E_X0 E2E_Y0 <<<"$geometry"
+    E2E_X_DESKTOP=$id
+}
+
+# e2e_desktop_open: the desktop's X window is still there (closed, it ends the desktop).
+e2e_desktop_open() { xwininfo -id "$E2E_X_DESKTOP" >/dev/null 2>&1; }
 
 # --- the program ---------------------------------------------------------------------------
 
@@ -218,10 +251,12 @@ e2e_save_png() {
 # e2e_icons MODULE ID...: takes a screenshot and lists, in E2E_LISTING, the icons of MODULE
 # that show in the task bar, left to right, as "ID X Y" lines in X screen coordinates of
 # their top-left pixel. Where a window (the dialog above the cursor, a tooltip) hides part of
-# an icon, the part in view must match. Fails the test when the icons cannot be told, and
-# when there is no task bar to look in or the screenshot shows it blank: "no icon" is then
-# no answer.
+# an icon, the part in view must match. Fails the test when the icons cannot be told. When
+# there is no task bar to look in or the screenshot shows it blank (as one just made is until
+# it is first drawn), "no icon" would be no answer: non-zero then, E2E_LISTING empty and the
+# reason in E2E_NO_ANSWER.
 E2E_LISTING=
+E2E_NO_ANSWER=
 e2e_icons() {
     local module=$1
     shift
@@ -229,6 +264,11 @@ e2e_icons() {
     local raw status=0
     raw=$(e2e_helper find-icons "$(e2e_winpath "$E2E_SHOT")" "$(e2e_winpath "$module")" \
         --origin "$E2E_X0,$E2E_Y0" "$@") || status=$?
+    E2E_LISTING=
+    if [ "$status" -eq 5 ]; then
+        E2E_NO_ANSWER=$(tail -n 1 "$E2E_OUT/helper.log")
+        return 1
+    fi
     [ "$status" -eq 0 ] || e2e_fail "cannot look for icons (e2e_helper status $status):" \
         "$(tail -n 3 "$E2E_OUT/helper.log")"
     E2E_LISTING=$(awk -F'\t' '$1 == "icon" {print $3, $2, $4}' <<<"$raw" | sort -n |
@@ -244,7 +284,10 @@ E2E_LAST_ICONS=
 e2e_icons_are() {
     local module=$1 wanted=$2
     shift 2
-    e2e_icons "$module" "$@"
+    if ! e2e_icons "$module" "$@"; then
+        E2E_LAST_ICONS="no answer: $E2E_NO_ANSWER"
+        return 1
+    fi
     local ids
     ids=$(sort -n <<<"$E2E_LISTING" | awk '{printf "%s%s", sep, $1; sep=" "}')
     E2E_LAST_ICONS=$ids
@@ -304,15 +347,31 @@ e2e_icon_size() {
 
 # --- windows and dialogs -------------------------------------------------------------------
 
-# e2e_windows_of PID CLASS [TITLE]: the visible top-level windows of a Windows process id
-# with that class (and title, when given), one record a line (see e2e_helper windows).
+# e2e_list_windows: the helper's records of the visible top-level windows, topmost first (see
+# e2e_helper windows), in E2E_WINDOWS; non-zero when the helper did not answer.
+E2E_WINDOWS=
+e2e_list_windows() {
+    E2E_WINDOWS=$(e2e_helper windows) && return 0
+    E2E_WINDOWS=
+    return 1
+}
+
+# e2e_list_sees_taskbar: the last list holds the task bar. A check that a window is gone asks
+# this first: a list proves a window absent only when it shows one that is there.
+e2e_list_sees_taskbar() {
+    awk -F'\t' '$1 == "window" && $4 == "Shell_TrayWnd" {found = 1} END {exit !found}' \
+        <<<"$E2E_WINDOWS"
+}
+
+# e2e_windows_of PID CLASS [TITLE]: the records of the last list of a Windows process id with
+# that class (and title, when given), one a line.
 e2e_windows_of() {
     local pid=$1 class=$2
     if [ $# -ge 3 ]; then
-        e2e_helper windows | awk -F'\t' -v pid="$pid" -v class="$class" -v title="$3" \
-            '$3 == pid && $4 == class && $5 == title'
+        awk -F'\t' -v pid="$pid" -v class="$class" -v title="$3" \
+            '$3 == pid && $4 == class && $5 == title' <<<"$E2E_WINDOWS"
     else
-        e2e_helper windows | awk -F'\t' -v pid="$pid" -v class="$class" '$3 == pid && $4 == class'
+        awk -F'\t' -v pid="$pid" -v class="$class" '$3 == pid && $4 == class' <<<"$E2E_WINDOWS"
     fi
 }
 
@@ -325,6 +384,7 @@ e2e_windows_pid() {
 # E2E_WINDOW (0 kind, 1 handle, 2 pid, 3 class, 4 title, 5-8 rectangle, 9 style, 10 exstyle).
 E2E_WINDOW=()
 e2e_find_window() {
+    e2e_list_windows || return 1
     local record
     record=$(e2e_windows_of "$@" | head -n 1)
     [ -n "$record" ] || return 1
@@ -333,7 +393,9 @@ e2e_find_window() {
 e2e_wait_window() {
     e2e_poll "$E2E_POLL_SECONDS" "a window of class $2 titled \"$3\"" e2e_find_window "$@"
 }
-e2e_no_window() { ! e2e_find_window "$@"; }
+e2e_no_window() {
+    e2e_list_windows && e2e_list_sees_taskbar && [ -z "$(e2e_windows_of "$@")" ]
+}
 e2e_wait_no_window() {
     e2e_poll "$E2E_POLL_SECONDS" "the window of class $2 titled \"$3\" to close" e2e_no_window "$@"
 }
@@ -363,8 +425,9 @@ e2e_click_control() {
 # is HWND.
 e2e_in_view() {
     local top
-    top=$(e2e_helper windows | awk -F'\t' -v x="$2" -v y="$3" '
-        $1 == "window" && x >= $6 && x < $8 && y >= $7 && y < $9 { print $2; exit }')
+    e2e_list_windows || return 1
+    top=$(awk -F'\t' -v x="$2" -v y="$3" '
+        $1 == "window" && x >= $6 && x < $8 && y >= $7 && y < $9 { print $2; exit }' <<<"$E2E_WINDOWS")
     [ "$top" = "$1" ]
 }
 
@@ -389,14 +452,25 @@ e2e_message_box() {
     e2e_poll "$E2E_POLL_SECONDS" "message box $box to close" e2e_window_gone "$box"
 }
 e2e_window_gone() {
-    ! e2e_helper windows | awk -F'\t' -v hwnd="$1" '$2 == hwnd {found = 1} END {exit !found}'
+    e2e_list_windows && e2e_list_sees_taskbar &&
+        ! awk -F'\t' -v hwnd="$1" '$2 == hwnd {found = 1} END {exit !found}' <<<"$E2E_WINDOWS"
 }
 
 # --- the registry --------------------------------------------------------------------------
 
-# e2e_reg KEY VALUE: "TYPE HEX" of a value (hex bytes in stored order), or "missing".
+# e2e_reg KEY VALUE: E2E_REG is "TYPE HEX" of the value (hex bytes in stored order), or
+# "missing" when the key is there without it. A key that is not there, or no answer, fails the
+# test: a value is missing only from a key that was seen.
+E2E_REG=
 e2e_reg() {
-    e2e_helper reg-get "$1" "$2" | awk -F'\t' '$1 == "value" {print $2, $4; next} {print "missing"}'
+    local record
+    record=$(e2e_helper reg-get "$1" "$2") ||
+        e2e_fail "cannot read $1\\$2: $(tail -n 2 "$E2E_OUT/helper.log")"
+    case $record in
+    value$'\t'*) E2E_REG=$(awk -F'\t' '{print $2, $4}' <<<"$record") ;;
+    missing-value) E2E_REG=missing ;;
+    *) e2e_fail "cannot read $1\\$2: the helper says \"$record\"" ;;
+    esac
 }
 
 # e2e_dword_hex NUMBER: the 4 bytes of a 32-bit number, least significant first, as hex.

@@ -440,6 +440,18 @@ int Post(int argc, char** argv) {
     return PostMessageA(window, message, wParam, lParam) ? 0 : Fail("cannot post to %s", argv[0]);
 }
 
+// show CLASS HOW: ShowWindow(HOW) on the top-level window of that class: the task bar
+// hidden and shown again, as the kit must wait through.
+int Show(int argc, char** argv) {
+    if (argc != 2)
+        return Fail("show CLASS HOW");
+    HWND window = FindWindowA(argv[0], NULL);
+    if (!window)
+        return Fail("no window of class %s", argv[0]);
+    ShowWindow(window, std::atoi(argv[1]));
+    return 0;
+}
+
 // broadcast NAME: posts the registered message NAME to every top-level window, as the shell
 // announces "TaskbarCreated" when its task bar is made.
 int Broadcast(int argc, char** argv) {
@@ -467,6 +479,30 @@ int TrayForget(int argc, char** argv) {
         std::printf("%s\t%s\n", Shell_NotifyIconA(NIM_DELETE, &record) ? "forgot" : "absent",
                     argv[i]);
     }
+    return 0;
+}
+
+// churn SECONDS: for that long, small top-level windows are made, shown and destroyed over
+// and over, as tooltips and menus come and go: what the kit's own look at the X server's
+// windows must outlast. "churned COUNT" at the end.
+int Churn(int argc, char** argv) {
+    if (argc != 1)
+        return Fail("churn SECONDS");
+    DWORD start = GetTickCount(), length = (DWORD)std::atoi(argv[0]) * 1000;
+    unsigned long made = 0;
+    while (GetTickCount() - start < length) {
+        HWND windows[64];
+        for (HWND& window : windows)
+            window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "churn", WS_POPUP | WS_VISIBLE,
+                                     (int)(made % 128) * 8, 0, 8, 8, NULL, NULL, NULL, NULL);
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        for (HWND window : windows)
+            if (window && DestroyWindow(window))
+                ++made;
+    }
+    std::printf("churned\t%lu\n", made);
     return 0;
 }
 
@@ -638,8 +674,10 @@ const Command commands[] = {
     {"controls", Controls},
     {"match-dialog", MatchDialog},
     {"post", Post},
+    {"show", Show},
     {"broadcast", Broadcast},
     {"tray-forget", TrayForget},
+    {"churn", Churn},
     {"metrics", [](int, char**) { return Metrics(); }},
     {"reg-get", RegGet},
     {"reg-set", RegSet},

@@ -94,7 +94,8 @@ driver_values() {
         var=${entry%%:*}
         key=${!var}
         name=${entry#*:}
-        have=$(e2e_reg "$key" "$name")
+        e2e_reg "$key" "$name"
+        have=$E2E_REG
         if [ "$have" = missing ]; then
             printf '%s absent\n' "$name"
         elif [ "${#have}" -eq $((${#TYPE} + 9)) ]; then

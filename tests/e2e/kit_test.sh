@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The desktop kit's own looks, with no click:
+# - at the X server: while the helper makes and destroys windows in the desktop as fast as it
+#   can, the desktop's X window is found again and again, at the same place (walking the window
+#   tree meets windows that vanish under it, which once ended a case on an X error);
+# - at what is gone or missing: a window is gone, or a value missing, only by a look that sees
+#   the task bar or the key;
+# - at a task bar that is not there: icons looked for then are no answer, and a wait for them
+#   lasts until it is back.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_begin kit
+
+e2e_start_desktop
+origin="$E2E_X0,$E2E_Y0"
+e2e_helper churn 8 >"$E2E_OUT/churn.txt" &
+churn=$!
+looks=0
+while kill -0 "$churn" 2>/dev/null; do
+    e2e_desktop_origin
+    [ "$E2E_X0,$E2E_Y0" = "$origin" ] || e2e_fail "the desktop moved from $origin to $E2E_X0,$E2E_Y0"
+    looks=$((looks + 1))
+done
+wait "$churn" || e2e_fail "the helper could not make windows: $(tail -n 2 "$E2E_OUT/helper.log")"
+made=$(awk -F'\t' '$1 == "churned" {print $2}' "$E2E_OUT/churn.txt")
+((${made:-0} > 0)) || e2e_fail "no window came and went"
+((looks >= 10)) || e2e_fail "the desktop was looked for only $looks times"
+errors=$(grep -c 'X Error' "$E2E_OUT/x.log" 2>/dev/null || true)
+e2e_log "$looks looks while $made windows came and went; ${errors:-0} of them met a vanished window"
+
+# With a helper that answers nothing and ends well, each check that something is gone says no
+# (or fails the test).
+answering_nothing() { (e2e_helper() { :; } && "$@"); }
+e2e_no_window 1 '#32770' "" || e2e_fail "no dialog of process 1, yet it is said to be there"
+e2e_window_gone 0x1 || e2e_fail "window 0x1 is said to be there"
+! e2e_window_gone "${E2E_TASKBAR[1]}" || e2e_fail "the task bar is said to be gone"
+! answering_nothing e2e_no_window 1 '#32770' "" || e2e_fail "an empty list proved a window gone"
+! answering_nothing e2e_window_gone 0x1 || e2e_fail "an empty list proved window 0x1 gone"
+e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue
+[ "$E2E_REG" = missing ] || e2e_fail "a value that is not there reads \"$E2E_REG\""
+! (e2e_reg 'HKCU\Software\NoSuchKey' NoSuchValue 2>/dev/null) ||
+    e2e_fail "a key that is not there read as a missing value"
+! (answering_nothing e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue 2>/dev/null) ||
+    e2e_fail "no answer read as a missing value"
+
+# The task bar hidden, then shown again after a while.
+probe=$E2E_BUILD/tray_probe.exe
+e2e_start_program "$probe"
+e2e_wait_icons "$probe" 1 1 2
+e2e_helper show Shell_TrayWnd 0
+! e2e_icons "$probe" 1 2 || e2e_fail "icons told with no task bar: [$E2E_LISTING]"
+(sleep 2 && e2e_helper show Shell_TrayWnd 5) &
+shown=$!
+e2e_wait_icons "$probe" 1 1 2
+wait "$shown"
