@@ -201,11 +201,39 @@ fake::Snapshot RequireRegistryAsModelled(Machine& machine, const model::Machine&
     return before;
 }
 
-void RequireReads(const model::Reads& expected, LONG d3d, LONG ogl, const char* step) {
+std::string Pair(DWORD first, DWORD second) {
+    return std::to_string(first) + ", " + std::to_string(second);
+}
+
+void RequireSwitches(const model::Reads& expected, LONG d3d, LONG ogl, const char* step) {
     Require((DWORD)d3d == expected.d3d && (DWORD)ogl == expected.ogl,
-            std::string(step) + ": switches " + std::to_string(d3d) + ", " + std::to_string(ogl) +
-                " where the model reads " + std::to_string(expected.d3d) + ", " +
-                std::to_string(expected.ogl));
+            std::string(step) + ": switches " + Pair(d3d, ogl) + " where the model reads " +
+                Pair(expected.d3d, expected.ogl));
+}
+
+// The three reads, as start-up, the poll and the dialog make them.
+model::Reads ReadAll() {
+    LONG d3d = -7, ogl = -7, d3dQuality = -7, oglQuality = -7;
+    ReadAaSwitches(d3d, ogl);
+    Require(checks::CheckKeysClosed("ReadAaSwitches"));
+    ReadD3DQuality(d3dQuality);
+    Require(checks::CheckKeysClosed("ReadD3DQuality"));
+    ReadOglQuality(oglQuality);
+    Require(checks::CheckKeysClosed("ReadOglQuality"));
+    return {(DWORD)d3d, (DWORD)ogl, (DWORD)d3dQuality, (DWORD)oglQuality};
+}
+
+// Unless a platform call failed: the reads give what the model reads in the registry as it is.
+void RequireReadsAsModelled(const Machine& machine, const model::Reads& read,
+                            const fake::Snapshot& registry, const char* step) {
+    if (FaultFired())
+        return;
+    model::Reads expected =
+        model::Read(machine.header.family, DriverGeneration, FoundPaths(), registry, machine.keys);
+    RequireSwitches(expected, read.d3d, read.ogl, step);
+    Require(read.d3dQuality == expected.d3dQuality && read.oglQuality == expected.oglQuality,
+            std::string(step) + ": qualities " + Pair(read.d3dQuality, read.oglQuality) +
+                " where the model reads " + Pair(expected.d3dQuality, expected.oglQuality));
 }
 
 void RequireValue(const std::vector<std::string>& keys, const std::string& name, DWORD expected,
@@ -283,27 +311,13 @@ void CheckGeneration(const Machine& machine, long generation) {
 
 void CheckReads(const Machine& machine) {
     size_t mark = fake::RegJournal().size();
-    LONG d3d = -7, ogl = -7, d3dQuality = -7, oglQuality = -7;
-    ReadAaSwitches(d3d, ogl);
-    Require(checks::CheckKeysClosed("ReadAaSwitches"));
-    ReadD3DQuality(d3dQuality);
-    Require(checks::CheckKeysClosed("ReadD3DQuality"));
-    ReadOglQuality(oglQuality);
-    Require(checks::CheckKeysClosed("ReadOglQuality"));
+    model::Reads read = ReadAll();
     Require(checks::CheckRegistryCalls(mark, machine.header.family, DriverGeneration, "", false));
-    if (FaultFired())
-        return;
-    if (DriverGeneration > 6) {
-        Require(d3d == 0 || d3d == 1, "switch read outside 0, 1");
-        Require(d3d == 0 || ogl == 1, "Direct3D on without OpenGL on");
+    if (!FaultFired() && DriverGeneration > 6) {
+        Require(read.d3d == 0 || read.d3d == 1, "switch read outside 0, 1");
+        Require(read.d3d == 0 || read.ogl == 1, "Direct3D on without OpenGL on");
     }
-    model::Reads expected = model::Read(machine.header.family, DriverGeneration, FoundPaths(),
-                                        machine.before, machine.keys);
-    RequireReads(expected, d3d, ogl, "start-up reads");
-    Require((DWORD)d3dQuality == expected.d3dQuality && (DWORD)oglQuality == expected.oglQuality,
-            "start-up reads: qualities " + std::to_string(d3dQuality) + ", " +
-                std::to_string(oglQuality) + " where the model reads " +
-                std::to_string(expected.d3dQuality) + ", " + std::to_string(expected.oglQuality));
+    RequireReadsAsModelled(machine, read, machine.before, "start-up reads");
 }
 
 void CheckSwitchWrite(Machine& machine) {
@@ -321,7 +335,7 @@ void CheckSwitchWrite(Machine& machine) {
             "ShownState is not the normalised request");
     if (FaultFired())
         return;
-    RequireReads(reread, d3d, ogl, "WriteAaSwitches re-read");
+    RequireSwitches(reread, d3d, ogl, "WriteAaSwitches re-read");
     if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
         Require(d3d == (d3dOn ? (generation > 6 ? 1 : 8) : 0),
                 "Direct3D switch read back differs from the request");
@@ -357,6 +371,8 @@ void CheckQualityWrites(Machine& machine) {
     WriteOglQuality(quality);
     Require(checks::CheckKeysClosed("WriteOglQuality"));
     RequireRegistryAsModelled(machine, expected, "quality writes");
+    // What the dialog would show next.
+    RequireReadsAsModelled(machine, ReadAll(), machine.now, "reads after the quality writes");
     if (FaultFired() || DriverGeneration >= 12)
         return;
     driver_facts::Names names = driver_facts::NamesFor(family, DriverGeneration);
@@ -383,7 +399,7 @@ void CheckModeSequence(Machine& machine) {
     Require(checks::CheckKeysClosed("WriteAaSwitches"));
     RequireRegistryAsModelled(machine, expected, "mode sequence");
     if (!FaultFired())
-        RequireReads(reread, d3d, ogl, "mode sequence re-read");
+        RequireSwitches(reread, d3d, ogl, "mode sequence re-read");
     if (generation < 12)
         return;
     Require(ShownState.d3d == (mode ? 4 : 0) && ShownState.ogl == (mode ? 1 : 0),
@@ -403,22 +419,14 @@ void CheckModeSequence(Machine& machine) {
     RequireValue(oglKeys, names.oglMode, row.oglMode, family, "OpenGL mode");
 
     // What start-up, the poll and the mode icon would read back.
-    LONG readD3d = 0, readOgl = 0, quality = 0, oglQuality = 0;
-    ReadAaSwitches(readD3d, readOgl);
-    ReadD3DQuality(quality);
-    ReadOglQuality(oglQuality);
-    Require(checks::CheckKeysClosed("reads after a mode"));
+    model::Reads read = ReadAll();
     if (FaultFired())
         return;
-    model::Reads reads =
-        model::Read(family, generation, FoundPaths(), expected.registry, machine.keys);
-    RequireReads(reads, readD3d, readOgl, "reads after a mode");
-    Require((DWORD)quality == reads.d3dQuality && (DWORD)oglQuality == reads.oglQuality,
-            "reads after a mode: qualities differ from the model");
+    RequireReadsAsModelled(machine, read, machine.now, "reads after a mode");
     if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
-        Require((readD3d != 0 ? quality : 0) == mode, "mode read back differs");
+        Require((read.d3d != 0 ? read.d3dQuality : 0) == (DWORD)mode, "mode read back differs");
     if (ReadsWhatIsWritten(machine, OpenGLKeyPath))
-        Require(oglQuality == mode, "OpenGL mode read back differs");
+        Require(read.oglQuality == (DWORD)mode, "OpenGL mode read back differs");
 }
 
 // Whether the input got past start-up's refusals to the reads and writes.

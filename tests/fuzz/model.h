@@ -8,6 +8,7 @@
 #include "fake.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -301,6 +302,16 @@ struct Machine {
     }
 };
 
+inline std::string Bytes(const fake::Value& value) {
+    std::string text = "type " + std::to_string(value.type) + ":";
+    char hex[4];
+    for (std::uint8_t byte : value.data) {
+        std::snprintf(hex, sizeof(hex), " %02x", byte);
+        text += hex;
+    }
+    return text;
+}
+
 // The first difference between the registry the model expects and the one the program left,
 // or "" when they agree.
 inline std::string Difference(const fake::Snapshot& expected, const fake::Snapshot& actual) {
@@ -310,8 +321,11 @@ inline std::string Difference(const fake::Snapshot& expected, const fake::Snapsh
             return "key missing: " + key;
         for (const auto& [name, value] : values) {
             auto found = other->second.find(name);
-            if (found == other->second.end() || !(found->second == value))
-                return key + " " + name + " differs from the model";
+            if (found == other->second.end())
+                return key + " " + name + " missing; the model writes " + Bytes(value);
+            if (!(found->second == value))
+                return key + " " + name + " holds " + Bytes(found->second) +
+                       " where the model writes " + Bytes(value);
         }
         for (const auto& [name, value] : other->second)
             if (values.count(name) == 0)
