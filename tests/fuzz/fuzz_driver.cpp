@@ -1,21 +1,26 @@
 // Fuzz target: whatever the registry and the driver file hold, start-up's detection, every
 // read, every write and the mode sequence must not crash, leak a key, create a key, write
-// anything but the driver's catalogued values, or leave a key path cut short. Any violation
+// anything but the driver's catalogued values, or leave a key path cut short; and unless a
+// platform call failed, the keys detection chooses, the numbers the reads return and the
+// registry each write leaves must be the ones the model (model.h) works out. Any violation
 // aborts, so that the fuzzer keeps the input.
 #include "common/state.h"
 #include "driver/driver.h"
 #include "driver_checks.h"
 #include "driver_facts.h"
 #include "fake.h"
+#include "model.h"
 #include "scenario.h"
 #include "settings/settings_store.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 using checks::KeyKind;
+using driver_facts::Api;
 
 const size_t MaxRecords = 4000;
 const size_t MaxValueData = 4096;
@@ -24,6 +29,7 @@ struct Machine {
     scenario::Header header;
     checks::KeyOpener keys;
     fake::Snapshot before;
+    fake::Snapshot now;                    // the registry between two write steps
     std::vector<std::string> videoSubkeys; // lower case, in listing order
     bool systemPathsFit = false; // the driver file's and version.dll's, 259 characters each
 };
@@ -54,6 +60,10 @@ struct Counts {
     unsigned long inputs = 0, faultAsked = 0, faultFired = 0, everyCheckOn = 0;
     unsigned long everyCheckOnThroughWrites = 0;
 } counts;
+
+// Whether the input's writes reach any key: those that reach none are not counted as
+// checked through the writes.
+bool writesReachAKey = false;
 
 void PrintCounts() {
     std::fprintf(stderr,
@@ -142,6 +152,7 @@ void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
     }
 
     machine->before = fake::TakeSnapshot();
+    machine->now = machine->before;
     machine->keys.before = &machine->before;
     machine->videoSubkeys = checks::VideoSubkeys(machine->before);
 }
@@ -159,17 +170,70 @@ bool StoredNumber(const std::string& path, const std::string& name, int family, 
     return true;
 }
 
+// The paths detection left, as the model's reads and writes take them.
+model::Paths FoundPaths() {
+    model::Paths paths;
+    paths.d3d = Direct3DKeyPath;
+    paths.ogl = OpenGLKeyPath;
+    return paths;
+}
+
 // The settings keys a write reaches: every Win9x instance key that opens, or the NT key.
 std::vector<std::string> WrittenKeys(const Machine& machine, KeyKind kind) {
-    std::vector<std::string> keys;
-    if (machine.header.family == 0) {
-        for (unsigned n = 0; n < 64; n++)
-            if (machine.keys.Opens(checks::InstanceKey(n, kind)))
-                keys.push_back(checks::InstanceKey(n, kind));
-    } else if (machine.keys.Opens(Direct3DKeyPath)) {
-        keys.push_back(Direct3DKeyPath);
+    return model::WrittenKeys(machine.header.family, FoundPaths(), machine.keys,
+                              kind == KeyKind::Direct3D ? Api::Direct3D : Api::OpenGL);
+}
+
+// The model of the registry as it is now, for the writes that follow.
+model::Machine ModelNow(const Machine& machine) {
+    return {machine.header.family, DriverGeneration, FoundPaths(), &machine.keys, machine.now};
+}
+
+// After a write step: unless a platform call failed, the registry is the model's. The next
+// step starts from it; the registry before the step is handed back.
+fake::Snapshot RequireRegistryAsModelled(Machine& machine, const model::Machine& expected,
+                                         const char* step) {
+    fake::Snapshot before = std::exchange(machine.now, fake::TakeSnapshot());
+    if (!FaultFired()) {
+        std::string difference = model::Difference(expected.registry, machine.now);
+        Require(difference.empty(), std::string(step) + ": " + difference);
     }
-    return keys;
+    return before;
+}
+
+std::string Pair(DWORD first, DWORD second) {
+    return std::to_string(first) + ", " + std::to_string(second);
+}
+
+void RequireSwitches(const model::Reads& expected, LONG d3d, LONG ogl, const char* step) {
+    Require((DWORD)d3d == expected.d3d && (DWORD)ogl == expected.ogl,
+            std::string(step) + ": switches " + Pair(d3d, ogl) + " where the model reads " +
+                Pair(expected.d3d, expected.ogl));
+}
+
+// The three reads, as start-up, the poll and the dialog make them.
+model::Reads ReadAll() {
+    LONG d3d = -7, ogl = -7, d3dQuality = -7, oglQuality = -7;
+    ReadAaSwitches(d3d, ogl);
+    Require(checks::CheckKeysClosed("ReadAaSwitches"));
+    ReadD3DQuality(d3dQuality);
+    Require(checks::CheckKeysClosed("ReadD3DQuality"));
+    ReadOglQuality(oglQuality);
+    Require(checks::CheckKeysClosed("ReadOglQuality"));
+    return {(DWORD)d3d, (DWORD)ogl, (DWORD)d3dQuality, (DWORD)oglQuality};
+}
+
+// Unless a platform call failed: the reads give what the model reads in the registry as it is.
+void RequireReadsAsModelled(const Machine& machine, const model::Reads& read,
+                            const fake::Snapshot& registry, const char* step) {
+    if (FaultFired())
+        return;
+    model::Reads expected =
+        model::Read(machine.header.family, DriverGeneration, FoundPaths(), registry, machine.keys);
+    RequireSwitches(expected, read.d3d, read.ogl, step);
+    Require(read.d3dQuality == expected.d3dQuality && read.oglQuality == expected.oglQuality,
+            std::string(step) + ": qualities " + Pair(read.d3dQuality, read.oglQuality) +
+                " where the model reads " + Pair(expected.d3dQuality, expected.oglQuality));
 }
 
 void RequireValue(const std::vector<std::string>& keys, const std::string& name, DWORD expected,
@@ -197,6 +261,15 @@ void CheckDetection(const Machine& machine) {
                                     machine.videoSubkeys));
     if (faulted)
         return;
+    model::Paths expected = model::Detect(family, machine.before, machine.keys);
+    if (expected.decided) {
+        // On NT the video candidate keeps its subkey's spelling, which the model does not see.
+        bool same = family == 0 ? expected.d3d == Direct3DKeyPath && expected.ogl == OpenGLKeyPath
+                                : checks::Lower(expected.d3d) == checks::Lower(Direct3DKeyPath) &&
+                                      checks::Lower(expected.ogl) == checks::Lower(OpenGLKeyPath);
+        Require(same, "detection chose " + std::string(Direct3DKeyPath) + " / " + OpenGLKeyPath +
+                          " where the model chooses " + expected.d3d + " / " + expected.ogl);
+    }
     if (family == 0) {
         for (KeyKind kind : {KeyKind::Direct3D, KeyKind::OpenGL}) {
             const char* path = kind == KeyKind::Direct3D ? Direct3DKeyPath : OpenGLKeyPath;
@@ -238,33 +311,31 @@ void CheckGeneration(const Machine& machine, long generation) {
 
 void CheckReads(const Machine& machine) {
     size_t mark = fake::RegJournal().size();
-    LONG d3d = -7, ogl = -7, d3dQuality = -7, oglQuality = -7;
-    ReadAaSwitches(d3d, ogl);
-    Require(checks::CheckKeysClosed("ReadAaSwitches"));
-    ReadD3DQuality(d3dQuality);
-    Require(checks::CheckKeysClosed("ReadD3DQuality"));
-    ReadOglQuality(oglQuality);
-    Require(checks::CheckKeysClosed("ReadOglQuality"));
+    model::Reads read = ReadAll();
     Require(checks::CheckRegistryCalls(mark, machine.header.family, DriverGeneration, "", false));
     if (!FaultFired() && DriverGeneration > 6) {
-        Require(d3d == 0 || d3d == 1, "switch read outside 0, 1");
-        Require(d3d == 0 || ogl == 1, "Direct3D on without OpenGL on");
+        Require(read.d3d == 0 || read.d3d == 1, "switch read outside 0, 1");
+        Require(read.d3d == 0 || read.ogl == 1, "Direct3D on without OpenGL on");
     }
+    RequireReadsAsModelled(machine, read, machine.before, "start-up reads");
 }
 
-void CheckSwitchWrite(const Machine& machine) {
+void CheckSwitchWrite(Machine& machine) {
     int family = machine.header.family;
     long generation = DriverGeneration;
-    fake::Snapshot before = fake::TakeSnapshot();
+    model::Machine expected = ModelNow(machine);
     LONG d3d = machine.header.d3d, ogl = machine.header.ogl;
     bool d3dOn = d3d != 0, oglOn = ogl != 0;
+    model::Reads reread = expected.WriteSwitches(d3d, ogl);
     WriteAaSwitches(d3d, ogl);
     Require(checks::CheckKeysClosed("WriteAaSwitches"));
+    fake::Snapshot before = RequireRegistryAsModelled(machine, expected, "WriteAaSwitches");
     LONG shownD3d = d3dOn ? (generation < 12 ? 8 : 4) : 0;
     Require(ShownState.d3d == shownD3d && ShownState.ogl == (oglOn ? 1 : 0),
             "ShownState is not the normalised request");
     if (FaultFired())
         return;
+    RequireSwitches(reread, d3d, ogl, "WriteAaSwitches re-read");
     if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
         Require(d3d == (d3dOn ? (generation > 6 ? 1 : 8) : 0),
                 "Direct3D switch read back differs from the request");
@@ -289,13 +360,19 @@ void CheckSwitchWrite(const Machine& machine) {
     }
 }
 
-void CheckQualityWrites(const Machine& machine) {
+void CheckQualityWrites(Machine& machine) {
     int family = machine.header.family;
     LONG quality = machine.header.quality;
+    model::Machine expected = ModelNow(machine);
+    expected.WriteD3DQuality(quality);
+    expected.WriteOglQuality(quality);
     WriteD3DQuality(quality);
     Require(checks::CheckKeysClosed("WriteD3DQuality"));
     WriteOglQuality(quality);
     Require(checks::CheckKeysClosed("WriteOglQuality"));
+    RequireRegistryAsModelled(machine, expected, "quality writes");
+    // What the dialog would show next.
+    RequireReadsAsModelled(machine, ReadAll(), machine.now, "reads after the quality writes");
     if (FaultFired() || DriverGeneration >= 12)
         return;
     driver_facts::Names names = driver_facts::NamesFor(family, DriverGeneration);
@@ -305,10 +382,14 @@ void CheckQualityWrites(const Machine& machine) {
                  "OpenGL quality");
 }
 
-void CheckModeSequence(const Machine& machine) {
+void CheckModeSequence(Machine& machine) {
     int family = machine.header.family;
     long generation = DriverGeneration;
     LONG mode = machine.header.mode % 4;
+    model::Machine expected = ModelNow(machine);
+    expected.WriteOglQuality(mode);
+    expected.WriteD3DQuality(mode);
+    model::Reads reread = expected.WriteSwitches(mode, mode);
     WriteOglQuality(mode);
     Require(checks::CheckKeysClosed("WriteOglQuality"));
     WriteD3DQuality(mode);
@@ -316,6 +397,9 @@ void CheckModeSequence(const Machine& machine) {
     LONG d3d = mode, ogl = mode;
     WriteAaSwitches(d3d, ogl);
     Require(checks::CheckKeysClosed("WriteAaSwitches"));
+    RequireRegistryAsModelled(machine, expected, "mode sequence");
+    if (!FaultFired())
+        RequireSwitches(reread, d3d, ogl, "mode sequence re-read");
     if (generation < 12)
         return;
     Require(ShownState.d3d == (mode ? 4 : 0) && ShownState.ogl == (mode ? 1 : 0),
@@ -335,17 +419,14 @@ void CheckModeSequence(const Machine& machine) {
     RequireValue(oglKeys, names.oglMode, row.oglMode, family, "OpenGL mode");
 
     // What start-up, the poll and the mode icon would read back.
-    LONG readD3d = 0, readOgl = 0, quality = 0, oglQuality = 0;
-    ReadAaSwitches(readD3d, readOgl);
-    ReadD3DQuality(quality);
-    ReadOglQuality(oglQuality);
-    Require(checks::CheckKeysClosed("reads after a mode"));
+    model::Reads read = ReadAll();
     if (FaultFired())
         return;
+    RequireReadsAsModelled(machine, read, machine.now, "reads after a mode");
     if (ReadsWhatIsWritten(machine, Direct3DKeyPath))
-        Require((readD3d != 0 ? quality : 0) == mode, "mode read back differs");
+        Require((read.d3d != 0 ? read.d3dQuality : 0) == (DWORD)mode, "mode read back differs");
     if (ReadsWhatIsWritten(machine, OpenGLKeyPath))
-        Require(oglQuality == mode, "OpenGL mode read back differs");
+        Require(read.oglQuality == (DWORD)mode, "OpenGL mode read back differs");
 }
 
 // Whether the input got past start-up's refusals to the reads and writes.
@@ -372,6 +453,8 @@ bool Run(const uint8_t* data, size_t size) {
     if (Direct3DKeyPath[0] == 0 || OpenGLKeyPath[0] == 0 || generation < 5)
         return false; // start-up refuses to run
     DriverGeneration = generation;
+    writesReachAKey = !WrittenKeys(machine, KeyKind::Direct3D).empty() ||
+                      !WrittenKeys(machine, KeyKind::OpenGL).empty();
 
     CheckReads(machine);
     CheckSwitchWrite(machine);
@@ -379,7 +462,7 @@ bool Run(const uint8_t* data, size_t size) {
     CheckModeSequence(machine);
 
     Require(checks::CheckRegistryCalls(0, family, generation, Direct3DKeyPath, true));
-    Require(checks::CheckSnapshotChange(machine.before, fake::TakeSnapshot(), family, generation,
+    Require(checks::CheckSnapshotChange(machine.before, machine.now, family, generation,
                                         Direct3DKeyPath));
     return true;
 }
@@ -391,6 +474,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    writesReachAKey = false;
     bool reachedWrites = Run(data, size);
     counts.inputs++;
     counts.faultAsked += faultTarget != 0;
@@ -398,7 +482,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         counts.faultFired++;
     } else {
         counts.everyCheckOn++;
-        counts.everyCheckOnThroughWrites += reachedWrites;
+        counts.everyCheckOnThroughWrites += reachedWrites && writesReachAKey;
     }
     // Nothing of this input outlives it, so that the fuzzer's leak check has nothing to
     // look into.

@@ -110,6 +110,15 @@ void Win9xDiscovery() {
         Add("win9x-driver-missing-then-usable", w);
     }
     {
+        // The first usable "Driver" value of the device decides, not the last.
+        Writer w(MakeHeader(0, v));
+        w.Pci("DEV_A", "I1", "GeForce", "Display\\0001");
+        w.Pci("DEV_A", "I2", "Quadro", "Display\\0002");
+        for (uint8_t n : {1, 2})
+            w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
+        Add("win9x-two-usable-instances", w);
+    }
+    {
         Writer w(MakeHeader(0, v));
         w.Pci("DEV_A", "I1", std::string(57, 'q') + "quadro", "Display\\0001");
         w.Pci("DEV_A", "I2", std::string(55, 'x') + "geforce", "Display\\0002");
@@ -200,6 +209,13 @@ void NtDiscovery() {
             w.Dword(ServiceNv, "Device3", driver_facts::NtGen23Names.d3dSwitch,
                     driver_facts::Gen23On, 3);
             Add(f + "-service-nv-device3", w);
+        }
+        {
+            // Both services have a matching device 1: the nv4 one comes first.
+            Writer w(MakeHeader(family, v));
+            w.Value(ServiceNv, "Device1", "Device Description", 1, "GeForce");
+            w.Value(ServiceNv4, "Device1", "Device Description", 1, "Quadro");
+            Add(f + "-service-nv4-before-nv", w);
         }
         for (size_t length : {211, 212, 255}) {
             Writer w(MakeHeader(family, v));
