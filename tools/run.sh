@@ -36,15 +36,15 @@ fi
 if [ -z "${DISPLAY:-}" ] || { [ -n "$headless" ] && [ -z "${VELKARI_RUN_XVFB:-}" ]; }; then
     args=(--os "$os" --headless)
     [ -n "$pictures" ] && args+=(--pictures "$pictures")
-    VELKARI_RUN_BUILT=1 VELKARI_RUN_XVFB=1 exec tools/with-display.sh "$0" "${args[@]}" \
+    VELKARI_RUN_BUILT=1 VELKARI_RUN_XVFB=1 exec tools/lib/with-display.sh "$0" "${args[@]}" \
         ${extra[@]+"${extra[@]}"}
 fi
 
 # The run has a prefix of its own, apart from the tests', and stops its wineserver at the end.
 export E2E_BUILD=$PWD/build/windows
 export E2E_PREFIX=$E2E_BUILD/run-prefix
-source tools/desktop/desktop.sh
-source tools/desktop/velkari.sh
+source tools/lib/desktop/desktop.sh
+source tools/lib/desktop/velkari.sh
 out=${pictures:-$E2E_BUILD/run}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one test under Wine on its own: wine-test.sh TEMPLATE PREFIX COMMAND [ARGS...]
-# in PREFIX made afresh as a copy of TEMPLATE (tools/wine-prefix.sh), with a wineserver of its
+# in PREFIX made afresh as a copy of TEMPLATE (tools/lib/wine-prefix.sh), with a wineserver of its
 # own, on a private X display of its own (even when one is set), so that tests run side by side
 # without meeting in the registry, the notification area or the screen. WINEPREFIX, E2E_PREFIX
 # and DISPLAY are set for COMMAND; the prefix's wineserver is stopped however it ends.
