@@ -33,11 +33,11 @@ if [ -z "${VELKARI_RUN_BUILT:-}" ]; then
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$(nproc)" --target Velkari simdriver e2e_helper
 fi
-if [ -z "${DISPLAY:-}" ] || { [ -n "$headless" ] && [ -z "${VELKARI_RUN_XVFB:-}" ]; }; then
+source tools/lib/wine-env.sh
+if [ -z "${DISPLAY:-}" ] || [ -n "$headless" ]; then
     args=(--os "$os" --headless)
     [ -n "$pictures" ] && args+=(--pictures "$pictures")
-    VELKARI_RUN_BUILT=1 VELKARI_RUN_XVFB=1 exec tools/lib/with-display.sh "$0" "${args[@]}" \
-        ${extra[@]+"${extra[@]}"}
+    VELKARI_RUN_BUILT=1 on_private_display "$0" "${args[@]}" ${extra[@]+"${extra[@]}"}
 fi
 
 # The run has a prefix of its own, apart from the tests', and stops its wineserver at the end.

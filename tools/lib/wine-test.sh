@@ -8,13 +8,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 template=${1:?usage: wine-test.sh TEMPLATE PREFIX COMMAND [ARGS...]} prefix=${2:?no prefix}
 shift 2
-if [ "${1:-}" != --on-display ]; then
-    exec "$here/with-display.sh" "$0" "$template" "$prefix" --on-display "$@"
-fi
-shift
-export WINEPREFIX=$prefix E2E_PREFIX=$prefix
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$here/wine-env.sh"
+on_private_display "$0" "$template" "$prefix" "$@"
+wine_env "$prefix"
+export E2E_PREFIX=$prefix
 stop_wine() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true

@@ -14,6 +14,7 @@ E2E_HELPER=$E2E_BUILD/e2e_helper.exe
 E2E_DESKTOP=velkari
 E2E_DESKTOP_SIZE=${E2E_DESKTOP_SIZE:-1024x768}
 E2E_POLL_SECONDS=${E2E_POLL_SECONDS:-60}
+source "$E2E_KIT/../wine-env.sh"
 
 E2E_NAME=
 E2E_OUT=
@@ -41,9 +42,7 @@ e2e_begin() {
     fi
     rm -rf "$E2E_OUT"
     mkdir -p "$E2E_OUT"
-    export WINEPREFIX=$E2E_PREFIX
-    export WINEDEBUG=${WINEDEBUG:--all}
-    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+    wine_env "$E2E_PREFIX"
     [ -n "${DISPLAY:-}" ] || e2e_fail "no X display; run under tools/lib/with-display.sh"
     [ -f "$E2E_HELPER" ] || e2e_fail "missing $E2E_HELPER; build the windows preset first"
     trap e2e_end EXIT
