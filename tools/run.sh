@@ -44,7 +44,7 @@ fi
 export E2E_BUILD=$PWD/build/windows
 export E2E_PREFIX=$E2E_BUILD/run-prefix
 source tools/lib/desktop/desktop.sh
-source tools/lib/desktop/velkari.sh
+source tools/lib/desktop/program.sh
 out=${pictures:-$E2E_BUILD/run}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
