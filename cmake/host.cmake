@@ -19,7 +19,7 @@ target_link_libraries(velkari_core PUBLIC velkari_standin)
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
-add_subdirectory(tools/resgen)
+add_subdirectory(tools/lib/resgen)
 add_subdirectory(tests/host)
 # The host tests check that the generator still writes the committed icon and banner files.
 target_compile_definitions(velkari_host_tests PRIVATE VELKARI_RESGEN="$<TARGET_FILE:resgen>"

@@ -17,10 +17,10 @@ set(VELKARI_PACKAGE ${CMAKE_BINARY_DIR}/Velkari-${PROJECT_VERSION}-${VELKARI_PAC
 set(package_inputs ${PROJECT_SOURCE_DIR}/packaging/README.txt
     ${PROJECT_SOURCE_DIR}/packaging/LICENSE.txt)
 add_custom_command(OUTPUT ${VELKARI_PACKAGE}
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/make-package.sh ${VELKARI_PACKAGE}
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/lib/make-package.sh ${VELKARI_PACKAGE}
         $<TARGET_FILE:Velkari> ${package_inputs} ${PROJECT_VERSION} ${arch_text}
         ${VELKARI_PACKAGE_EPOCH}
-    DEPENDS Velkari ${package_inputs} ${PROJECT_SOURCE_DIR}/tools/make-package.sh
+    DEPENDS Velkari ${package_inputs} ${PROJECT_SOURCE_DIR}/tools/lib/make-package.sh
     COMMENT "Packaging ${VELKARI_PACKAGE}"
     VERBATIM)
 add_custom_target(velkari_package ALL DEPENDS ${VELKARI_PACKAGE})

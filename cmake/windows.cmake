@@ -72,12 +72,12 @@ endif()
 # Every test that runs under Wine has a private prefix of its own inside the build tree, made
 # afresh for each run as a copy of one template prefix (a prefix holds both loaders, so the
 # 64-bit tree shares the 32-bit tree's template), with its own wineserver and X display:
-# the tests run side by side (tools/wine-test.sh). velkari_wine_test(NAME COMMAND [ARGS...])
+# the tests run side by side (tools/lib/wine-test.sh). velkari_wine_test(NAME COMMAND [ARGS...])
 # adds one; COMMAND runs with WINEPREFIX, E2E_PREFIX and DISPLAY set.
 set(VELKARI_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template CACHE PATH
     "Wine prefix that the tests' prefixes are copied from")
 function(velkari_wine_test name)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-test.sh
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/lib/wine-test.sh
         ${VELKARI_WINE_TEMPLATE} ${CMAKE_BINARY_DIR}/wine/${name} ${ARGN})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
@@ -100,7 +100,7 @@ target_compile_options(gtest_win32_threads INTERFACE ${VELKARI_GTEST_THREADS})
 if(NOT VELKARI_PACKAGE_ARCH STREQUAL win32)
     set(VELKARI_SKIPPED_WINE_TESTS test_long_use test_tray_shell test_startup)
 endif()
-set(VELKARI_TEST_DIRS tools/simdriver tools/bench tests/win)
+set(VELKARI_TEST_DIRS tools/lib/simdriver tools/lib/bench tests/win)
 if(VELKARI_PACKAGE_ARCH STREQUAL win32)
     list(APPEND VELKARI_TEST_DIRS tests/e2e)
 endif()

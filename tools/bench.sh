@@ -4,7 +4,7 @@
 # Prints the exe's size by code, data and resources, and under Wine the time from process
 # start to its icons being in the tray and from a click's message to the driver's values
 # being written, each against a bare program built the same way that adds one tray icon and
-# writes one value (tools/bench/bare_tray.cpp), measured in turns in one run; medians of
+# writes one value (tools/lib/bench/bare_tray.cpp), measured in turns in one run; medians of
 # N starts (default 7, after one to warm up) and N x clicks (default 4 per start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,4 +64,4 @@ size_table i686-w64-mingw32-objdump "$build/bare_tray.exe" "bare program, 32-bit
 # ---- Speed ----
 echo
 echo "== Speed under $(wine --version) =="
-tools/with-display.sh tools/bench/speed.sh "$build" "$rounds" "$clicks"
+tools/lib/with-display.sh tools/lib/bench/speed.sh "$build" "$rounds" "$clicks"

@@ -33,18 +33,18 @@ if [ -z "${VELKARI_RUN_BUILT:-}" ]; then
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$(nproc)" --target Velkari simdriver e2e_helper
 fi
-if [ -z "${DISPLAY:-}" ] || { [ -n "$headless" ] && [ -z "${VELKARI_RUN_XVFB:-}" ]; }; then
+source tools/lib/wine-env.sh
+if [ -z "${DISPLAY:-}" ] || [ -n "$headless" ]; then
     args=(--os "$os" --headless)
     [ -n "$pictures" ] && args+=(--pictures "$pictures")
-    VELKARI_RUN_BUILT=1 VELKARI_RUN_XVFB=1 exec tools/with-display.sh "$0" "${args[@]}" \
-        ${extra[@]+"${extra[@]}"}
+    VELKARI_RUN_BUILT=1 on_private_display "$0" "${args[@]}" ${extra[@]+"${extra[@]}"}
 fi
 
 # The run has a prefix of its own, apart from the tests', and stops its wineserver at the end.
 export E2E_BUILD=$PWD/build/windows
 export E2E_PREFIX=$E2E_BUILD/run-prefix
-source tools/desktop/desktop.sh
-source tools/desktop/velkari.sh
+source tools/lib/desktop/desktop.sh
+source tools/lib/desktop/program.sh
 out=${pictures:-$E2E_BUILD/run}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)

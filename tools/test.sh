@@ -7,7 +7,7 @@
 # that failed.
 #
 # Every test runs once; one that drives the desktop with X input and fails runs once more
-# (tools/run-ctest.sh), and the output ends with the tests that passed only then.
+# (tools/lib/run-ctest.sh), and the output ends with the tests that passed only then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -52,14 +52,14 @@ pids+=($!)
 pids+=($!)
 # The prefix every Wine test's own prefix is copied from, made while the trees build (the
 # first test would make it otherwise). Both trees' tests share it.
-(phase wine-template tools/with-display.sh \
-    tools/wine-prefix.sh --template build/windows/wine-template) &
+(phase wine-template tools/lib/with-display.sh \
+    tools/lib/wine-prefix.sh --template build/windows/wine-template) &
 pids+=($!)
 (phase windows-build build windows &&
-    phase windows-tests tools/run-ctest.sh windows "$retried" -j "$wine_jobs") &
+    phase windows-tests tools/lib/run-ctest.sh windows "$retried" -j "$wine_jobs") &
 pids+=($!)
 (phase windows64-build build windows64 &&
-    phase windows64-tests tools/run-ctest.sh windows64 "$retried" -j "$wine_jobs") &
+    phase windows64-tests tools/lib/run-ctest.sh windows64 "$retried" -j "$wine_jobs") &
 pids+=($!)
 trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
 status=0

@@ -1,6 +1,6 @@
 # The end-to-end cases' own checks (sourced, bash), on top of the desktop kit: registry values,
 # where a dialog stands and which template it is.
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/desktop/desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/desktop/desktop.sh"
 
 # e2e_expect_reg KEY VALUE TYPE NUMBER: the value holds that 32-bit number with that type.
 e2e_expect_reg() {

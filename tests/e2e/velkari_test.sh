@@ -14,7 +14,7 @@ source "$(dirname "$0")/lib.sh"
 case=${1:?usage: velkari_test.sh CASE}
 e2e_begin "velkari-$case"
 
-source "$(dirname "$0")/velkari.sh"
+source "$(dirname "$0")/velkari_checks.sh"
 
 begin_case() {
     e2e_start_desktop

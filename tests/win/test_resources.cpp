@@ -2,7 +2,7 @@
 // resources exist and in which language, the dialog templates byte by byte against their
 // tables, the radio groups of real dialogs made from them, the icons, the banner and the
 // version block. What each icon id and the banner show is compared with what the picture
-// generator (tools/resgen, built into this test) draws for that state.
+// generator (tools/lib/resgen, built into this test) draws for that state.
 #include "resgen/resgen.h"
 #include "resources/resource_ids.h"
 

@@ -6,10 +6,9 @@
 set -euo pipefail
 build=$(cd "$1" && pwd) rounds=$2 clicks=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/wine-env.sh"
 # The tests give it a prefix of its own; run by hand it has one in the build tree.
-export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+wine_env "${WINEPREFIX:-$build/wineprefix}"
 "$here/wine-prefix.sh" "$WINEPREFIX"
 cleanup() {
     wine "$build/simdriver.exe" remove >/dev/null 2>&1 || true

@@ -11,8 +11,8 @@
 # records what it holds and is made again when that has changed (a new Wine, a linked file
 # written through a copy).
 set -euo pipefail
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$(dirname "$0")/wine-env.sh"
+wine_env
 template= prefix=
 case ${1:-} in
 --template) template=${2:?--template needs a directory} ;;

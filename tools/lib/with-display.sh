@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a private virtual X display (Xvfb), stopped afterwards however the
-# command ends.
+# command ends. The command alone is told that the display is its own (VELKARI_DISPLAY_OWNER:
+# this script's process, its parent, and the command's name), as wine-env.sh's
+# on_private_display asks.
 set -euo pipefail
 # Xvfb picks a free display number itself and reports it once it accepts connections, so two
 # of these started at the same moment never share one server.
@@ -16,4 +18,4 @@ for _ in $(seq 200); do
 done
 [ -s "$ready" ] || { echo "with-display.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(tr -d '[:space:]' <"$ready")
-"$@"
+VELKARI_DISPLAY_OWNER="$$ $1" "$@"

@@ -7,13 +7,14 @@
 # (the program, the desktop, the prefix's wineserver) however the script ends.
 
 E2E_KIT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_ROOT=$(cd "$E2E_KIT/../.." && pwd)
+E2E_ROOT=$(cd "$E2E_KIT/../../.." && pwd)
 E2E_BUILD=${E2E_BUILD:-$E2E_ROOT/build/windows}
 E2E_PREFIX=${E2E_PREFIX:-$E2E_BUILD/e2e-prefix}
 E2E_HELPER=$E2E_BUILD/e2e_helper.exe
 E2E_DESKTOP=velkari
 E2E_DESKTOP_SIZE=${E2E_DESKTOP_SIZE:-1024x768}
 E2E_POLL_SECONDS=${E2E_POLL_SECONDS:-60}
+source "$E2E_KIT/../wine-env.sh"
 
 E2E_NAME=
 E2E_OUT=
@@ -41,10 +42,8 @@ e2e_begin() {
     fi
     rm -rf "$E2E_OUT"
     mkdir -p "$E2E_OUT"
-    export WINEPREFIX=$E2E_PREFIX
-    export WINEDEBUG=${WINEDEBUG:--all}
-    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-    [ -n "${DISPLAY:-}" ] || e2e_fail "no X display; run under tools/with-display.sh"
+    wine_env "$E2E_PREFIX"
+    [ -n "${DISPLAY:-}" ] || e2e_fail "no X display; run under tools/lib/with-display.sh"
     [ -f "$E2E_HELPER" ] || e2e_fail "missing $E2E_HELPER; build the windows preset first"
     trap e2e_end EXIT
     # Interrupted or told to stop, the cleanup still runs.
@@ -125,7 +124,7 @@ e2e_start_desktop() {
 # e2e_prepare_desktop: the prefix and its desktop settings, without starting the desktop: the
 # first Windows program started afterwards brings it up.
 e2e_prepare_desktop() {
-    "$E2E_ROOT/tools/wine-prefix.sh" "$E2E_PREFIX"
+    "$E2E_ROOT/tools/lib/wine-prefix.sh" "$E2E_PREFIX"
     if [ ! -f "$E2E_PREFIX/.e2e-desktop" ]; then
         local size=$E2E_DESKTOP_SIZE
         cat >"$E2E_OUT/desktop.reg" <<EOF

@@ -1,6 +1,6 @@
 # Velkari's end-to-end checks and the steps a user takes (sourced after lib.sh): the driver's
 # values as the cases set and expect them, the icons, dialogs and quit.
-source "$E2E_ROOT/tools/desktop/velkari.sh"
+source "$E2E_ROOT/tools/lib/desktop/program.sh"
 
 # Values as the driver would have left them before Velkari starts.
 # preset KEY NAME NUMBER: the number in 4 bytes, of the type the driver's format uses.

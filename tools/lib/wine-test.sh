@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one test under Wine on its own: wine-test.sh TEMPLATE PREFIX COMMAND [ARGS...]
-# in PREFIX made afresh as a copy of TEMPLATE (tools/wine-prefix.sh), with a wineserver of its
+# in PREFIX made afresh as a copy of TEMPLATE (tools/lib/wine-prefix.sh), with a wineserver of its
 # own, on a private X display of its own (even when one is set), so that tests run side by side
 # without meeting in the registry, the notification area or the screen. WINEPREFIX, E2E_PREFIX
 # and DISPLAY are set for COMMAND; the prefix's wineserver is stopped however it ends.
@@ -8,13 +8,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 template=${1:?usage: wine-test.sh TEMPLATE PREFIX COMMAND [ARGS...]} prefix=${2:?no prefix}
 shift 2
-if [ "${1:-}" != --on-display ]; then
-    exec "$here/with-display.sh" "$0" "$template" "$prefix" --on-display "$@"
-fi
-shift
-export WINEPREFIX=$prefix E2E_PREFIX=$prefix
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$here/wine-env.sh"
+on_private_display "$0" "$template" "$prefix" "$@"
+wine_env "$prefix"
+export E2E_PREFIX=$prefix
 stop_wine() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true

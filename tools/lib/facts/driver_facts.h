@@ -1,7 +1,7 @@
 // The display driver as the tests know it, each fact written here once and on its own rather
 // than taken from the product: its value names and numbers by platform family and generation,
 // the keys it keeps them in, and the release classes of its driver file. The host, Wine and
-// fuzz tests all read them from here.
+// fuzz tests all read them from here, and the simulated driver lays them out.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -6,7 +6,7 @@
 # other test runs exactly once. Non-zero when a test failed once without that label, or
 # twice with it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 preset=$1 retried_file=$2
 shift 2
 build=build/$preset
