@@ -76,6 +76,23 @@ class Discovery : public testing::Test {
     }
 };
 
+// A lower-case word with each of its letters in upper case (accepted), and with each letter,
+// in either case, replaced by its neighbours in the character set (refused).
+void AddLetterByLetter(const std::string& word, std::vector<std::pair<std::string, bool>>& cases) {
+    for (size_t i = 0; i < word.size(); i++) {
+        const char upper = (char)(word[i] - 'a' + 'A');
+        std::string one = word;
+        one[i] = upper;
+        cases.push_back({one, true});
+        for (char letter : {word[i], upper})
+            for (int step : {-1, 1}) {
+                std::string beside = word;
+                beside[i] = (char)(letter + step);
+                cases.push_back({beside, false});
+            }
+    }
+}
+
 // ---- Windows 95/98/Me ----
 
 struct DriverValueCase {
@@ -216,18 +233,7 @@ TEST_F(Discovery, Win9xDisplayWordLetterByLetter) {
         {"Displa", false},   {"Displayy", true}, // the first seven characters decide
         {"XDisplay", false}, {"", false},
     };
-    const std::string word = "display";
-    for (size_t i = 0; i < word.size(); i++) {
-        std::string upper = word;
-        upper[i] = (char)(upper[i] - 'a' + 'A');
-        cases.push_back({upper, true});
-        for (char letter : {word[i], (char)(word[i] - 'a' + 'A')})
-            for (int step : {-1, 1}) {
-                std::string beside = word;
-                beside[i] = (char)(letter + step);
-                cases.push_back({beside, false});
-            }
-    }
+    AddLetterByLetter("display", cases);
     for (const auto& [text, accepted] : cases) {
         SCOPED_TRACE(text);
         fake::Reset();
@@ -257,23 +263,10 @@ TEST_F(Discovery, Win9xDescriptionMatch) {
     for (const auto& c : cases)
         all.push_back({c.description, c.matches});
     // Every letter of both names in either case, and not with a letter's neighbours.
-    for (const std::string word : {"geforce", "quadro"}) {
-        std::string upper = word;
-        for (char& c : upper)
-            c = (char)(c - 'a' + 'A');
-        all.push_back({"NVIDIA " + upper, true});
-        for (size_t i = 0; i < word.size(); i++) {
-            std::string one = word;
-            one[i] = upper[i];
-            all.push_back({one, true});
-            for (char letter : {word[i], upper[i]})
-                for (int step : {-1, 1}) {
-                    std::string beside = word;
-                    beside[i] = (char)(letter + step);
-                    all.push_back({beside, false});
-                }
-        }
-    }
+    all.push_back({"NVIDIA GEFORCE", true});
+    all.push_back({"NVIDIA QUADRO", true});
+    AddLetterByLetter("geforce", all);
+    AddLetterByLetter("quadro", all);
     for (const auto& [description, matches] : all) {
         SCOPED_TRACE(description);
         fake::Reset();
