@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every tree (host, fuzz, windows, windows64) and runs every test; non-zero on any
 # failure. What does not depend on each other runs side by side: the Wine template prefix
-# beside the builds (on few processors the 32-bit tree first, then the others one at a time),
+# beside the builds (on few processors the 32-bit tree first, alone, then the others),
 # each tree's tests as soon as its build is done (the short fuzz run beside the Wine tests).
 # Each phase writes its output to build/test-logs/PHASE.log; the tests' output is shown at the
 # end, with each phase's time, and the output of a build that failed.
@@ -65,24 +65,21 @@ if [ "$jobs" -ge 8 ]; then
     done
 else
     # On a few processors, builds side by side only share them, and each ends late. The
-    # 32-bit tree is built first, alone: its Wine tests take longest, and as they wait far more
-    # than they compute, the other trees are built one after another beside them.
+    # 32-bit tree is built first, alone: its Wine tests take longest; the other trees are
+    # built beside them.
     (
-        side=() status=0
-        if phase windows-build build windows; then
+        windows_built=0
+        phase windows-build build windows || windows_built=1
+        side=()
+        if [ "$windows_built" -eq 0 ]; then
             wine_tests windows &
             side+=($!)
-        else
-            status=1
         fi
-        if phase fuzz-build build fuzz; then
-            phase fuzz-run fuzz_run &
+        for chain in fuzz_chain host_chain windows64_chain; do
+            "$chain" &
             side+=($!)
-        else
-            status=1
-        fi
-        host_chain || status=1
-        windows64_chain || status=1
+        done
+        status=$windows_built
         for pid in "${side[@]}"; do
             wait "$pid" || status=1
         done

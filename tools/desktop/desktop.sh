@@ -91,10 +91,18 @@ e2e_split() {
 # e2e_helper ARGS...: the helper's answer in the desktop: its records on stdout without CRs,
 # its exit code. One helper process answers them all in turn (e2e_helper serve), as starting a
 # Wine process costs more than most questions take; it is started on the first question, and
-# again after a wineserver that ended took it down. Arguments with a tab or a line feed, which
-# a question cannot hold, go to a helper of their own.
+# again after a wineserver that ended took it down. A question has a helper of its own until
+# the desktop's X window has been seen (a helper that joins the desktop as it is being made,
+# and lives on, can leave the desktop with no X window when it is made again after the
+# wineserver ended), when it makes windows (which would leave a lasting helper's thread with
+# the desktop's activation), or when its arguments hold a tab or a line feed.
 e2e_helper() {
-    local arg
+    local arg own=
+    case ${1:-} in match-dialog | churn) own=1 ;; esac
+    if [ -n "$own" ] || [ -z "$E2E_X_DESKTOP" ]; then
+        e2e_helper_once "$@"
+        return
+    fi
     for arg in "$@"; do
         case $arg in *$'\t'* | *$'\n'*)
             e2e_helper_once "$@"
