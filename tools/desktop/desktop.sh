@@ -147,6 +147,9 @@ e2e_helper_ask() {
     done <>"$dir/out"
     printf 'e2e_helper: no answer to "%s" in %s s\n' "$*" "$E2E_POLL_SECONDS" \
         >>"$E2E_OUT/helper.log"
+    # A late answer would be read as the next question's: the next one has a new helper.
+    kill "$(<"$dir/pid")" 2>/dev/null || true
+    rm -f "$dir/pid"
     return 2
 }
 
