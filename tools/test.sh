@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds every tree (host, fuzz, windows, windows64) and runs every test; non-zero on any
-# failure. What does not depend on each other runs side by side: the four builds and the Wine
-# template prefix at first, then each tree's tests as soon as its build is done (the short
-# fuzz run beside the Wine tests). Each phase writes its output to build/test-logs/PHASE.log;
-# the tests' output is shown at the end, with each phase's time, and the output of a build
-# that failed.
+# failure. What does not depend on each other runs side by side: the Wine template prefix
+# beside the builds (on few processors the 32-bit tree first, alone, then the others),
+# each tree's tests as soon as its build is done (the short fuzz run beside the Wine tests).
+# Each phase writes its output to build/test-logs/PHASE.log; the tests' output is shown at the
+# end, with each phase's time, and the output of a build that failed.
 #
 # Every test runs once; one that drives the desktop with X input and fails runs once more
 # (tools/lib/run-ctest.sh), and the output ends with the tests that passed only then.
@@ -46,21 +46,47 @@ build() { # PRESET
 fuzz_run() { tools/fuzz.sh -max_total_time=20; }
 
 pids=()
-(phase host-build build host && phase host-tests ctest --preset host -j "$jobs") &
-pids+=($!)
-(phase fuzz-build build fuzz && phase fuzz-run fuzz_run) &
-pids+=($!)
-# The prefix every Wine test's own prefix is copied from, made while the trees build (the
-# first test would make it otherwise). Both trees' tests share it.
+# The Wine template prefix every Wine test's own prefix is copied from, made while the trees
+# build (the first test would make it otherwise). Both trees' tests share it.
 (phase wine-template tools/lib/with-display.sh \
     tools/lib/wine-prefix.sh --template build/windows/wine-template) &
 pids+=($!)
-(phase windows-build build windows &&
-    phase windows-tests tools/lib/run-ctest.sh windows "$retried" -j "$wine_jobs") &
-pids+=($!)
-(phase windows64-build build windows64 &&
-    phase windows64-tests tools/lib/run-ctest.sh windows64 "$retried" -j "$wine_jobs") &
-pids+=($!)
+# Each tree's tests as soon as its build is done; the short fuzz run beside what follows it.
+wine_tests() { phase "$1-tests" tools/lib/run-ctest.sh "$1" "$retried" -j "$wine_jobs"; }
+windows_chain() { phase windows-build build windows && wine_tests windows; }
+windows64_chain() { phase windows64-build build windows64 && wine_tests windows64; }
+host_chain() { phase host-build build host && phase host-tests ctest --preset host -j "$jobs"; }
+fuzz_chain() { phase fuzz-build build fuzz && phase fuzz-run fuzz_run; }
+if [ "$jobs" -ge 8 ]; then
+    # Processors enough for every build at once.
+    for chain in host_chain fuzz_chain windows_chain windows64_chain; do
+        "$chain" &
+        pids+=($!)
+    done
+else
+    # On a few processors, builds side by side only share them, and each ends late. The
+    # 32-bit tree is built first, alone: its Wine tests take longest; the other trees are
+    # built beside them.
+    (
+        windows_built=0
+        phase windows-build build windows || windows_built=1
+        side=()
+        if [ "$windows_built" -eq 0 ]; then
+            wine_tests windows &
+            side+=($!)
+        fi
+        for chain in fuzz_chain host_chain windows64_chain; do
+            "$chain" &
+            side+=($!)
+        done
+        status=$windows_built
+        for pid in "${side[@]}"; do
+            wait "$pid" || status=1
+        done
+        exit $status
+    ) &
+    pids+=($!)
+fi
 trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
 status=0
 for pid in "${pids[@]}"; do
