@@ -62,7 +62,7 @@ e2e_end() {
     if [ "$status" -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
         import -window root "$E2E_OUT/failure.png" 2>/dev/null &&
             e2e_log "screen at failure: $E2E_OUT/failure.png"
-        e2e_helper_once windows >"$E2E_OUT/failure-windows.txt" 2>/dev/null || true
+        e2e_helper windows >"$E2E_OUT/failure-windows.txt" 2>/dev/null || true
     fi
     WINEPREFIX=$E2E_PREFIX wineserver -k 2>/dev/null || true
     local pid
@@ -87,69 +87,10 @@ e2e_split() {
     mapfile -t -d $'\t' "$1" < <(printf '%s' "$2")
 }
 
-# e2e_helper ARGS...: the helper's answer in the desktop: its records on stdout without CRs,
-# its exit code. One helper process answers them all in turn (e2e_helper serve), as starting a
-# Wine process costs more than most questions take; it is started on the first question, and
-# again after a wineserver that ended took it down. A question has a helper of its own until
-# the desktop's X window has been seen (a helper that joins the desktop as it is being made,
-# and lives on, can leave the desktop with no X window when it is made again after the
-# wineserver ended), when it makes windows (which would leave a lasting helper's thread with
-# the desktop's activation), or when its arguments hold a tab or a line feed.
+# e2e_helper ARGS...: runs the helper in the desktop; its records on stdout without CRs.
 e2e_helper() {
-    local arg own=
-    case ${1:-} in match-dialog | churn) own=1 ;; esac
-    if [ -n "$own" ] || [ -z "$E2E_X_DESKTOP" ]; then
-        e2e_helper_once "$@"
-        return
-    fi
-    for arg in "$@"; do
-        case $arg in *$'\t'* | *$'\n'*)
-            e2e_helper_once "$@"
-            return
-            ;;
-        esac
-    done
-    # One question at a time, from the script and from what it runs in the background.
-    {
-        flock 9
-        e2e_helper_ask "$@"
-    } 9>>"$E2E_OUT/helper.lock"
-}
-e2e_helper_once() {
     wine "$E2E_HELPER" "$@" 2>>"$E2E_OUT/helper.log" | tr -d '\r'
     return "${PIPESTATUS[0]}"
-}
-e2e_helper_ask() {
-    local dir=$E2E_OUT/helper pid=
-    [ -f "$dir/pid" ] && pid=$(<"$dir/pid")
-    if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
-        rm -rf "$dir"
-        mkdir -p "$dir"
-        mkfifo "$dir/in" "$dir/out"
-        # The helper holds both pipes open both ways, so that neither end waits for the other
-        # to open them, nor sees an end between questions; they are open before it starts, or
-        # a question written meanwhile would be lost with the pipe's last reader.
-        {
-            wine "$E2E_HELPER" serve <&7 >&8 7<&- 8>&- 9>&- 2>>"$E2E_OUT/helper.log" &
-            echo $! >"$dir/pid"
-        } 7<>"$dir/in" 8<>"$dir/out"
-    fi
-    local IFS=$'\t' line
-    printf '%s\n' "$*" 1<>"$dir/in"
-    # An answer ends with its exit code; a helper that ended meanwhile gives none.
-    while IFS= read -r -t "$E2E_POLL_SECONDS" line; do
-        line=${line//$'\r'/}
-        if [[ $line == $'\x1e'* ]]; then
-            return "${line#$'\x1e'}"
-        fi
-        printf '%s\n' "$line"
-    done <>"$dir/out"
-    printf 'e2e_helper: no answer to "%s" in %s s\n' "$*" "$E2E_POLL_SECONDS" \
-        >>"$E2E_OUT/helper.log"
-    # A late answer would be read as the next question's: the next one has a new helper.
-    kill "$(<"$dir/pid")" 2>/dev/null || true
-    rm -f "$dir/pid"
-    return 2
 }
 
 # e2e_poll SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails the test with WHAT

@@ -685,12 +685,14 @@ const Command commands[] = {
     {"program-facts", [](int, char**) { return ProgramFacts(); }},
 };
 
-int Run(int argc, char** argv) {
+} // namespace
+
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::string names;
         for (const Command& command : commands)
             names += (names.empty() ? "" : "|") + std::string(command.name);
-        return Fail("usage: e2e_helper %s|serve ...", names.c_str());
+        return Fail("usage: e2e_helper %s ...", names.c_str());
     }
     for (const Command& command : commands) {
         if (std::strcmp(argv[1], command.name) == 0) {
@@ -700,69 +702,4 @@ int Run(int argc, char** argv) {
         }
     }
     return Fail("unknown command %s", argv[1]);
-}
-
-// serve: the same commands, one a line on the standard input with its arguments separated by
-// tabs, each answer followed by a line of its own, "\x1e" and the exit code: one Wine process
-// answers all of a script's questions, where starting one costs more than most questions take.
-// A thread reads the questions; this one answers them, and dispatches its messages in between
-// as a thread that has made windows must.
-DWORD servingThread;
-HANDLE answered;
-char question[32768];
-
-DWORD WINAPI ReadQuestions(void*) {
-    while (std::fgets(question, sizeof question, stdin)) {
-        PostThreadMessageA(servingThread, WM_APP, 0, 0);
-        WaitForSingleObject(answered, INFINITE);
-    }
-    PostThreadMessageA(servingThread, WM_QUIT, 0, 0);
-    return 0;
-}
-
-int Answer(char* line) {
-    size_t length = std::strlen(line);
-    if (length == 0 || line[length - 1] != '\n')
-        return Fail("a question must fit in %s characters", "32767");
-    line[length - 1] = 0;
-    std::vector<char*> argv(1, (char*)"e2e_helper");
-    for (char* field = line;; ++field) {
-        argv.push_back(field);
-        field = std::strchr(field, '\t');
-        if (!field)
-            break;
-        *field = 0;
-    }
-    if (std::strcmp(argv[1], "serve") == 0)
-        return Fail("already serving");
-    argv.push_back(NULL);
-    return Run((int)argv.size() - 1, argv.data());
-}
-
-int Serve() {
-    servingThread = GetCurrentThreadId();
-    MSG message;
-    PeekMessageA(&message, NULL, WM_USER, WM_USER, PM_NOREMOVE); // the queue, before a post
-    answered = CreateEventA(NULL, FALSE, FALSE, NULL);
-    if (!answered || !CreateThread(NULL, 0, ReadQuestions, NULL, 0, NULL))
-        return Fail("cannot start serving");
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
-        if (message.hwnd == NULL && message.message == WM_APP) {
-            std::printf("\x1e%d\n", Answer(question));
-            std::fflush(stdout);
-            SetEvent(answered);
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return 0;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "serve") == 0)
-        return Serve();
-    return Run(argc, argv);
 }
