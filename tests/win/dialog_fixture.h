@@ -181,8 +181,15 @@ class SettingsDialog : public support::ProgramFixture {
                                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         if (other == nullptr)
             return false;
-        SetForegroundWindow(other);
-        bool gone = support::WaitForWindowGone(dialog);
+        // The dialog may still be on its way to the foreground when the other window takes it,
+        // and then ends up in front of it: take the foreground again until the dialog is gone.
+        bool gone = support::WaitUntil([&] {
+            if (!IsWindow(dialog))
+                return true;
+            if (GetForegroundWindow() != other)
+                SetForegroundWindow(other);
+            return false;
+        });
         DestroyWindow(other);
         return gone;
     }
