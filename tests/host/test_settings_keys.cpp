@@ -68,6 +68,20 @@ class Discovery : public testing::Test {
         OsFamily = family;
         DiscoverSettingsKeys();
     }
+    // Class keys at instances 0, 1, 2 and 5, the first candidate as `first` makes it, then a
+    // second, usable one in the adapter's device naming instance 2: discovery must end on
+    // `instance` (2 when the first fails a check, 0 when the instance scan decides).
+    void DiscoverPastFirstCandidate(const std::function<void()>& first, const char* secondInstance,
+                                    const char* secondDescription, int instance) {
+        fake::Reset();
+        for (int classInstance : {0, 1, 2, 5})
+            AddClassKeys(classInstance);
+        first();
+        AddPciInstance(Adapter, secondInstance, secondDescription, "Display\\0002");
+        Discover(Win9x);
+        EXPECT_EQ(Direct3DKeyPath, D3D(instance));
+        EXPECT_EQ(OpenGLKeyPath, Ogl(instance));
+    }
     std::vector<std::string> OpenedPaths() {
         std::vector<std::string> paths;
         for (const fake::RegCall& open : fake::RegCalls("RegOpenKeyExA"))
@@ -385,14 +399,7 @@ TEST_F(Discovery, Win9xInstanceSearchGoesOnPastEachFailingCheck) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.check);
-        fake::Reset();
-        for (int instance : {0, 1, 2, 5})
-            AddClassKeys(instance);
-        c.make();
-        AddPciInstance(Adapter, "000900", "Quadro", "Display\\0002");
-        Discover(Win9x);
-        EXPECT_EQ(Direct3DKeyPath, D3D(c.instance));
-        EXPECT_EQ(OpenGLKeyPath, Ogl(c.instance));
+        DiscoverPastFirstCandidate(c.make, "000900", "Quadro", c.instance);
         bool secondOpened = false;
         for (const std::string& path : OpenedPaths())
             secondOpened |= path.find("000900") != std::string::npos;
@@ -432,14 +439,7 @@ TEST_F(Discovery, Win9xDeviceSearchGoesOnPastEachFailingCheck) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.check);
-        fake::Reset();
-        for (int instance : {0, 1, 2, 5})
-            AddClassKeys(instance);
-        c.make();
-        AddPciInstance(Adapter, "000800", "GeForce", "Display\\0002");
-        Discover(Win9x);
-        EXPECT_EQ(Direct3DKeyPath, D3D(c.instance));
-        EXPECT_EQ(OpenGLKeyPath, Ogl(c.instance));
+        DiscoverPastFirstCandidate(c.make, "000800", "GeForce", c.instance);
     }
 }
 
