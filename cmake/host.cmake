@@ -6,6 +6,9 @@ if(VELKARI_SANITIZE)
         -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
 endif()
+# Line tables are all that the sanitizers' reports and a debugger's backtrace need; full debug
+# information would cost a fifth of the tree's compile time.
+add_compile_options(-g1)
 
 file(GLOB VELKARI_STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/platform/*.cpp)
 add_library(velkari_standin STATIC ${VELKARI_STANDIN_SOURCES})

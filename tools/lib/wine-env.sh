@@ -1,6 +1,7 @@
 # The environment every script here runs Wine in (sourced, bash), set in this one place: a
 # private prefix, no debug output, no Mono or Gecko installer (their prompts would hold up a run
-# that nobody watches), and a private X display. WINEARCH is left to Wine: its default prefix
+# that nobody watches), no menu builder (it writes the host's menus, at a cost each time a prefix
+# starts), and a private X display. WINEARCH is left to Wine: its default prefix
 # holds both loaders, which the 32-bit and the 64-bit trees share.
 
 WINE_ENV_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -10,7 +11,7 @@ WINE_ENV_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 wine_env() {
     [ $# -eq 0 ] || export WINEPREFIX=$1
     export WINEDEBUG=${WINEDEBUG:--all}
-    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 }
 
 # on_private_display SCRIPT ARGS...: returns when this script already runs on an X display that
