@@ -4,7 +4,7 @@
 #   can, the desktop's X window is found again and again, at the same place (walking the window
 #   tree meets windows that vanish under it, which once ended a case on an X error);
 # - at what is gone or missing: a window is gone, or a value missing, only by a look that sees
-#   the task bar or the key;
+#   the task bar or the key; values read together come back one answer each, in order;
 # - at a task bar that is not there: icons looked for then are no answer, and a wait for them
 #   lasts until it is back.
 set -euo pipefail
@@ -42,6 +42,16 @@ e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue
     e2e_fail "a key that is not there read as a missing value"
 ! (answering_nothing e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue 2>/dev/null) ||
     e2e_fail "no answer read as a missing value"
+# Several values in one question: one answer each, in the order asked; fewer answers fail.
+explorer='HKCU\Software\Wine\Explorer'
+e2e_reg "$explorer" NoSuchValue "$explorer" Desktop
+desktop_hex=$(printf '%s\0' "$E2E_DESKTOP" | od -An -tx1 | tr -d ' \n')
+[ "${#E2E_REGS[@]}" = 2 ] && [ "${E2E_REGS[0]}" = missing ] &&
+    [ "${E2E_REGS[1]}" = "sz $desktop_hex" ] ||
+    e2e_fail "two values read as [${E2E_REGS[*]}], expected [missing sz $desktop_hex]"
+answering_once() { (e2e_helper() { echo missing-value; } && "$@"); }
+! (answering_once e2e_reg "$explorer" NoSuchValue "$explorer" Desktop 2>/dev/null) ||
+    e2e_fail "one answer read as two"
 
 # The task bar hidden, then shown again after a while.
 probe=$E2E_BUILD/tray_probe.exe

@@ -2,12 +2,20 @@
 # where a dialog stands and which template it is.
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib/desktop/desktop.sh"
 
-# e2e_expect_reg KEY VALUE TYPE NUMBER: the value holds that 32-bit number with that type.
+# e2e_expect_reg KEY VALUE TYPE NUMBER [KEY VALUE TYPE NUMBER...]: each value holds that 32-bit
+# number with that type; all are read in one question.
 e2e_expect_reg() {
-    local want
-    e2e_reg "$1" "$2"
-    want="$3 $(e2e_dword_hex "$4")"
-    [ "$E2E_REG" = "$want" ] || e2e_fail "$1\\$2 is \"$E2E_REG\", expected \"$want\" ($4)"
+    local pairs=() i=0 want
+    local args=("$@")
+    for ((i = 0; i < $#; i += 4)); do
+        pairs+=("${args[i]}" "${args[i + 1]}")
+    done
+    e2e_reg "${pairs[@]}"
+    for ((i = 0; i < $#; i += 4)); do
+        want="${args[i + 2]} $(e2e_dword_hex "${args[i + 3]}")"
+        [ "${E2E_REGS[i / 4]}" = "$want" ] || e2e_fail "${args[i]}\\${args[i + 1]} is" \
+            "\"${E2E_REGS[i / 4]}\", expected \"$want\" (${args[i + 3]})"
+    done
 }
 
 e2e_expect_reg_missing() {

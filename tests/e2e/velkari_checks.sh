@@ -16,9 +16,20 @@ preset_ogl_switch() { preset "$OGL_KEY" "$OGL_SWITCH" "$1"; }
 # reg_is KEY VALUE NUMBER: the value holds NUMBER with the type of the driver's format.
 reg_is() { e2e_reg "$1" "$2" && [ "$E2E_REG" = "$TYPE $(e2e_dword_hex "$3")" ]; }
 
-expect_d3d() { e2e_expect_reg "$D3D_KEY" "$1" "$TYPE" "$2"; }
-expect_ogl() { e2e_expect_reg "$OGL_KEY" "$1" "$TYPE" "$2"; }
-expect_ogl_switch() { e2e_expect_reg "$OGL_KEY" "$OGL_SWITCH" "$TYPE" "$1"; }
+# expect_values d3d|ogl VALUE NUMBER [d3d|ogl VALUE NUMBER...]: the driver's values, read together.
+expect_values() {
+    local args=() key
+    while [ $# -ge 3 ]; do
+        key=$D3D_KEY
+        [ "$1" = ogl ] && key=$OGL_KEY
+        args+=("$key" "$2" "$TYPE" "$3")
+        shift 3
+    done
+    e2e_expect_reg "${args[@]}"
+}
+expect_d3d() { expect_values d3d "$1" "$2"; }
+expect_ogl() { expect_values ogl "$1" "$2"; }
+expect_ogl_switch() { expect_values ogl "$OGL_SWITCH" "$1"; }
 
 # The numbers a mode stores from generation 12 on, as the kit tells them.
 mode_d3d_quality() {
@@ -31,16 +42,12 @@ mode_ogl_mode() {
 }
 # The driver's values of a mode: switch, companion, quality, mode.
 expect_mode_values() {
-    local mode=$1
-    if [ "$mode" -eq 0 ]; then
-        expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
-        expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
-    else
-        expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
-        expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_ON"
+    local mode=$1 switch=$D3D_SWITCH_OFF enable=$D3D_ENABLE_OFF
+    if [ "$mode" -ne 0 ]; then
+        switch=$D3D_SWITCH_ON enable=$D3D_ENABLE_ON
     fi
-    expect_d3d "$D3D_QUALITY" "$(mode_d3d_quality "$mode")"
-    expect_ogl "$OGL_MODE" "$(mode_ogl_mode "$mode")"
+    expect_values d3d "$D3D_SWITCH" "$switch" d3d "$D3D_ENABLE" "$enable" \
+        d3d "$D3D_QUALITY" "$(mode_d3d_quality "$mode")" ogl "$OGL_MODE" "$(mode_ogl_mode "$mode")"
 }
 MODE_ICON=("$IDI_MODE_NONE" "$IDI_MODE_2X" "$IDI_MODE_4X" "$IDI_MODE_QUINCUNX")
 
@@ -71,13 +78,12 @@ dialog_closed() { e2e_wait_no_window "$PID" '#32770' ""; }
 
 # expect_radios "CHECKED" ID...: among the radio buttons listed, exactly those CHECKED are.
 expect_radios() {
-    local checked=" $1 " id want
+    local checked=" $1 " id states=()
     shift
     for id in "$@"; do
-        want=0
-        [[ $checked == *" $id "* ]] && want=1
-        e2e_wait_check "$DIALOG" "$id" "$want"
+        [[ $checked == *" $id "* ]] && states+=("$id" 1) || states+=("$id" 0)
     done
+    e2e_wait_check "$DIALOG" "${states[@]}"
 }
 
 # expect_enabled ID STATE

@@ -33,20 +33,21 @@ case_win98_5() {
 
     e2e_click_icon $IDI_D3D_OFF 1
     wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_OFF"
-    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
-    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_ON"
-    expect_ogl_switch "$OGL_SWITCH_OFF"
+    expect_values d3d "$D3D_SWITCH" "$D3D_SWITCH_ON" \
+        d3d "$D3D_ENABLE" "$D3D_ENABLE_ON" \
+        ogl "$OGL_SWITCH" "$OGL_SWITCH_OFF"
 
     e2e_click_icon $IDI_OGL_OFF 1
     wait_icon_turns $IDI_OGL_OFF $IDI_OGL_ON "$IDI_D3D_ON"
-    expect_ogl_switch "$OGL_SWITCH_ON"
-    expect_ogl "$OGL_QUALITY" "$OGL_QUALITY_DEFAULT" # written as its default, being absent
-    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
+    # The OpenGL quality is written as its default, being absent.
+    expect_values ogl "$OGL_SWITCH" "$OGL_SWITCH_ON" \
+        ogl "$OGL_QUALITY" "$OGL_QUALITY_DEFAULT" \
+        d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
 
     e2e_click_icon $IDI_D3D_ON 1
     wait_icon_turns $IDI_D3D_ON $IDI_D3D_OFF "$IDI_OGL_ON"
-    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
-    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
+    expect_values d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF" \
+        d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
 
     open_dialog $IDI_OGL_ON $IDD_SETTINGS_GEN5
     expect_radios $IDC_QUALITY_1 "${OGL_RADIOS[@]}"
@@ -59,8 +60,8 @@ case_win98_5() {
     expect_radios $IDC_D3D_QUALITY_6 "${D3D_RADIOS_GEN5[@]}"
     e2e_poll 5 "the Direct3D quality" reg_is "$D3D_KEY" "$D3D_QUALITY" 6
     # Qualities leave the switches and the icons alone.
-    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
-    expect_ogl_switch "$OGL_SWITCH_ON"
+    expect_values d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF" \
+        ogl "$OGL_SWITCH" "$OGL_SWITCH_ON"
     wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
     exercise_autostart
     quit_with $IDI_OGL_ON $IDD_SETTINGS_GEN5 "$IDNO"
@@ -78,10 +79,11 @@ case_win98_6() {
 
     e2e_click_icon $IDI_D3D_OFF 1
     wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_ON"
-    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
-    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_ON"
-    expect_ogl_switch "$OGL_SWITCH_ON"
-    expect_ogl "$OGL_QUALITY" 2 # there already, so kept
+    # The OpenGL quality was there already, so it is kept.
+    expect_values d3d "$D3D_SWITCH" "$D3D_SWITCH_ON" \
+        d3d "$D3D_ENABLE" "$D3D_ENABLE_ON" \
+        ogl "$OGL_SWITCH" "$OGL_SWITCH_ON" \
+        ogl "$OGL_QUALITY" 2
 
     open_dialog $IDI_D3D_ON $IDD_SETTINGS_GEN6
     expect_radios $IDC_QUALITY_2 "${OGL_RADIOS[@]}"
@@ -112,10 +114,10 @@ case_nt40_6() {
 
     e2e_click_icon $IDI_OGL_OFF 1
     wait_icon_turns $IDI_OGL_OFF $IDI_OGL_ON ""
-    expect_ogl_switch "$OGL_SWITCH_ON"
-    expect_ogl "$OGL_QUALITY" "$OGL_QUALITY_DEFAULT"
-    expect_d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF"
-    expect_d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
+    expect_values ogl "$OGL_SWITCH" "$OGL_SWITCH_ON" \
+        ogl "$OGL_QUALITY" "$OGL_QUALITY_DEFAULT" \
+        d3d "$D3D_SWITCH" "$D3D_SWITCH_OFF" \
+        d3d "$D3D_ENABLE" "$D3D_ENABLE_OFF"
 
     open_dialog $IDI_OGL_ON $IDD_SETTINGS_GEN6
     expect_radios $IDC_QUALITY_1 "${OGL_RADIOS[@]}"
@@ -279,9 +281,9 @@ case_elsewhere() {
     e2e_click_icon $IDI_D3D_ON 1
     e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
     wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
-    expect_d3d "$D3D_SWITCH" 0
-    expect_d3d "$D3D_ENABLE" 0
-    expect_ogl_switch 1
+    expect_values d3d "$D3D_SWITCH" 0 \
+        d3d "$D3D_ENABLE" 0 \
+        ogl "$OGL_SWITCH" 1
     e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
     e2e_wait_exit 0
     wait_icons ""

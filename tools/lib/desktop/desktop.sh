@@ -430,12 +430,18 @@ e2e_in_view() {
     [ "$top" = "$1" ]
 }
 
-# e2e_check_state HWND ID: the control's check state (0, 1, 2) on stdout.
-e2e_check_state() {
-    e2e_control "$1" "$2"
-    printf '%s' "${E2E_CONTROL[10]}"
+# e2e_checks_are HWND ID STATE [ID STATE...]: each of those buttons has that check state (0, 1,
+# 2), by one look at the window's controls.
+e2e_checks_are() {
+    local hwnd=$1 listing
+    shift
+    listing=$(e2e_helper controls "$hwnd") || return 1
+    while [ $# -ge 2 ]; do
+        awk -F'\t' -v id="$1" -v state="$2" '$2 == id && $11 == state {found = 1}
+            END {exit !found}' <<<"$listing" || return 1
+        shift 2
+    done
 }
-e2e_check_is() { [ "$(e2e_check_state "$1" "$2")" = "$3" ]; }
 
 # e2e_message_box PID TITLE TEXT BUTTON: waits for a message box of the process with that
 # title, checks its text (line feeds written as \n), and answers it by clicking the button
@@ -457,19 +463,31 @@ e2e_window_gone() {
 
 # --- the registry --------------------------------------------------------------------------
 
-# e2e_reg KEY VALUE: E2E_REG is "TYPE HEX" of the value (hex bytes in stored order), or
-# "missing" when the key is there without it. A key that is not there, or no answer, fails the
+# e2e_reg KEY VALUE [KEY VALUE...]: E2E_REG is "TYPE HEX" of the value (hex bytes in stored
+# order), or "missing" when the key is there without it; E2E_REGS holds one such answer for each
+# pair, in order, all read in one question. A key that is not there, or no answer, fails the
 # test: a value is missing only from a key that was seen.
 E2E_REG=
+E2E_REGS=()
 e2e_reg() {
-    local record
-    record=$(e2e_helper reg-get "$1" "$2") ||
+    local records record pair=0 type hex
+    records=$(e2e_helper reg-get "$@") ||
         e2e_fail "cannot read $1\\$2: $(tail -n 2 "$E2E_OUT/helper.log")"
-    case $record in
-    value$'\t'*) E2E_REG=$(awk -F'\t' '{print $2, $4}' <<<"$record") ;;
-    missing-value) E2E_REG=missing ;;
-    *) e2e_fail "cannot read $1\\$2: the helper says \"$record\"" ;;
-    esac
+    E2E_REGS=()
+    while IFS= read -r record; do
+        case $record in
+        value$'\t'*)
+            IFS=$'\t' read -r _ type _ hex _ <<<"$record"
+            E2E_REGS+=("$type $hex")
+            ;;
+        missing-value) E2E_REGS+=(missing) ;;
+        *) e2e_fail "cannot read ${*:pair+1:1}\\${*:pair+2:1}: the helper says \"$record\"" ;;
+        esac
+        pair=$((pair + 2))
+    done <<<"$records"
+    [ "${#E2E_REGS[@]}" -eq $(($# / 2)) ] ||
+        e2e_fail "asked for $(($# / 2)) values, the helper gave ${#E2E_REGS[@]} answers"
+    E2E_REG=${E2E_REGS[0]}
 }
 
 # e2e_dword_hex NUMBER: the 4 bytes of a 32-bit number, least significant first, as hex.
@@ -490,7 +508,8 @@ e2e_cursor() {
     E2E_CURSOR_Y=${fields[6]}
 }
 
-# e2e_wait_check HWND ID STATE: polls until the button's check state is STATE.
+# e2e_wait_check HWND ID STATE [ID STATE...]: polls until each button's check state is STATE.
 e2e_wait_check() {
-    e2e_poll "$E2E_POLL_SECONDS" "control $2 to have check state $3" e2e_check_is "$@"
+    e2e_poll "$E2E_POLL_SECONDS" "controls of window $1 to have check states ${*:2}" \
+        e2e_checks_are "$@"
 }

@@ -551,25 +551,22 @@ const char* TypeName(DWORD type) {
     }
 }
 
-// reg-get KEY VALUE: "value TYPE SIZE HEX [TEXT]" (TEXT for strings), "missing-key" or
-// "missing-value".
-int RegGet(int argc, char** argv) {
-    if (argc != 2)
-        return Fail("reg-get KEY VALUE");
+// One pair's record of reg-get.
+int RegGetOne(const char* name, const char* value) {
     HKEY root;
     std::string subkey;
-    if (!SplitKey(argv[0], root, subkey))
-        return Fail("unknown root in %s", argv[0]);
+    if (!SplitKey(name, root, subkey))
+        return Fail("unknown root in %s", name);
     HKEY key;
     if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
         std::printf("missing-key\n");
         return 0;
     }
     DWORD type = 0, size = 0;
-    LONG status = RegQueryValueExA(key, argv[1], NULL, &type, NULL, &size);
+    LONG status = RegQueryValueExA(key, value, NULL, &type, NULL, &size);
     std::vector<unsigned char> data(size + 1, 0);
     if (status == ERROR_SUCCESS)
-        status = RegQueryValueExA(key, argv[1], NULL, &type, data.data(), &size);
+        status = RegQueryValueExA(key, value, NULL, &type, data.data(), &size);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         std::printf("missing-value\n");
@@ -581,6 +578,20 @@ int RegGet(int argc, char** argv) {
     if (type == REG_SZ || type == REG_EXPAND_SZ)
         std::printf("\t%s", Escape((const char*)data.data()).c_str());
     std::printf("\n");
+    return 0;
+}
+
+// reg-get KEY VALUE [KEY VALUE...]: for each pair, one record: "value TYPE SIZE HEX [TEXT]"
+// (TEXT for strings), "missing-key" or "missing-value". Several in one question, as a check of
+// the driver's values reads them together.
+int RegGet(int argc, char** argv) {
+    if (argc < 2 || argc % 2 != 0)
+        return Fail("reg-get KEY VALUE [KEY VALUE...]");
+    for (int pair = 0; pair < argc; pair += 2) {
+        int status = RegGetOne(argv[pair], argv[pair + 1]);
+        if (status != 0)
+            return status;
+    }
     return 0;
 }
 

@@ -88,27 +88,29 @@ sorted() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | paste -sd' '; }
 # driver_values: every anti-aliasing value of the driver's format for this platform family
 # and generation, one "NAME VALUE" line each (VALUE a number, or "absent").
 driver_values() {
-    local entry var key name have
+    local entry var pairs=() names=() i have
     for entry in "D3D_KEY:$D3D_SWITCH" "D3D_KEY:$D3D_ENABLE" "D3D_KEY:$D3D_QUALITY" \
         "OGL_KEY:$OGL_SWITCH" "OGL_KEY:$OGL_QUALITY" "OGL_KEY:$OGL_MODE"; do
         var=${entry%%:*}
-        key=${!var}
-        name=${entry#*:}
-        e2e_reg "$key" "$name"
-        have=$E2E_REG
+        pairs+=("${!var}" "${entry#*:}")
+        names+=("${entry#*:}")
+    done
+    e2e_reg "${pairs[@]}"
+    for i in "${!names[@]}"; do
+        have=${E2E_REGS[i]}
         if [ "$have" = missing ]; then
-            printf '%s absent\n' "$name"
+            printf '%s absent\n' "${names[i]}"
         elif [ "${#have}" -eq $((${#TYPE} + 9)) ]; then
             local hex=${have#* }
             # Stored least significant byte first.
             local number=$((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
             if ((number < 65536)); then
-                printf '%s %d\n' "$name" "$number"
+                printf '%s %d\n' "${names[i]}" "$number"
             else
-                printf '%s 0x%08X\n' "$name" "$number"
+                printf '%s 0x%08X\n' "${names[i]}" "$number"
             fi
         else
-            printf '%s %s\n' "$name" "$have"
+            printf '%s %s\n' "${names[i]}" "$have"
         fi
     done
 }
