@@ -2,9 +2,11 @@
 # tests/host/platform, with sanitizers, for fast exhaustive tests.
 option(VELKARI_SANITIZE "Build the host tree with AddressSanitizer and UBSan" ON)
 if(VELKARI_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+    # Without the dynamic-type check: the product has no classes for it to check, and in the
+    # tests' GoogleTest classes it costs a fifth of the compile time.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
         -fno-sanitize-recover=all)
-    add_link_options(-fsanitize=address,undefined)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 # Line tables are all that the sanitizers' reports and a debugger's backtrace need; full debug
 # information would cost a fifth of the tree's compile time.
