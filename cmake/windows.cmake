@@ -35,6 +35,8 @@ target_include_directories(velkari_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(velkari_core PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(velkari_core PRIVATE ${VELKARI_PRODUCT_FLAGS})
 target_link_libraries(velkari_core PUBLIC ${VELKARI_SYSTEM_LIBS})
+# The Windows headers, parsed once for every source of the product rather than once each.
+target_precompile_headers(velkari_core PRIVATE <windows.h> <shellapi.h>)
 
 # The product has its own entry point (src/app/entry.cpp) and links no start-up code and no
 # static run-time library: only the system DLLs' import libraries, and libgcc for any helper
@@ -52,6 +54,7 @@ set_source_files_properties(src/resources/velkari.rc PROPERTIES
 target_compile_definitions(Velkari PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(Velkari PRIVATE ${VELKARI_PRODUCT_FLAGS})
 target_link_libraries(Velkari PRIVATE velkari_core ${VELKARI_PRODUCT_LINK_LIBS})
+target_precompile_headers(Velkari REUSE_FROM velkari_core)
 set(VELKARI_PRODUCT_LINK_OPTIONS -nostdlib -s -Wl,-e,${VELKARI_ENTRY_SYMBOL}
     -Wl,--no-insert-timestamp
     -Wl,--major-os-version,${VELKARI_OS_MAJOR} -Wl,--minor-os-version,${VELKARI_OS_MINOR}
