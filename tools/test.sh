@@ -14,8 +14,14 @@ tools/setup.sh
 jobs=$(nproc)
 # The Wine tests wait far more than they compute (on Wine's processes, on the windows and
 # pictures they poll for), so each tree runs several at a time on every processor; bounded,
-# as each holds an X server, a wineserver and Wine's services in memory.
-wine_jobs=$((jobs * 4 < 16 ? jobs * 4 : 16))
+# as each holds an X server, a wineserver and Wine's services in memory. On a few processors
+# the other trees' builds run beside them and fill their waits: two a processor there, as
+# more only take turns with the builds.
+if [ "$jobs" -ge 8 ]; then
+    wine_jobs=$((jobs * 4 < 16 ? jobs * 4 : 16))
+else
+    wine_jobs=$((jobs * 2))
+fi
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
