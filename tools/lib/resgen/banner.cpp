@@ -256,20 +256,6 @@ Picture DrawBanner() {
     return banner;
 }
 
-namespace {
-
-void Put16(Bytes& out, unsigned value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void Put32(Bytes& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
-} // namespace
-
 Bytes EncodeBanner(const Picture& banner) {
     const uint32_t rowBytes = uint32_t((banner.width + 3) / 4 * 4);
     const uint32_t bitsSize = rowBytes * uint32_t(banner.height);

@@ -11,6 +11,16 @@ namespace resgen {
 
 using Bytes = std::vector<uint8_t>;
 
+// The file formats' numbers, least significant byte first.
+inline void Put16(Bytes& out, unsigned value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+inline void Put32(Bytes& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
 struct OutputFile {
     std::string name;
     Bytes bytes;
