@@ -17,7 +17,7 @@ struct NamedValue {
 
 struct Key {
     std::string name;
-    std::map<std::string, NamedValue> values;         // by lower-case name
+    std::map<std::string, NamedValue> values;            // by lower-case name
     std::map<std::string, std::unique_ptr<Key>> subkeys; // by lower-case name: name order
 };
 
@@ -359,6 +359,8 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength,
     LONG error;
     if (detail::ShouldFail("RegEnumKeyExA", &error))
         return Record(call, error);
+    // Looked up again: a platform-call hook may have changed the registry.
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (name == nullptr || nameLength == nullptr)
@@ -389,6 +391,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYT
     LONG error;
     if (detail::ShouldFail("RegQueryValueExA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (data != nullptr && dataSize == nullptr)
@@ -431,6 +434,7 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE*
     LONG error;
     if (detail::ShouldFail("RegSetValueExA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (data == nullptr && dataSize != 0)
@@ -453,6 +457,7 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength,
     LONG error;
     if (detail::ShouldFail("RegEnumValueA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (name == nullptr || nameLength == nullptr || data != nullptr)
@@ -483,6 +488,7 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR name) {
     LONG error;
     if (detail::ShouldFail("RegDeleteValueA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (node->values.erase(Lower(call.name)) == 0)
@@ -499,6 +505,7 @@ LONG WINAPI RegFlushKey(HKEY key) {
     LONG error;
     if (detail::ShouldFail("RegFlushKey", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     return Record(call, node ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
 }
 
