@@ -30,6 +30,14 @@ void AddClassKeys(int instance) {
     fake::AddKey(Ogl(instance));
 }
 
+// A text value's bytes: as a string with its zero, or as binary data without one.
+std::vector<uint8_t> Text(const std::string& text, bool withTerminator) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    if (withTerminator)
+        bytes.push_back(0);
+    return bytes;
+}
+
 // A PCI instance key with the values given (nullptr: value absent).
 void AddPciInstance(const std::string& device, const std::string& instance, const char* description,
                     const char* driver) {
@@ -310,7 +318,8 @@ TEST_F(Discovery, Win9xDescriptionOfSixtyThreeCharactersIsPassedOver) {
         AddClassKeys(5);
         std::string description = "GeForce" + std::string(c.length - 7, 'x');
         fake::AddKey(std::string(Adapter) + "\\000800");
-        fake::SetString(std::string(Adapter) + "\\000800", "DeviceDesc", description, c.terminated);
+        fake::SetValue(std::string(Adapter) + "\\000800", "DeviceDesc",
+                       c.terminated ? REG_SZ : REG_BINARY, Text(description, c.terminated));
         fake::SetString(std::string(Adapter) + "\\000800", "Driver", "Display\\0002");
         Discover(Win9x);
         EXPECT_EQ(Direct3DKeyPath, D3D(c.read ? 2 : 5));
@@ -465,7 +474,7 @@ TEST_F(Discovery, Win9xValidationFailsOnEitherKey) {
     const struct {
         const char* name;
         std::function<void()> spoil; // what happens to the instance 2 keys
-        int direct3D, openGL;        // the instances the paths name
+        int direct3D, openGL;        // the instances the paths name; -1: none
         bool scanned;
     } cases[] = {
         {"both open", [] {}, 2, 2, false},
@@ -474,6 +483,14 @@ TEST_F(Discovery, Win9xValidationFailsOnEitherKey) {
         {"neither", [] { fake::RemoveKey(D3D(2)), fake::RemoveKey(Ogl(2)); }, 1, 1, true},
         {"Direct3D key refuses full access", [] { fake::DenyWriteAccess(D3D(2)); }, 1, 2, true},
         {"OpenGL key refuses full access", [] { fake::DenyWriteAccess(Ogl(2)); }, 2, 1, true},
+        // The scan then finds no key for one of the two: that path stays empty, and start-up
+        // refuses, rather than keeping the path that did not open.
+        {"no Direct3D key anywhere", [] { fake::RemoveKey(D3D(2)), fake::RemoveKey(D3D(1)); }, -1,
+         2, true},
+        {"no OpenGL key anywhere", [] { fake::RemoveKey(Ogl(2)), fake::RemoveKey(Ogl(1)); }, 2, -1,
+         true},
+        {"Direct3D key refuses full access, none other",
+         [] { fake::DenyWriteAccess(D3D(2)), fake::RemoveKey(D3D(1)); }, -1, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,8 +500,8 @@ TEST_F(Discovery, Win9xValidationFailsOnEitherKey) {
         c.spoil();
         AddPciInstance(Adapter, "000800", "GeForce", "Display\\0002");
         Discover(Win9x);
-        EXPECT_EQ(Direct3DKeyPath, D3D(c.direct3D));
-        EXPECT_EQ(OpenGLKeyPath, Ogl(c.openGL));
+        EXPECT_EQ(Direct3DKeyPath, c.direct3D < 0 ? "" : D3D(c.direct3D));
+        EXPECT_EQ(OpenGLKeyPath, c.openGL < 0 ? "" : Ogl(c.openGL));
         bool scanned = false;
         for (const std::string& path : OpenedPaths())
             scanned |= path == D3D(63);
@@ -635,6 +652,7 @@ struct VideoDevice {
     const char* name;
     const char* description; // nullptr: no "Device Description"
     enum { Opens, Denied, Missing } key = Opens;
+    bool bare = false; // the description as binary data without a terminating zero
 };
 
 void AddVideoDevices(const std::vector<VideoDevice>& devices) {
@@ -645,7 +663,9 @@ void AddVideoDevices(const std::vector<VideoDevice>& devices) {
             continue;
         fake::AddKey(adapter + "\\0000");
         if (device.description != nullptr)
-            fake::SetString(adapter + "\\0000", "Device Description", device.description);
+            fake::SetValue(adapter + "\\0000", "Device Description",
+                           device.bare ? REG_BINARY : REG_SZ,
+                           Text(device.description, !device.bare));
         if (device.key == VideoDevice::Denied)
             fake::DenyWriteAccess(adapter + "\\0000");
     }
@@ -702,6 +722,14 @@ TEST_F(Discovery, NtVideoKeyOfTheDeviceThatNamesTheDriver) {
         {"62 characters", {{"A", geforce62.c_str()}, {"B", other}}, true, VideoCandidate("A")},
         {"63 characters", {{"A", geforce63.c_str()}, {"B", other}}, true, ServiceKey("nv4", 0)},
         {"64 characters", {{"A", geforce64.c_str()}, {"B", other}}, true, ServiceKey("nv4", 0)},
+        {"63 bytes without a zero",
+         {{"A", geforce63.c_str(), VideoDevice::Opens, true}, {"B", other}},
+         true,
+         VideoCandidate("A")},
+        {"64 bytes without a zero",
+         {{"A", geforce64.c_str(), VideoDevice::Opens, true}, {"B", other}},
+         true,
+         ServiceKey("nv4", 0)},
         {"the name beyond 63 characters",
          {{"A", geforceBeyond63.c_str()}, {"B", other}},
          true,
@@ -867,10 +895,22 @@ TEST_F(Discovery, NtVideoNamesAtTheListingBuffersSize) {
     }
 }
 
+// 63 bytes are read: 62 characters and their zero, or 63 without one; more count as missing.
 TEST_F(Discovery, NtServiceDescriptionThatDoesNotFitCountsAsMissing) {
-    fake::SetString(ServiceKey("nv4", 0), "Device Description", "GeForce" + std::string(60, ' '));
-    Discover(Nt5);
-    EXPECT_STREQ(Direct3DKeyPath, "");
+    const struct {
+        size_t length;
+        bool terminated;
+        bool read;
+    } cases[] = {{62, true, true}, {63, false, true}, {63, true, false}, {64, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.terminated ? " terminated" : " bare"));
+        fake::Reset();
+        fake::SetValue(ServiceKey("nv4", 0), "Device Description",
+                       c.terminated ? REG_SZ : REG_BINARY,
+                       Text("GeForce" + std::string(c.length - 7, ' '), c.terminated));
+        Discover(Nt5);
+        EXPECT_EQ(Direct3DKeyPath, c.read ? ServiceKey("nv4", 0) : "");
+    }
 }
 
 TEST_F(Discovery, NtVideoRootWithoutFullAccessLeadsToTheServiceKeys) {

@@ -1,5 +1,6 @@
 // In-memory registry: case-insensitive names, value bytes stored exactly as given,
-// undefined buffer contents on ERROR_MORE_DATA made visible as garbage.
+// and on ERROR_MORE_DATA the value's first bytes left in the buffer, which the platform leaves
+// undefined.
 #include "fake_internal.h"
 
 #include <cstring>
@@ -32,8 +33,6 @@ uintptr_t nextHandle = 0x1000;
 std::vector<RegCall> journal;
 std::set<std::string> writeDenied; // "root|lower path"
 int createdKeys = 0;
-
-const uint8_t Garbage = 0xA5;
 
 Key* RootKey(HKEY root) {
     if (root == HKEY_LOCAL_MACHINE)
@@ -409,7 +408,9 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYT
         return Record(call, ERROR_SUCCESS);
     }
     if (*dataSize < size) {
-        std::memset(data, Garbage, *dataSize);
+        // The platform leaves the buffer undefined; the value's first bytes there are what a
+        // reader that took the buffer anyway would most likely be fooled by.
+        std::memcpy(data, value.data.data(), *dataSize);
         *dataSize = size;
         return Record(call, ERROR_MORE_DATA);
     }
