@@ -13,7 +13,7 @@ using namespace tray_wine;
 
 using driver_facts::ServiceKeyPath;
 
-// The driver in a service key, the video root readable only.
+// The driver in a service key, the video root not openable with full access.
 simdriver::Layout ServiceLayout(const char* version, WORD release, const char* service,
                                 unsigned device) {
     simdriver::Layout layout;

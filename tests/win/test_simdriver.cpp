@@ -151,6 +151,15 @@ TEST_F(SimDriver, VideoAccessDeniedAndRestored) {
     EXPECT_EQ(RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
+    // A desktop's explorer started now still makes its adapter key there, in one call as Wine
+    // makes it, or no program of that desktop could make a window.
+    const std::string adapter = std::string(videoRoot) + "\\{00000000-0000-0000-0000-0000000000AD}";
+    HKEY made;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (adapter + "\\0000").c_str(), 0, nullptr,
+                              REG_OPTION_VOLATILE, KEY_SET_VALUE, nullptr, &made, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(made);
+    EXPECT_TRUE(simdriver::DeleteTree(HKEY_LOCAL_MACHINE, adapter));
 
     // Remove gives it back, as the fixtures' tear-down relies on.
     ASSERT_TRUE(simdriver::Remove(&error)) << error;

@@ -34,7 +34,10 @@ const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
 // Where the video root's own DACL waits while its access is denied.
 const char KitKey[] = "Software\\Velkari Simulated Driver";
 const char VideoDaclValue[] = "Video DACL";
-const DWORD VideoDeniedAccess = KEY_READ | READ_CONTROL | WRITE_DAC;
+// Every right but KEY_CREATE_LINK, which KEY_ALL_ACCESS includes: an open with full access is
+// denied, while the explorer of a desktop started later can still create its adapter key below
+// the root (without it no program of that desktop can make a window).
+const DWORD VideoDeniedAccess = KEY_ALL_ACCESS & ~KEY_CREATE_LINK;
 const DWORD FixedInfoSignature = 0xFEEF04BD;
 const int InstanceCount = (int)driver_facts::DisplayInstances;
 

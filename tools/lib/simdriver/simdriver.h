@@ -72,9 +72,11 @@ bool Install(const Layout& layout, std::string* error = nullptr);
 // access back; what is not there is skipped.
 bool Remove(std::string* error = nullptr);
 
-// HKLM\System\CurrentControlSet\Control\Video with a DACL that allows only KEY_READ,
-// READ_CONTROL and WRITE_DAC, which Wine enforces: opened with KEY_ALL_ACCESS it answers
-// ERROR_ACCESS_DENIED. (Deleting it instead would hang Wine's desktop.) Its original DACL is
+// HKLM\System\CurrentControlSet\Control\Video with a DACL that allows every right but
+// KEY_CREATE_LINK, which Wine enforces: opened with KEY_ALL_ACCESS it answers
+// ERROR_ACCESS_DENIED, while a desktop started later still makes its adapter key there (a
+// read-only root left such a desktop without a display driver, and every program in it failed
+// to start). Deleting it instead would hang Wine's desktop. Its original DACL is
 // kept in HKCU\Software\Velkari Simulated Driver until RestoreVideoAccess puts it back, from
 // this process or any later one; denying twice keeps the first original.
 bool DenyVideoAccess(std::string* error = nullptr);

@@ -72,7 +72,7 @@ void PrintLayout(const simdriver::Layout& layout) {
     printf("Direct3D key: HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
     printf("OpenGL key:   HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
     if (!layout.videoAccess)
-        printf("video root:   readable only, until simdriver restore-video-access or remove\n");
+        printf("video root:   full access denied until simdriver restore-video-access or remove\n");
     std::string file = simdriver::DriverFilePath(layout.family);
     switch (layout.file) {
     case simdriver::DriverFile::Versioned:
