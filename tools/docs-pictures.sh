@@ -22,7 +22,8 @@ shoot() { # NAME OS GENERATION
     }
 }
 # PNGs without time stamps, so that pictures of the same screen are the same files.
-tray() { convert "$work/$1/tray-clicked.png" -filter point -resize 300% -strip "$docs/$2"; }
+# The run command enlarges the tray's pictures itself.
+tray() { convert "$work/$1/tray-clicked.png" -strip "$docs/$2"; }
 dialog() { convert "$work/$1/dialog.png" -strip "$docs/$2"; }
 scene() { convert "$work/$1/desktop.png" -strip "$docs/$2"; }
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Builds Velkari.exe and starts it in a Wine desktop with a task bar against a simulated
 # NVIDIA driver.
-#   tools/run.sh [--os win98|nt40|win2k|winxp] [--generation 5|6|12|21|23 | --release N]
-#                [--headless] [--pictures DIR] [simdriver install options]
-# Defaults: Windows XP and a generation-23 driver (file version x.x.x.2300). --release is the
-# fourth number of the driver file's version; it, --generation and other options go to
+#   tools/run.sh [--os win95|win98|winme|nt351|nt40|win2k|winxp|win2003|vista|win7|win10]
+#                [--generation 0|1|2|3|4|5|6|12|21|23 | --release N] [--headless]
+#                [--pictures DIR] [simdriver install options]
+# Defaults: Windows XP and a generation-23 driver (file version 6.14.10.2300). --generation
+# gives the first release of that generation (Velkari refuses a driver below generation 5);
+# --release is the fourth number of the driver file's version; these and other options go to
 # "simdriver install" (for example --instance 3, --no-file, --service nv4).
 # With a display, the desktop opens on it and Velkari runs until you quit it: right-click its
 # icon, then "Remove from Tray". Without one (or with --headless) it runs under its own
 # virtual X server, clicks the icon and opens the settings dialog as a user would, saves
 # screenshots (in build/windows/run, or DIR: the whole screen, the tray before and after the
-# click, the dialog, the dialog above the task bar), prints their paths and the driver values
-# that changed, and quits the program through its dialog.
+# click three times enlarged, the dialog, the dialog above the task bar), prints their paths
+# and the driver values that changed, and quits the program through its dialog.
 # Ends with Velkari's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,14 +26,21 @@ while [ $# -gt 0 ]; do
     --os) os=${2:?--os needs a Windows version}; shift 2 ;;
     --headless) headless=1; shift ;;
     --pictures) pictures=${2:?--pictures needs a directory}; shift 2 ;;
-    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) extra+=("$1"); shift ;;
     esac
 done
 if [ -z "${VELKARI_RUN_BUILT:-}" ]; then
     tools/setup.sh
-    cmake --preset windows >/dev/null
-    cmake --build --preset windows -j "$(nproc)" --target Velkari simdriver e2e_helper
+    # One line for the build; its output only when it fails.
+    echo "Building Velkari.exe, the simulated driver and the desktop helper"
+    mkdir -p build
+    if ! { cmake --preset windows && cmake --build --preset windows -j "$(nproc)" \
+        --target Velkari simdriver e2e_helper; } >build/run-build.log 2>&1; then
+        cat build/run-build.log >&2
+        echo "The build failed (its output above, also in build/run-build.log)." >&2
+        exit 1
+    fi
 fi
 source tools/lib/wine-env.sh
 if [ -z "${DISPLAY:-}" ] || [ -n "$headless" ]; then
@@ -51,6 +60,7 @@ out=$(cd "$out" && pwd)
 E2E_QUIET=1
 e2e_begin run "$E2E_BUILD/run/log"
 
+echo "Starting a Wine desktop with a task bar"
 e2e_start_desktop
 e2e_helper reg-delete "$RUN_KEY" Velkari
 install_driver "$os" ${extra[@]+"${extra[@]}"}
@@ -75,10 +85,18 @@ if [ -z "$headless" ]; then
 fi
 
 # Headless: the program shown at work, in pictures.
-save() { # NAME [GEOMETRY]: the last screenshot, or a crop of it
-    convert "$E2E_SHOT" ${2:+-crop "$2" +repage} "$out/$1.png"
+save() { # NAME [GEOMETRY [ENLARGE]]: the last screenshot, or a crop of it (enlarged ENLARGE%)
+    convert "$E2E_SHOT" ${2:+-crop "$2" +repage} ${3:+-filter point -resize "$3%"} "$out/$1.png"
     echo "  $out/$1.png"
 }
+# The tray is a strip a few icons wide: its pictures are enlarged, each pixel a square of pixels.
+TRAY_ENLARGE=300
+# What an icon shows, by its resource id.
+declare -A ICON_SHOWS=(
+    [$IDI_D3D_OFF]="the Direct3D icon: off" [$IDI_D3D_ON]="the Direct3D icon: on"
+    [$IDI_OGL_OFF]="the OpenGL icon: off" [$IDI_OGL_ON]="the OpenGL icon: on"
+    [$IDI_MODE_NONE]="the mode icon: No AA" [$IDI_MODE_2X]="the mode icon: 2x AA"
+    [$IDI_MODE_4X]="the mode icon: 4x AA" [$IDI_MODE_QUINCUNX]="the mode icon: Quincunx AA")
 icons_shown() {
     e2e_icons "$VELKARI_EXE" "${STATE_ICONS[@]}" && [ -n "$E2E_LISTING" ]
 }
@@ -94,11 +112,12 @@ tray_geometry() { # the task bar's right-hand part, from a little left of the fi
     echo "$((right - left))x$((bottom - top))+$left+$top"
 }
 
+echo "Starting Velkari, clicking its icon and opening its settings"
 start_velkari
 wait_running
 e2e_poll "$E2E_POLL_SECONDS" "Velkari's icons in the task bar" icons_shown
 echo "Screenshots:"
-save tray "$(tray_geometry)"
+save tray "$(tray_geometry)" "$TRAY_ENLARGE"
 read -r first x y <<<"$(head -n 1 <<<"$E2E_LISTING")"
 half=$(($(e2e_icon_size) / 2))
 before=$(driver_values)
@@ -106,7 +125,7 @@ before=$(driver_values)
 e2e_click $((x + half)) $((y + half)) 1
 e2e_poll "$E2E_POLL_SECONDS" "the clicked icon to change" icons_changed "$(shown_ids)"
 save screen
-save tray-clicked "$(tray_geometry)"
+save tray-clicked "$(tray_geometry)" "$TRAY_ENLARGE"
 clicked=$(awk -v x="$x" -v y="$y" '$2 == x && $3 == y {print $1}' <<<"$E2E_LISTING")
 after=$(driver_values)
 
@@ -124,7 +143,10 @@ scene_top=$((top - 20 < 0 ? 0 : top - 20))
 scene_bottom=$((E2E_TASKBAR[8] + E2E_Y0))
 save desktop "$((scene_right - scene_left))x$((scene_bottom - scene_top))+$scene_left+$scene_top"
 
-echo "Driver values changed by a left click on icon $first (now icon $clicked):"
+# "the mode icon: No AA → 2x AA": the icon's name once, then what it showed and shows.
+shown_before=${ICON_SHOWS[$first]}
+shown_after=${ICON_SHOWS[${clicked:-0}]:-no icon of the program}
+echo "A left click on $shown_before → ${shown_after#*: }; the driver values it changed:"
 join -a1 -e absent -o 0,1.2,2.2 <(sort <<<"$before") <(sort <<<"$after") |
     awk '$2 != $3 {printf "  %s: %s -> %s\n", $1, $2, $3; changed = 1}
          END {if (!changed) print "  none"}'

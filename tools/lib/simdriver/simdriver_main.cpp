@@ -179,7 +179,7 @@ int Install(int argc, char** argv) {
         } else if (strcmp(option, "--generation") == 0) {
             WORD first;
             if (!ParseNumber(value, 0xFFFF, &number) || !simdriver::ReleaseOf((int)number, &first))
-                return UsageError("--generation takes 4, 5, 6, 12, 21 or 23");
+                return UsageError("--generation takes 0 to 6, 12, 21 or 23");
             release = first;
         } else if (strcmp(option, "--file-version") == 0) {
             if (!ParseFileVersion(value, &ms, &ls))
