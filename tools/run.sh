@@ -61,6 +61,12 @@ E2E_QUIET=1
 e2e_begin run "$E2E_BUILD/run/log"
 
 echo "Starting a Wine desktop with a task bar"
+# The dialogs' font, "MS Sans Serif" 8, is Windows' bitmap font. Without it in the prefix Wine
+# draws the dialogs in a TrueType sans (Liberation Sans) about 6% wider at 12 pixels high,
+# which cuts off the end of the longer radio buttons' texts that Windows fits. Wine's own
+# bitmap font of that name has Windows' metrics (13 pixels high, dialog base units 6 x 13).
+"$E2E_ROOT/tools/lib/wine-prefix.sh" "$E2E_PREFIX"
+cp /usr/share/wine/fonts/sserife.fon "$E2E_PREFIX/drive_c/windows/Fonts/"
 e2e_start_desktop
 e2e_helper reg-delete "$RUN_KEY" Velkari
 install_driver "$os" ${extra[@]+"${extra[@]}"}

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake make g++ clang-format googletest libgtest-dev
     g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686
-    binutils-mingw-w64-x86-64 wine wine32 wine64 xvfb xdotool x11-utils imagemagick zip unzip
+    binutils-mingw-w64-x86-64 wine wine32 wine64 fonts-wine xvfb xdotool x11-utils imagemagick zip unzip
     clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
