@@ -256,8 +256,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU,
-                            HINSTANCE instance, LPVOID) {
+                            int y, int width, int height, HWND parent, HMENU, HINSTANCE instance,
+                            LPVOID) {
     UserCall& call = Log("CreateWindowExA", parent);
     call.instance = instance;
     call.caption = className ? className : "";
@@ -300,7 +300,7 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND hwnd, UINT first, UINT last) {
     for (auto queued = messageQueue.begin(); !quitPosted && queued != messageQueue.end();
          ++queued) {
         bool forWindow = hwnd == nullptr || (hwnd == (HWND)(intptr_t)-1 ? queued->hwnd == nullptr
-                                                                         : queued->hwnd == hwnd);
+                                                                        : queued->hwnd == hwnd);
         if (!forWindow || queued->message < first || queued->message > last)
             continue;
         *message = *queued;
@@ -359,8 +359,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     return (HICON)(IconHandleBase + id);
 }
 
-HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy,
-                         UINT flags) {
+HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
     UserCall& call = Log("LoadImageA");
     call.wParam = (WPARAM)name;
     call.instance = instance;
