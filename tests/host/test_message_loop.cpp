@@ -28,6 +28,7 @@ TEST(MessageLoop, AFailedGetMessageEndsWithMinusOne) {
         EXPECT_EQ(fake::UserCalls("GetMessageA").size(),
                   c.failingCall == 0 ? 2u : (size_t)c.failingCall);
         EXPECT_TRUE(fake::TrayIconsPresent().empty()) << "an icon was left in the tray";
+        EXPECT_EQ(fake::OwnedIconCount(), 0) << "an icon loaded for the tray was never destroyed";
     }
 }
 
