@@ -236,8 +236,31 @@ TEST_F(Startup, HiddenWindowAsTheDataModelHasIt) {
     ASSERT_EQ(classes.size(), 1u);
     EXPECT_EQ(classes[0].text, "Mirrel Velkari");
     EXPECT_EQ(classes[0].style, 0u);
+    // The class's every field as RegisterClassA was given it: the program's module, the
+    // procedure of the tray's events, and nothing a window that is never shown would draw.
+    std::vector<fake::RegisteredClass> registered = fake::RegisteredClasses();
+    ASSERT_EQ(registered.size(), 1u);
+    const WNDCLASSA& fields = registered[0].fields;
+    const struct {
+        const char* field;
+        uintptr_t given, wanted;
+    } fieldCases[] = {
+        {"style", fields.style, 0},
+        {"lpfnWndProc", (uintptr_t)fields.lpfnWndProc, (uintptr_t)HiddenWindowProc},
+        {"cbClsExtra", (uintptr_t)fields.cbClsExtra, 0},
+        {"cbWndExtra", (uintptr_t)fields.cbWndExtra, 0},
+        {"hInstance", (uintptr_t)fields.hInstance, (uintptr_t)Instance},
+        {"hIcon", (uintptr_t)fields.hIcon, 0},
+        {"hCursor", (uintptr_t)fields.hCursor, 0},
+        {"hbrBackground", (uintptr_t)fields.hbrBackground, 0},
+        {"lpszMenuName", (uintptr_t)fields.lpszMenuName, 0},
+    };
+    for (const auto& c : fieldCases)
+        EXPECT_EQ(c.given, c.wanted) << c.field;
+    EXPECT_STREQ(fields.lpszClassName, "Mirrel Velkari");
     std::vector<fake::UserCall> windows = fake::UserCalls("CreateWindowExA");
     ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].instance, Instance);
     EXPECT_EQ(windows[0].caption, "Mirrel Velkari");
     EXPECT_EQ(windows[0].text, "Velkari app");
     EXPECT_EQ(windows[0].style, (UINT)WS_POPUP);
