@@ -78,6 +78,6 @@ LONG MapNumber(const NumberMap* map, LONG number) {
     return number;
 }
 
-const char* InstanceKeyFormat(int key) {
+const char* InstanceKeyTemplate(int key) {
     return key == Direct3DKey ? Direct3DKeyTemplate : OpenGLKeyTemplate;
 }

@@ -74,7 +74,7 @@ LONG MapNumber(const NumberMap* map, LONG number);
 
 // Win9x: the path of one display class instance's Direct3D or OpenGL key, as a format taking
 // the instance number.
-const char* InstanceKeyFormat(int key);
+const char* InstanceKeyTemplate(int key);
 
 // The whole table, for tests that walk it.
 extern const CatalogueRow CatalogueRows[];

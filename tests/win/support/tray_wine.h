@@ -23,9 +23,9 @@
 
 namespace tray_wine {
 
-using driver_facts::Gen23Companion;
-using driver_facts::Gen23Off;
-using driver_facts::Gen23On;
+using driver_facts::Gen23Enable;
+using driver_facts::Gen23SwitchOff;
+using driver_facts::Gen23SwitchOn;
 using program_facts::D3DIconId;
 using program_facts::D3DOff;
 using program_facts::D3DOn;

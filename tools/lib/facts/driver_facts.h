@@ -65,7 +65,8 @@ inline std::vector<std::string> AllNames() {
 
 // ---- Numbers ----
 
-const std::uint32_t Gen23On = 0x57015990, Gen23Off = 0x06326293, Gen23Companion = 0x34826659;
+const std::uint32_t Gen23SwitchOn = 0x57015990, Gen23SwitchOff = 0x06326293,
+                    Gen23Enable = 0x34826659;
 
 // The Direct3D switch and its companion as written for on and for off.
 struct SwitchNumbers {
@@ -76,7 +77,7 @@ const SwitchNumbers SwitchRows[] = {{5, 8, 0, 2, 0},
                                     {6, 8, 0, 2, 0},
                                     {12, 4, 0, 2, 2},
                                     {21, 4, 0, 1, 1},
-                                    {23, Gen23On, Gen23Off, Gen23Companion, Gen23Companion}};
+                                    {23, Gen23SwitchOn, Gen23SwitchOff, Gen23Enable, Gen23Enable}};
 inline SwitchNumbers SwitchNumbersFor(long generation) {
     for (const SwitchNumbers& row : SwitchRows)
         if (row.generation == generation)
