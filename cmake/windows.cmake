@@ -94,7 +94,7 @@ target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
 target_compile_options(gtest PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h
     -O0)
 
-# The desktop tests drive the bench and the 32-bit product; the 64-bit tree shares the rest
+# The end-to-end tests drive the desktop kit and the 32-bit product; the 64-bit tree shares the rest
 # but for the slowest Wine tests, whose subject does not depend on the width (long use, the
 # shell made anew, the refusal boxes that test_exe_start also shows), to keep the run quick.
 if(NOT VELKARI_PACKAGE_ARCH STREQUAL win32)
@@ -110,8 +110,8 @@ foreach(dir ${VELKARI_TEST_DIRS})
         add_subdirectory(${dir})
     endif()
 endforeach()
-# The bench, the end-to-end helper and the simulated driver's command line serve the tests
-# and scripts of the 32-bit tree alone: the 64-bit one builds them on request only.
+# The benchmark's programs, the desktop kit's helper and the simulated driver's command line
+# serve the tests and scripts of the 32-bit tree alone: the 64-bit one builds them on request only.
 if(NOT VELKARI_PACKAGE_ARCH STREQUAL win32)
     foreach(target bench_host bare_tray e2e_helper simdriver)
         if(TARGET ${target})

@@ -11,7 +11,8 @@ extern const char OpenGLKeyTemplate[];
 // Fills Direct3DKeyPath and OpenGLKeyPath (empty when no key was found). Reads OsFamily.
 void DiscoverSettingsKeys();
 
-// The driver release class from the driver file's version resource. Reads OsFamily.
+// The driver's generation, from the release in the driver file's version resource. Reads
+// OsFamily.
 LONG DetectDriverGeneration();
 
 // The mapping from release (file version's fourth number / 100) to generation.

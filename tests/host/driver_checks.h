@@ -233,7 +233,7 @@ inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* 
 }
 
 inline bool IsGeneration(long generation) {
-    for (const driver_facts::ReleaseClass& c : driver_facts::ReleaseClasses)
+    for (const driver_facts::ReleaseRange& c : driver_facts::ReleaseRanges)
         if (c.generation == generation)
             return true;
     return false;

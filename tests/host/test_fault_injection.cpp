@@ -61,9 +61,8 @@ void SetNumber(const std::string& path, const std::string& name, DWORD number, i
 }
 
 void UseDriverFile(int family, LONG generation) {
-    fake::SetSystemDirectory("C:\\WINDOWS\\system32");
-    fake::SetFileVersion(family == Win9x ? "C:\\WINDOWS\\system32\\nvcore.vxd"
-                                         : "C:\\WINDOWS\\system32\\nv4_disp.dll",
+    fake::SetSystemDirectory(fake::StartSystemDirectory);
+    fake::SetFileVersion(driver_facts::DriverFileIn(fake::StartSystemDirectory, family),
                          0x000E0000 | VersionOf(generation));
 }
 

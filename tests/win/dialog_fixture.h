@@ -79,12 +79,13 @@ class SettingsDialog : public support::ProgramFixture {
     // Ends the program as a closed window does, so that it takes its icons out of the tray.
     void Stop() { Quit(nullptr, 5000); }
 
-    // Lays out the driver for this Windows version and release and notes its value names;
-    // Launch starts the program.
-    void Start(const char* windowsVersion, WORD release) {
-        ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, release, &layout));
-        names = driver_facts::NamesFor(layout.family == simdriver::Family::Nt ? 2 : 0,
-                                       driver_facts::GenerationOfRelease(release / 100));
+    // Lays out the driver for this Windows version and fourth version number and notes its value
+    // names; Launch starts the program.
+    void Start(const char* windowsVersion, WORD fourth) {
+        ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, fourth, &layout));
+        names = driver_facts::NamesFor(
+            layout.kind == simdriver::DriverKind::Nt ? driver_facts::Nt5 : driver_facts::Win9x,
+            driver_facts::GenerationOfRelease(fourth / 100));
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
     }
@@ -149,7 +150,7 @@ class SettingsDialog : public support::ProgramFixture {
             direct3D ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
         ASSERT_TRUE(
             simdriver::SetDword(HKEY_LOCAL_MACHINE, path, name, number,
-                                layout.family == simdriver::Family::Nt ? REG_BINARY : REG_DWORD));
+                                layout.kind == simdriver::DriverKind::Nt ? REG_BINARY : REG_DWORD));
     }
 
     bool AutostartEntry() {
