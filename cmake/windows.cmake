@@ -49,8 +49,15 @@ add_executable(Velkari WIN32 src/app/winmain.cpp src/app/entry.cpp src/resources
 # windres does not report the files the script pulls in: rebuild when a picture changes.
 file(GLOB VELKARI_RESOURCE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/*.ico
     ${PROJECT_SOURCE_DIR}/src/resources/*.bmp ${PROJECT_SOURCE_DIR}/src/resources/*.h)
+# The version block takes the project's version: its four numbers as defines, the fourth 0
+# while the project names three.
+set(VELKARI_VERSION_TWEAK 0)
+if(NOT "${PROJECT_VERSION_TWEAK}" STREQUAL "")
+    set(VELKARI_VERSION_TWEAK ${PROJECT_VERSION_TWEAK})
+endif()
 set_source_files_properties(src/resources/velkari.rc PROPERTIES
-    OBJECT_DEPENDS "${VELKARI_RESOURCE_FILES}")
+    OBJECT_DEPENDS "${VELKARI_RESOURCE_FILES}" COMPILE_DEFINITIONS
+    "VELKARI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};VELKARI_VERSION_MINOR=${PROJECT_VERSION_MINOR};VELKARI_VERSION_PATCH=${PROJECT_VERSION_PATCH};VELKARI_VERSION_TWEAK=${VELKARI_VERSION_TWEAK}")
 target_compile_definitions(Velkari PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(Velkari PRIVATE ${VELKARI_PRODUCT_FLAGS})
 target_link_libraries(Velkari PRIVATE velkari_core ${VELKARI_PRODUCT_LINK_LIBS})

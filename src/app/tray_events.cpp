@@ -1,5 +1,6 @@
 // The tray's events: the hidden window's procedure, the poll and the clicks.
 #include "app/app.h"
+#include "common/basics.h"
 #include "common/state.h"
 #include "dialog/settings_dialog.h"
 #include "settings/settings_store.h"
@@ -22,8 +23,6 @@ UINT taskbarCreatedMessage;
 
 typedef BOOL(WINAPI* PerWindowFilter)(HWND window, UINT message, DWORD action, void* status);
 typedef BOOL(WINAPI* ProcessFilter)(UINT message, DWORD flag);
-// The plain function type converts to the caller's own without a warning.
-typedef void (*AnyFunction)(void);
 
 bool IsTrayMessage(UINT message) {
     return message >= TRAYMSG_D3D_OFF && message <= TRAYMSG_MODE_QUINCUNX;
@@ -139,13 +138,13 @@ void LetTaskbarCreatedThrough() {
     if (user32 == NULL)
         return;
     PerWindowFilter allowForWindow =
-        (PerWindowFilter)(AnyFunction)GetProcAddress(user32, "ChangeWindowMessageFilterEx");
+        (PerWindowFilter)FindFunction(user32, "ChangeWindowMessageFilterEx");
     if (allowForWindow != NULL) {
         allowForWindow(hiddenWindow, taskbarCreatedMessage, MSGFLT_ALLOW, NULL);
         return;
     }
     ProcessFilter allowForProcess =
-        (ProcessFilter)(AnyFunction)GetProcAddress(user32, "ChangeWindowMessageFilter");
+        (ProcessFilter)FindFunction(user32, "ChangeWindowMessageFilter");
     if (allowForProcess != NULL)
         allowForProcess(taskbarCreatedMessage, MSGFLT_ADD);
 }

@@ -35,10 +35,6 @@ using program_facts::KeepQuestion;
 using program_facts::QuitQuestion;
 const std::vector<int> ModeIcons = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X, IDI_MODE_QUINCUNX};
 const DWORD ClickTimeoutMs = 10000;
-// Xvfb has no window manager, so Wine's X11 driver would wait two seconds in vain for one
-// each time a box or the dialog hides; unmanaged windows spare that and change nothing of
-// the program's own behaviour.
-const char X11SettingsPath[] = "Software\\Wine\\AppDefaults\\Velkari.exe\\X11 Driver";
 
 inline RECT Frame(HWND window) {
     RECT frame = {};
@@ -67,13 +63,8 @@ class SettingsDialog : public support::ProgramFixture {
 
     void SetUp() override {
         ProgramFixture::SetUp();
-        ASSERT_TRUE(simdriver::SetString(HKEY_CURRENT_USER, X11SettingsPath, "Managed", "N"));
         // Away from the top-left corner, where Wine shows the tray icons.
         SetCursorPos(600, 500);
-    }
-    void TearDown() override {
-        ProgramFixture::TearDown();
-        simdriver::DeleteTree(HKEY_CURRENT_USER, X11SettingsPath);
     }
 
     // Ends the program as a closed window does, so that it takes its icons out of the tray.
