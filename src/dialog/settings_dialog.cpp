@@ -89,6 +89,8 @@ static void InitSettingsDialog(HWND dialog) {
     ReadD3DQuality(d3d);
     ReadOglQuality(ogl);
 
+    // Nothing disables the Quincunx button, and only the mode template has it (the others do
+    // nothing here); enabled all the same, so that no template can leave Quincunx out of reach.
     EnableControl(dialog, IDC_QUALITY_3, TRUE);
     SendDlgItemMessageA(dialog, IDC_AUTOSTART, BM_SETCHECK,
                         IsAutostartEnabled() ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -140,16 +142,17 @@ static void RunQuitSequence(HWND dialog) {
 
 // ---- Commands ----
 
-// OpenGL quality in the switch band; in the mode band the one mode, shown and switched at once.
-static void ChooseQuality(HWND, int k) {
+// IDC_QUALITY_0 to _3: the OpenGL quality in the switch band; in the mode band the quality is
+// the AaMode, shown and switched at once.
+static void ChooseQuality(HWND, int quality) {
     if (InModeBand())
-        SetAaMode(k);
+        SetAaMode(quality);
     else
-        WriteOglQuality(k);
+        WriteOglQuality(quality);
 }
 
-static void ChooseD3DQuality(HWND, int q) {
-    WriteD3DQuality(q);
+static void ChooseD3DQuality(HWND, int quality) {
+    WriteD3DQuality(quality);
 }
 
 static void ToggleAutostart(HWND dialog, int) {
