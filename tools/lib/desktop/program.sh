@@ -42,8 +42,8 @@ read_facts() {
 
 # install_driver OS [simdriver install options]: the driver's keys and file for that Windows
 # version (--generation G or --release N picks the driver file's version), which Wine then
-# reports to Velkari.exe. What the kit laid out comes back as variables: OS, FAMILY (9x or nt),
-# GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT), the value
+# reports to Velkari.exe. What the kit laid out comes back as variables: OS, DRIVER_KIND (9x
+# or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT), the value
 # names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE, and the numbers
 # the driver stores (D3D_SWITCH_ON, ..., MODE_D3D_QUALITY: see simdriver's usage).
 install_driver() {

@@ -25,10 +25,11 @@ const char Usage[] =
     "      access, as for a user without the rights, so that on NT the service keys are\n"
     "      searched (with --service).\n"
     "      --for EXE also makes Wine report NAME to programs called EXE.\n"
-    "      --print tells what was laid out as NAME=value lines for a script: OS, FAMILY\n"
-    "      (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY, and\n"
-    "      the value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY,\n"
-    "      OGL_MODE; the numbers the driver stores for this generation: D3D_SWITCH_ON,\n"
+    "      --print tells what was laid out as NAME=value lines for a script: OS,\n"
+    "      DRIVER_KIND (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY\n"
+    "      and OGL_KEY, and the value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY,\n"
+    "      OGL_SWITCH, OGL_QUALITY, OGL_MODE; the numbers the driver stores for this\n"
+    "      generation: D3D_SWITCH_ON,\n"
     "      D3D_SWITCH_OFF, D3D_ENABLE_ON, D3D_ENABLE_OFF (empty for a generation the\n"
     "      program refuses), OGL_SWITCH_ON, OGL_SWITCH_OFF, OGL_QUALITY_DEFAULT; and for\n"
     "      the modes 0 to 3 of generation 12 on, MODE_D3D_QUALITY and MODE_OGL_MODE, four\n"
@@ -128,7 +129,7 @@ void PrintForScript(const char* os, const simdriver::Layout& layout) {
     bool win9x = layout.kind == simdriver::DriverKind::Win9x;
     int generation = simdriver::LayoutGeneration(layout);
     driver_facts::Names names = simdriver::DriverValueNames(layout.kind, generation);
-    printf("OS=%s\nFAMILY=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
+    printf("OS=%s\nDRIVER_KIND=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
            simdriver::DriverValueType(layout.kind) == REG_DWORD ? "dword" : "binary");
     printf("D3D_KEY=HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
     printf("OGL_KEY=HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
