@@ -83,7 +83,7 @@ endif()
 # afresh for each run as a copy of one template prefix (a prefix holds both loaders, so the
 # 64-bit tree shares the 32-bit tree's template), with its own wineserver and X display:
 # the tests run side by side (tools/lib/wine-test.sh). velkari_wine_test(NAME COMMAND [ARGS...])
-# adds one; COMMAND runs with WINEPREFIX, E2E_PREFIX and DISPLAY set.
+# adds one; COMMAND runs with WINEPREFIX and DISPLAY set.
 set(VELKARI_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template CACHE PATH
     "Wine prefix that the tests' prefixes are copied from")
 function(velkari_wine_test name)
