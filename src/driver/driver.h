@@ -1,10 +1,10 @@
-// Driver detection: where the display driver keeps its settings, and which release it is.
+// Driver detection: where the display driver keeps its settings, and which generation it is.
 #pragma once
 #include <windows.h>
 
 const int DisplayInstanceCount = 64; // display class instances 0 to 63
 
-// Win9x: the Direct3D and OpenGL keys of one display class instance, formats taking its number.
+// Win9x: the Direct3D and OpenGL keys of one display class instance, templates taking its number.
 extern const char Direct3DKeyTemplate[];
 extern const char OpenGLKeyTemplate[];
 
