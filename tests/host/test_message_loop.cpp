@@ -14,7 +14,8 @@ void UseStartablePlatform() {
     fake::Reset();
     fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
     fake::AddKey(std::string(driver_facts::VideoRoot) + "\\{1}\\0000");
-    fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", 2300);
+    fake::SetFileVersion(driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Nt5),
+                         2300);
 }
 
 // The platform hands a loop only the messages its filters ask for: the loop asks for all, or

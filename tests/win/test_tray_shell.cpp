@@ -46,7 +46,7 @@ TEST_F(Tray, IconsComeBackShowingTheRegistryWhenTheTaskBarIsCreated) {
     ASSERT_NE(taskbarCreated, 0u);
     struct Band {
         const char* version;
-        WORD release;
+        WORD fourth;
         std::vector<UINT> icons;
         std::vector<int> pictures; // every picture of the band
     };
@@ -57,7 +57,7 @@ TEST_F(Tray, IconsComeBackShowingTheRegistryWhenTheTaskBarIsCreated) {
     for (const Band& band : bands) {
         SCOPED_TRACE(band.version);
         // Drawn with everything off.
-        Launch(band.version, band.release, 0, 0, 0, band.icons);
+        Launch(band.version, band.fourth, 0, 0, 0, band.icons);
         bool modeBand = band.icons.size() == 1;
         for (bool emptied : {false, true}) {
             SCOPED_TRACE(emptied ? "the notification area emptied" : "the icons still held");
