@@ -260,7 +260,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     }
     if (moduleName == nullptr)
         return ProgramModule;
-    if (moduleName == nullptr || detail::Lower(moduleName) != "user32.dll") {
+    if (detail::Lower(moduleName) != "user32.dll") {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }

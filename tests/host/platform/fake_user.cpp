@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <deque>
-#include <set>
 
 namespace fake {
 namespace {
@@ -289,9 +288,7 @@ void WINAPI PostQuitMessage(int exitCode) {
 }
 
 BOOL WINAPI GetMessageA(LPMSG message, HWND hwnd, UINT first, UINT last) {
-    UserCall& call = Log("GetMessageA", hwnd);
-    call.x = (int)first;
-    call.y = (int)last;
+    Log("GetMessageA", hwnd);
     if (Fails("GetMessageA"))
         return -1;
     // 0 to 0 is no range at all.
@@ -359,13 +356,10 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     return (HICON)(IconHandleBase + id);
 }
 
-HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
+HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT flags) {
     UserCall& call = Log("LoadImageA");
     call.wParam = (WPARAM)name;
     call.instance = instance;
-    call.style = flags;
-    call.cx = cx;
-    call.cy = cy;
     uintptr_t id = (uintptr_t)name;
     if (Fails("LoadImageA") || type != IMAGE_ICON || id >= 0x10000)
         return nullptr;
@@ -419,12 +413,10 @@ BOOL WINAPI Shell_NotifyIconA(DWORD action, PNOTIFYICONDATAA data) {
         shown->iconResource = call.iconResource;
     if (data->uFlags & NIF_MESSAGE)
         shown->callbackMessage = data->uCallbackMessage;
+    // The first layout's tooltip field holds 64 bytes; the shell reads no further.
+    size_t tipSize = data->cbSize <= NOTIFYICONDATAA_V1_SIZE ? 64 : sizeof(data->szTip);
     if (data->uFlags & NIF_TIP)
-        // The first layout's field holds 64 bytes; the shell reads no further.
-        shown->tooltip.assign(data->szTip,
-                              strnlen(data->szTip, data->cbSize <= NOTIFYICONDATAA_V1_SIZE
-                                                       ? 64
-                                                       : sizeof(data->szTip)));
+        shown->tooltip.assign(data->szTip, strnlen(data->szTip, tipSize));
     return TRUE;
 }
 
