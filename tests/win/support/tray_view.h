@@ -39,8 +39,8 @@ bool WaitForTrayIcons(const std::string& modulePath, const std::vector<int>& ico
 std::vector<HWND> TrayIconWindows();
 
 // The tooltip the notification area shows while the cursor rests on an icon's window: the
-// cursor is put there and the text read from the tooltip once it shows, then moved away until
-// it hides. False when none showed in time.
+// cursor is moved off the icons until no tooltip shows, then put on this one, and the text read
+// from the tooltip once it shows. False when none showed in time.
 bool ReadTrayTooltip(HWND iconWindow, std::string* text);
 
 // A left button pressed on an icon's window, as the mouse would press it there: the
