@@ -51,6 +51,16 @@ expect_mode_values() {
 }
 MODE_ICON=("$IDI_MODE_NONE" "$IDI_MODE_2X" "$IDI_MODE_4X" "$IDI_MODE_QUINCUNX")
 
+# The other display devices' video keys hold none of the driver's values.
+expect_displays_untouched() {
+    local key name
+    for key in $DISPLAY_KEYS; do
+        for name in "$D3D_SWITCH" "$D3D_ENABLE" "$D3D_QUALITY" "$OGL_MODE"; do
+            e2e_expect_reg_missing "$key" "$name"
+        done
+    done
+}
+
 # --- the program ---------------------------------------------------------------------------
 
 # An icon's picture changes from OLD to NEW in the same place of the task bar.

@@ -198,13 +198,15 @@ case_winxp_12() {
     quit_with $IDI_MODE_QUINCUNX $IDD_SETTINGS_MODES "$IDYES"
 }
 
-# Windows XP, generation 23: the driver's coded values.
+# Windows XP, generation 23: the driver's coded values, in the adapter's video key listed
+# between a mirror driver's and another maker's adapter's, which stay as they were.
 case_winxp_23() {
-    begin_case winxp 23
+    begin_case winxp 23 --display "RDPDD Chained DD" --display-after "Matrox Millennium G450"
     start_velkari
     wait_running
     wait_icons "$IDI_MODE_NONE"
     cycle_modes 0 2
+    expect_displays_untouched
 
     open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
     expect_radios $IDC_QUALITY_2 "${MODE_RADIOS[@]}"
@@ -335,8 +337,9 @@ case_late_taskbar() {
     wait_icons ""
 }
 
-# No driver keys, then a driver too old: each time the error box, the start-with-Windows entry
-# deleted, exit code -1 and no icon.
+# No driver keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
+# time the error box, exit code -1 and no icon (the first two with the start-with-Windows
+# entry deleted).
 case_refusal() {
     e2e_start_desktop
     wine "$SIMDRIVER" remove >>"$E2E_OUT/simdriver.log" 2>&1 || e2e_fail "simdriver remove failed"
@@ -356,6 +359,15 @@ case_refusal() {
     e2e_message_box "$PID" Velkari "$WRONG_DRIVER_TEXT" "$IDOK"
     e2e_wait_exit -1
     expect_no_autostart
+    wait_icons ""
+
+    # Windows XP without an NVIDIA driver, another maker's adapter listed last.
+    install_driver winxp --no-adapter --no-file --display-after "Matrox Millennium G450"
+    start_velkari
+    wait_running
+    e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
+    e2e_wait_exit -1
+    expect_displays_untouched
     wait_icons ""
 }
 

@@ -34,7 +34,8 @@ const char Usage[] =
     "      --for EXE also makes Wine report NAME to programs called EXE.\n"
     "      --print tells what was laid out as NAME=value lines for a script: OS, FAMILY\n"
     "      (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY\n"
-    "      (empty with --no-adapter), the value names D3D_SWITCH, D3D_ENABLE,\n"
+    "      (empty with --no-adapter), DISPLAY_KEYS (the other devices' video keys,\n"
+    "      separated by spaces), the value names D3D_SWITCH, D3D_ENABLE,\n"
     "      D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE; the numbers the driver stores\n"
     "      for this generation: D3D_SWITCH_ON, D3D_SWITCH_OFF, D3D_ENABLE_ON,\n"
     "      D3D_ENABLE_OFF (empty for a generation the program refuses), OGL_SWITCH_ON,\n"
@@ -149,6 +150,12 @@ void PrintForScript(const char* os, const simdriver::Layout& layout) {
             name[0] == 'D' ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
         printf("%s=%s%s\n", name, path.empty() ? "" : "HKLM\\", path.c_str());
     }
+    std::string displays;
+    for (const simdriver::VideoKey& video : simdriver::VideoKeys(layout))
+        if (!video.adapter)
+            displays += (displays.empty() ? "HKLM\\" : " HKLM\\") +
+                        std::string(driver_facts::VideoRoot) + "\\" + video.name + "\\0000";
+    printf("DISPLAY_KEYS=%s\n", displays.c_str());
     printf("D3D_SWITCH=%s\nD3D_ENABLE=%s\nD3D_QUALITY=%s\n", names.d3dSwitch.c_str(),
            names.d3dEnable.c_str(), names.d3dQuality.c_str());
     printf("OGL_SWITCH=%s\nOGL_QUALITY=%s\nOGL_MODE=%s\n", names.oglSwitch.c_str(),
