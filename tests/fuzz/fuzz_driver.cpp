@@ -285,12 +285,18 @@ void CheckDetection(const Machine& machine) {
         Require(Direct3DKeyPath[0] == 0, "video root without subkeys, yet a path was found");
         return;
     }
-    std::string candidate =
-        std::string(checks::VideoRoot) + "\\" + machine.videoSubkeys.back() + "\\0000";
-    if (candidate.size() < 256)
-        Require(checks::Lower(Direct3DKeyPath) == checks::Lower(candidate),
-                "NT path is not the last video subkey's candidate: " +
-                    std::string(Direct3DKeyPath));
+    // A video key taken names the driver, or names no device and is listed last.
+    std::string taken = checks::Lower(Direct3DKeyPath);
+    std::string root = checks::Lower(checks::VideoRoot) + "\\";
+    if (taken.compare(0, root.size(), root) != 0)
+        return;
+    std::optional<std::string> description =
+        model::NtDescription(machine.before, machine.keys, Direct3DKeyPath);
+    if (description && model::NamesTheDriver(*description))
+        return;
+    Require(!description && taken == root + machine.videoSubkeys.back() + "\\0000",
+            "NT video key taken that names another device or is not listed last: " +
+                std::string(Direct3DKeyPath));
 }
 
 void CheckGeneration(const Machine& machine, long generation) {

@@ -50,8 +50,10 @@ Writer& Win9xAdapter(Writer& w, const std::string& driver, uint8_t instance) {
     return w;
 }
 
-Writer& NtVideoAdapter(Writer& w, const std::string& adapter) {
+Writer& NtVideoAdapter(Writer& w, const std::string& adapter, const std::string& description = "") {
     w.Key(Video, adapter);
+    if (!description.empty())
+        w.Value(Video, adapter + "\\0000", "Device Description", 1, description + '\0');
     w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.d3dSwitch, 0, 3);
     w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.oglSwitch, 0, 3);
     w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.oglMode, 3, 3);
@@ -216,6 +218,57 @@ void NtDiscovery() {
             w.Value(ServiceNv, "Device1", "Device Description", 1, "GeForce");
             w.Value(ServiceNv4, "Device1", "Device Description", 1, "Quadro");
             Add(f + "-service-nv4-before-nv", w);
+        }
+        // Other display devices beside the adapter, each naming itself.
+        auto device = [](Writer& w, const std::string& name, const std::string& description) {
+            w.Value(Video, name + "\\0000", "Device Description", 1, description + '\0');
+        };
+        {
+            Writer w(MakeHeader(family, v));
+            device(w, "A", "Matrox Millennium G450");
+            NtVideoAdapter(w, "B", "NVIDIA GeForce4 Ti 4600");
+            device(w, "C", "RDPDD Chained DD");
+            Add(f + "-video-driver-in-the-middle", w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A", "NVIDIA Quadro4 900 XGL");
+            device(w, "B", "GEFORCE mirror, denied");
+            w.Deny(Video, "B\\0000");
+            w.Key(Video, "C");
+            device(w, "D", "RDPDD Chained DD");
+            Add(f + "-video-driver-first-denied-and-missing-between", w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A");
+            device(w, "B", "Matrox Millennium G450");
+            w.Value(ServiceNv, "Device3", "Device Description", 1, "NVIDIA GeForce4 Ti 4600");
+            Add(f + "-video-names-others-service-decides", w);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            device(w, "A", "Matrox Millennium G450");
+            device(w, "B", "RDPDD Chained DD");
+            Add(f + "-video-names-others-refused", w);
+        }
+        {
+            // The last key names no device: it is taken untested, the service key unasked.
+            Writer w(MakeHeader(family, v));
+            device(w, "A", "Matrox Millennium G450");
+            NtVideoAdapter(w, "B");
+            w.Value(ServiceNv4, "Device0", "Device Description", 1, "GeForce");
+            Add(f + "-video-last-undescribed", w);
+        }
+        // The last key's description, 63 bytes without a zero and 64: the first names the
+        // driver, the second cannot be read, so the adapter listed before it is taken.
+        for (size_t length : {63, 64}) {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A", "NVIDIA GeForce4 Ti 4600");
+            NtVideoAdapter(w, "B");
+            w.Value(Video, "B\\0000", "Device Description", 1,
+                    std::string(length - 7, 'q') + "GeForce");
+            Add(f + "-video-last-description-" + std::to_string(length), w);
         }
         for (size_t length : {211, 212, 255}) {
             Writer w(MakeHeader(family, v));
