@@ -208,24 +208,68 @@ static void SearchServiceKeys() {
     }
 }
 
+// What a video candidate's "Device Description" says of the device it belongs to.
+enum CandidateDescription { NoDescription, OtherDevice, ThisDriver };
+
+static CandidateDescription DescribeVideoCandidate(const char* candidate) {
+    HKEY key;
+    if (!OpenMachineKey(candidate, key))
+        return NoDescription;
+    char text[DescriptionSize + 1];
+    CandidateDescription description = NoDescription;
+    if (ReadDescription(key, "Device Description", text))
+        description = NamesThisDriver(text) ? ThisDriver : OtherDevice;
+    RegCloseKey(key);
+    return description;
+}
+
+// The "0000" key below one adapter key of the video root; false when the path does not fit,
+// as it then names no key.
+static bool FormatVideoCandidate(char candidate[KeyPathSize], const char* adapter) {
+    return FormatText(candidate, KeyPathSize, VideoCandidateTemplate, VideoRoot, adapter);
+}
+
+// The video root lists one adapter key per display device: ours, and often a mirror or
+// remote-desktop driver or another maker's adapter, each naming itself in its description.
+// The one that names this driver is taken, the last listed first. When none does, a last key
+// that names no device at all is taken untested, as drivers that leave no description need;
+// when the video keys name other devices only, the driver's own service keys decide.
 static void DiscoverNtKeys() {
     HKEY video;
     if (!OpenMachineKey(VideoRoot, video)) {
         SearchServiceKeys();
         return;
     }
-    // The adapter listed last is taken; its "0000" key is not tested.
     char lastName[NtSubkeyNameSize] = "";
     char name[NtSubkeyNameSize];
-    for (DWORD index = 0; ListSubkey(video, index, name, sizeof(name)); index++)
+    DWORD count = 0;
+    for (; ListSubkey(video, count, name, sizeof(name)); count++)
         CopyText(lastName, sizeof(lastName), name);
-    RegCloseKey(video);
-    if (lastName[0] == 0)
+    if (lastName[0] == 0) {
+        RegCloseKey(video);
         return;
-    char candidate[KeyPathSize];
-    // A candidate too long for its buffer names no key: the paths stay empty.
-    if (FormatText(candidate, sizeof(candidate), VideoCandidateTemplate, VideoRoot, lastName))
-        SetNtKeyPaths(candidate);
+    }
+    char lastCandidate[KeyPathSize];
+    bool lastFits = FormatVideoCandidate(lastCandidate, lastName);
+    CandidateDescription last = lastFits ? DescribeVideoCandidate(lastCandidate) : NoDescription;
+    char found[KeyPathSize] = "";
+    if (last == ThisDriver)
+        CopyText(found, sizeof(found), lastCandidate);
+    for (DWORD index = count - 1; found[0] == 0 && index > 0; index--) {
+        char candidate[KeyPathSize];
+        if (ListSubkey(video, index - 1, name, sizeof(name)) &&
+            FormatVideoCandidate(candidate, name) &&
+            DescribeVideoCandidate(candidate) == ThisDriver)
+            CopyText(found, sizeof(found), candidate);
+    }
+    RegCloseKey(video);
+    if (found[0] != 0)
+        SetNtKeyPaths(found);
+    else if (last == NoDescription) {
+        if (lastFits)
+            SetNtKeyPaths(lastCandidate);
+    } else
+        SearchServiceKeys();
 }
 
 void DiscoverSettingsKeys() {

@@ -148,4 +148,12 @@ void SetAaMode(LONG mode) {
     LONG d3d = mode;
     LONG ogl = mode;
     WriteAaSwitches(d3d, ogl);
+    if ((d3d != 0) == (mode != 0))
+        return;
+    // The switch read back is not the mode's (the key is gone, or a value was refused): show
+    // the mode the registry holds, as the poll would, rather than one nothing stored.
+    LONG held = ReadCurrentMode();
+    ShownState.d3d = held;
+    ShownState.ogl = held;
+    UpdateTrayIcons(held, held, NIM_MODIFY);
 }

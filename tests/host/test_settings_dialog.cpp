@@ -483,6 +483,23 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
     }
 }
 
+// A mode chosen while the driver's key is gone: the icon ends on what the registry holds.
+TEST_F(SettingsDialog, ModeChoiceThatDoesNotHoldShowsNoAntiAliasing) {
+    for (int os : Families) {
+        SCOPED_TRACE(FamilyName(os));
+        Open(os, 21);
+        fake::RemoveKey(D3DKey(os));
+        fake::RemoveKey(OglKey(os));
+        EXPECT_EQ(Click(IDC_QUALITY_2), TRUE);
+        const std::vector<fake::TrayCall>& tray = fake::TrayCalls();
+        ASSERT_FALSE(tray.empty());
+        EXPECT_EQ(tray.back().iconResource, IDI_MODE_NONE);
+        EXPECT_EQ(tray.back().data.uCallbackMessage, program_facts::ModeStates[0].message);
+        EXPECT_EQ(ShownState.d3d, 0);
+        ExpectKeysTidy();
+    }
+}
+
 // A command acts by its id alone, whichever template is open: the quality is written as the
 // generation reads it, even where the template has no such control.
 TEST_F(SettingsDialog, CommandsActByTheirIdWhateverTheTemplate) {

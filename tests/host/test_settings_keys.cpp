@@ -30,6 +30,14 @@ void AddClassKeys(int instance) {
     fake::AddKey(Ogl(instance));
 }
 
+// A text value's bytes: as a string with its zero, or as binary data without one.
+std::vector<uint8_t> Text(const std::string& text, bool withTerminator) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    if (withTerminator)
+        bytes.push_back(0);
+    return bytes;
+}
+
 // A PCI instance key with the values given (nullptr: value absent).
 void AddPciInstance(const std::string& device, const std::string& instance, const char* description,
                     const char* driver) {
@@ -310,7 +318,8 @@ TEST_F(Discovery, Win9xDescriptionOfSixtyThreeCharactersIsPassedOver) {
         AddClassKeys(5);
         std::string description = "GeForce" + std::string(c.length - 7, 'x');
         fake::AddKey(std::string(Adapter) + "\\000800");
-        fake::SetString(std::string(Adapter) + "\\000800", "DeviceDesc", description, c.terminated);
+        fake::SetValue(std::string(Adapter) + "\\000800", "DeviceDesc",
+                       c.terminated ? REG_SZ : REG_BINARY, Text(description, c.terminated));
         fake::SetString(std::string(Adapter) + "\\000800", "Driver", "Display\\0002");
         Discover(Win9x);
         EXPECT_EQ(Direct3DKeyPath, D3D(c.read ? 2 : 5));
@@ -465,7 +474,7 @@ TEST_F(Discovery, Win9xValidationFailsOnEitherKey) {
     const struct {
         const char* name;
         std::function<void()> spoil; // what happens to the instance 2 keys
-        int direct3D, openGL;        // the instances the paths name
+        int direct3D, openGL;        // the instances the paths name; -1: none
         bool scanned;
     } cases[] = {
         {"both open", [] {}, 2, 2, false},
@@ -474,6 +483,14 @@ TEST_F(Discovery, Win9xValidationFailsOnEitherKey) {
         {"neither", [] { fake::RemoveKey(D3D(2)), fake::RemoveKey(Ogl(2)); }, 1, 1, true},
         {"Direct3D key refuses full access", [] { fake::DenyWriteAccess(D3D(2)); }, 1, 2, true},
         {"OpenGL key refuses full access", [] { fake::DenyWriteAccess(Ogl(2)); }, 2, 1, true},
+        // The scan then finds no key for one of the two: that path stays empty, and start-up
+        // refuses, rather than keeping the path that did not open.
+        {"no Direct3D key anywhere", [] { fake::RemoveKey(D3D(2)), fake::RemoveKey(D3D(1)); }, -1,
+         2, true},
+        {"no OpenGL key anywhere", [] { fake::RemoveKey(Ogl(2)), fake::RemoveKey(Ogl(1)); }, 2, -1,
+         true},
+        {"Direct3D key refuses full access, none other",
+         [] { fake::DenyWriteAccess(D3D(2)), fake::RemoveKey(D3D(1)); }, -1, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,8 +500,8 @@ TEST_F(Discovery, Win9xValidationFailsOnEitherKey) {
         c.spoil();
         AddPciInstance(Adapter, "000800", "GeForce", "Display\\0002");
         Discover(Win9x);
-        EXPECT_EQ(Direct3DKeyPath, D3D(c.direct3D));
-        EXPECT_EQ(OpenGLKeyPath, Ogl(c.openGL));
+        EXPECT_EQ(Direct3DKeyPath, c.direct3D < 0 ? "" : D3D(c.direct3D));
+        EXPECT_EQ(OpenGLKeyPath, c.openGL < 0 ? "" : Ogl(c.openGL));
         bool scanned = false;
         for (const std::string& path : OpenedPaths())
             scanned |= path == D3D(63);
@@ -629,19 +646,142 @@ TEST_F(Discovery, Win9xGarbageFromAFailedListingIsNeverUsed) {
 
 // ---- Windows NT 4, 2000 and later ----
 
-TEST_F(Discovery, NtTakesTheLastVideoSubkeyUntested) {
-    for (int family : {Nt4, Nt5}) {
-        SCOPED_TRACE(driver_facts::FamilyName(family));
-        fake::Reset();
-        fake::AddKey(std::string(VideoRoot) + "\\A\\0000");
-        fake::AddKey(std::string(VideoRoot) + "\\B"); // no 0000 below it
-        fake::SetString(ServiceKey("nv4", 0), "Device Description", "GeForce");
-        Discover(family);
-        std::string expected = std::string(VideoRoot) + "\\B\\0000";
-        EXPECT_EQ(Direct3DKeyPath, expected);
-        EXPECT_EQ(OpenGLKeyPath, expected);
-        EXPECT_EQ(OpenedPaths(), std::vector<std::string>{VideoRoot});
+// One display device below the video root: its adapter key and what that key's "0000" key
+// holds.
+struct VideoDevice {
+    const char* name;
+    const char* description; // nullptr: no "Device Description"
+    enum { Opens, Denied, Missing } key = Opens;
+    bool bare = false; // the description as binary data without a terminating zero
+};
+
+void AddVideoDevices(const std::vector<VideoDevice>& devices) {
+    for (const VideoDevice& device : devices) {
+        std::string adapter = std::string(VideoRoot) + "\\" + device.name;
+        fake::AddKey(adapter);
+        if (device.key == VideoDevice::Missing)
+            continue;
+        fake::AddKey(adapter + "\\0000");
+        if (device.description != nullptr)
+            fake::SetValue(adapter + "\\0000", "Device Description",
+                           device.bare ? REG_BINARY : REG_SZ,
+                           Text(device.description, !device.bare));
+        if (device.key == VideoDevice::Denied)
+            fake::DenyWriteAccess(adapter + "\\0000");
     }
+}
+
+std::string VideoCandidate(const char* name) {
+    return std::string(VideoRoot) + "\\" + name + "\\0000";
+}
+
+// The video root lists one key per display device; the one whose description names the driver
+// is taken, the last listed first, then the others from last to first. When none does, an
+// undescribed last key is taken untested; video keys that name other devices only leave the
+// choice to the service keys, and without those start-up has no key.
+TEST_F(Discovery, NtVideoKeyOfTheDeviceThatNamesTheDriver) {
+    const std::string geforce62 = "NVIDIA GeForce" + std::string(48, 'x');
+    const std::string geforce63 = geforce62 + "x";
+    const std::string geforce64 = geforce63 + "x";
+    const std::string geforceBeyond63 = std::string(63, ' ') + "GeForce";
+    const char mirror[] = "RDPDD Chained DD";
+    const char other[] = "ATI RADEON 9700 PRO";
+    const struct {
+        const char* name;
+        std::vector<VideoDevice> devices; // in the order the video root lists them
+        bool service;                     // a matching nv4\Device0 key too
+        std::string expected;
+    } cases[] = {
+        {"ours last", {{"A", mirror}, {"B", "NVIDIA GeForce4 Ti 4600"}}, true, VideoCandidate("B")},
+        {"ours first",
+         {{"A", "NVIDIA GeForce4 Ti 4600"}, {"B", mirror}},
+         true,
+         VideoCandidate("A")},
+        {"ours in the middle",
+         {{"A", other}, {"B", "Quadro FX"}, {"C", mirror}},
+         true,
+         VideoCandidate("B")},
+        {"two of ours: the last", {{"A", "GeForce"}, {"B", "Quadro"}}, false, VideoCandidate("B")},
+        {"after the last, from last to first",
+         {{"A", "GeForce"}, {"B", "Quadro"}, {"C", mirror}},
+         false,
+         VideoCandidate("B")},
+        {"an undescribed device between",
+         {{"A", "GeForce"}, {"B", nullptr}, {"C", mirror}},
+         false,
+         VideoCandidate("A")},
+        {"upper case", {{"A", "NVIDIA GEFORCE FX 5900"}, {"B", other}}, false, VideoCandidate("A")},
+        {"ours without full access is passed over",
+         {{"A", "GeForce"}, {"B", "GeForce", VideoDevice::Denied}, {"C", mirror}},
+         false,
+         VideoCandidate("A")},
+        {"ours without a 0000 key",
+         {{"A", "GeForce", VideoDevice::Missing}, {"B", other}},
+         true,
+         ServiceKey("nv4", 0)},
+        {"62 characters", {{"A", geforce62.c_str()}, {"B", other}}, true, VideoCandidate("A")},
+        {"63 characters", {{"A", geforce63.c_str()}, {"B", other}}, true, ServiceKey("nv4", 0)},
+        {"64 characters", {{"A", geforce64.c_str()}, {"B", other}}, true, ServiceKey("nv4", 0)},
+        {"63 bytes without a zero",
+         {{"A", geforce63.c_str(), VideoDevice::Opens, true}, {"B", other}},
+         true,
+         VideoCandidate("A")},
+        {"64 bytes without a zero",
+         {{"A", geforce64.c_str(), VideoDevice::Opens, true}, {"B", other}},
+         true,
+         ServiceKey("nv4", 0)},
+        {"the name beyond 63 characters",
+         {{"A", geforceBeyond63.c_str()}, {"B", other}},
+         true,
+         ServiceKey("nv4", 0)},
+        // None names the driver: the last key decides between taking it and the service keys.
+        {"others only, service key", {{"A", other}, {"B", mirror}}, true, ServiceKey("nv4", 0)},
+        {"others only, no service key", {{"A", other}, {"B", mirror}}, false, ""},
+        {"last undescribed", {{"A", other}, {"B", nullptr}}, true, VideoCandidate("B")},
+        {"last without a 0000 key",
+         {{"A", other}, {"B", nullptr, VideoDevice::Missing}},
+         true,
+         VideoCandidate("B")},
+        {"last without full access",
+         {{"A", other}, {"B", "GeForce", VideoDevice::Denied}},
+         true,
+         VideoCandidate("B")},
+        {"last description too long",
+         {{"A", other}, {"B", geforce64.c_str()}},
+         true,
+         VideoCandidate("B")},
+        {"last described, one before undescribed",
+         {{"A", nullptr}, {"B", mirror}},
+         true,
+         ServiceKey("nv4", 0)},
+    };
+    for (int family : {Nt4, Nt5}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << driver_facts::FamilyName(family) << ": " << c.name);
+            fake::Reset();
+            AddVideoDevices(c.devices);
+            if (c.service)
+                fake::SetString(ServiceKey("nv4", 0), "Device Description", "GeForce");
+            Discover(family);
+            EXPECT_EQ(Direct3DKeyPath, c.expected);
+            EXPECT_EQ(OpenGLKeyPath, c.expected);
+        }
+    }
+}
+
+// The last key is tried first, so that a machine where it is the driver's opens nothing more
+// than that key; the service keys are not tried once a video key is taken.
+TEST_F(Discovery, NtVideoCandidatesFromTheLastListed) {
+    AddVideoDevices({{"A", "GeForce"}, {"B", nullptr}, {"C", "GeForce"}});
+    fake::SetString(ServiceKey("nv4", 0), "Device Description", "GeForce");
+    Discover(Nt5);
+    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{VideoRoot, VideoCandidate("C")}));
+
+    fake::Reset();
+    AddVideoDevices({{"A", "GeForce"}, {"B", nullptr}, {"C", "RDPDD Chained DD"}});
+    Discover(Nt5);
+    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{VideoRoot, VideoCandidate("C"),
+                                                       VideoCandidate("B"), VideoCandidate("A")}));
 }
 
 TEST_F(Discovery, NtVideoRootWithoutSubkeysEndsTheSearch) {
@@ -755,10 +895,22 @@ TEST_F(Discovery, NtVideoNamesAtTheListingBuffersSize) {
     }
 }
 
+// 63 bytes are read: 62 characters and their zero, or 63 without one; more count as missing.
 TEST_F(Discovery, NtServiceDescriptionThatDoesNotFitCountsAsMissing) {
-    fake::SetString(ServiceKey("nv4", 0), "Device Description", "GeForce" + std::string(60, ' '));
-    Discover(Nt5);
-    EXPECT_STREQ(Direct3DKeyPath, "");
+    const struct {
+        size_t length;
+        bool terminated;
+        bool read;
+    } cases[] = {{62, true, true}, {63, false, true}, {63, true, false}, {64, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << (c.terminated ? " terminated" : " bare"));
+        fake::Reset();
+        fake::SetValue(ServiceKey("nv4", 0), "Device Description",
+                       c.terminated ? REG_SZ : REG_BINARY,
+                       Text("GeForce" + std::string(c.length - 7, ' '), c.terminated));
+        Discover(Nt5);
+        EXPECT_EQ(Direct3DKeyPath, c.read ? ServiceKey("nv4", 0) : "");
+    }
 }
 
 TEST_F(Discovery, NtVideoRootWithoutFullAccessLeadsToTheServiceKeys) {

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "settings/settings_store.h"
 #include "tray/tray_icons.h"
 #include "tray_support.h"
 
@@ -402,6 +403,94 @@ TEST(TrayModeClick, RefreshesTheIconBeforeTheSwitchesAreWritten) {
         for (size_t i = setsBefore; i < sets.size(); i++)
             EXPECT_TRUE(sets[i].name == names.d3dSwitch || sets[i].name == names.d3dEnable)
                 << sets[i].name;
+    }
+}
+
+// The mode the driver's values stand for now, read from the stored numbers: none while the
+// Direct3D switch is off, else the mode whose quality is stored; -1 for a quality of none.
+LONG ModeAsStored(int os, LONG generation) {
+    settings_test::Names names = NamesFor(os, generation);
+    if (Stored(D3DKey(os), names.d3dSwitch).value_or(0) !=
+        driver_facts::D3DSwitchFor(generation, true))
+        return 0;
+    std::optional<DWORD> quality = Stored(D3DKey(os), names.d3dQuality);
+    for (LONG mode = 1; mode < 4; mode++)
+        if (quality == driver_facts::ModeRows[mode].d3dQuality)
+            return mode;
+    return -1;
+}
+
+// A mode click whose writes do not all hold, at each of its steps in turn: a value refused, or
+// the driver's keys gone from that step on. When the Direct3D switch read back is not the
+// mode's, the icon then shows the mode the registry holds; when it is, the click ends as a
+// successful one does, with the icon shown once.
+TEST(TrayModeClick, FailedWriteShowsTheModeTheRegistryHolds) {
+    for (int os : settings_test::Families) {
+        for (LONG generation : driver_facts::ModeGenerations) {
+            for (LONG next = 0; next < 4; next++) {
+                // Stored one mode before `next`, so that the click steps to it.
+                LONG from = (next + 3) % 4;
+                StoredMode stored = StoredFor(generation, from);
+                DriverValues values = {stored.d3dSwitch, 1, stored.d3dQuality};
+                StartTray(os, generation, values, values);
+                Send(ModeStates[0].message, 0, WM_LBUTTONDOWN);
+                size_t sets = fake::RegCalls("RegSetValueExA").size();
+                ASSERT_GT(sets, 0u);
+                for (size_t step = 1; step <= sets; step++) {
+                    for (bool keysGone : {false, true}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << FamilyName(os) << " gen " << generation << " to mode "
+                                     << next << ", write " << step
+                                     << (keysGone ? " finds the keys gone" : " refused"));
+                        StartTray(os, generation, values, values);
+                        size_t seen = 0;
+                        if (keysGone)
+                            fake::OnPlatformCall([&](const std::string& function) {
+                                if (function == "RegSetValueExA" && ++seen == step) {
+                                    fake::RemoveKey(D3DKey(os));
+                                    fake::RemoveKey(OglKey(os));
+                                }
+                            });
+                        else
+                            fake::FailCall("RegSetValueExA", ERROR_ACCESS_DENIED, (int)step);
+                        Send(ModeStates[0].message, 0, WM_LBUTTONDOWN);
+                        fake::OnPlatformCall(nullptr);
+                        LONG held = ModeAsStored(os, generation);
+                        std::vector<std::string> lines = {ModeLine(NIM_MODIFY, next)};
+                        bool switchHeld = (held != 0) == (next != 0);
+                        if (!switchHeld)
+                            lines.push_back(held < 0 ? UnknownModeLine(NIM_MODIFY)
+                                                     : ModeLine(NIM_MODIFY, held));
+                        EXPECT_EQ(ModifyLines(), lines);
+                        if (!switchHeld) {
+                            EXPECT_EQ(ShownState.d3d, held);
+                            EXPECT_EQ(ShownState.ogl, held);
+                        }
+                        ExpectKeysTidy();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A click that succeeds ends with the switches' read-back: nothing more is read to check it.
+TEST(TrayModeClick, SuccessfulClickEndsWithTheSwitchesReadBack) {
+    for (int os : settings_test::Families) {
+        for (LONG generation : driver_facts::ModeGenerations) {
+            SCOPED_TRACE(FamilyName(os) + " gen " + std::to_string(generation));
+            Start(os, generation, driver_facts::D3DSwitchFor(generation, true), 1, 1);
+            Send(ModeStates[1].message, 0, WM_LBUTTONDOWN);
+            std::vector<std::string> click = settings_test::Trace(true);
+            fake::Reset();
+            SetDriverValues(os, generation, {driver_facts::D3DSwitchFor(generation, true), 1, 3});
+            LONG d3d, ogl;
+            ReadAaSwitches(d3d, ogl);
+            std::vector<std::string> readBack = settings_test::Trace(true);
+            ASSERT_GE(click.size(), readBack.size());
+            EXPECT_EQ(std::vector<std::string>(click.end() - (long)readBack.size(), click.end()),
+                      readBack);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // In-memory registry: case-insensitive names, value bytes stored exactly as given,
-// undefined buffer contents on ERROR_MORE_DATA made visible as garbage.
+// and on ERROR_MORE_DATA the value's first bytes left in the buffer, which the platform leaves
+// undefined.
 #include "fake_internal.h"
 
 #include <cstring>
@@ -17,7 +18,7 @@ struct NamedValue {
 
 struct Key {
     std::string name;
-    std::map<std::string, NamedValue> values;         // by lower-case name
+    std::map<std::string, NamedValue> values;            // by lower-case name
     std::map<std::string, std::unique_ptr<Key>> subkeys; // by lower-case name: name order
 };
 
@@ -32,8 +33,6 @@ uintptr_t nextHandle = 0x1000;
 std::vector<RegCall> journal;
 std::set<std::string> writeDenied; // "root|lower path"
 int createdKeys = 0;
-
-const uint8_t Garbage = 0xA5;
 
 Key* RootKey(HKEY root) {
     if (root == HKEY_LOCAL_MACHINE)
@@ -359,6 +358,8 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength,
     LONG error;
     if (detail::ShouldFail("RegEnumKeyExA", &error))
         return Record(call, error);
+    // Looked up again: a platform-call hook may have changed the registry.
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (name == nullptr || nameLength == nullptr)
@@ -389,6 +390,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYT
     LONG error;
     if (detail::ShouldFail("RegQueryValueExA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (data != nullptr && dataSize == nullptr)
@@ -406,7 +408,9 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYT
         return Record(call, ERROR_SUCCESS);
     }
     if (*dataSize < size) {
-        std::memset(data, Garbage, *dataSize);
+        // The platform leaves the buffer undefined; the value's first bytes there are what a
+        // reader that took the buffer anyway would most likely be fooled by.
+        std::memcpy(data, value.data.data(), *dataSize);
         *dataSize = size;
         return Record(call, ERROR_MORE_DATA);
     }
@@ -431,6 +435,7 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE*
     LONG error;
     if (detail::ShouldFail("RegSetValueExA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (data == nullptr && dataSize != 0)
@@ -453,6 +458,7 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength,
     LONG error;
     if (detail::ShouldFail("RegEnumValueA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (name == nullptr || nameLength == nullptr || data != nullptr)
@@ -483,6 +489,7 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR name) {
     LONG error;
     if (detail::ShouldFail("RegDeleteValueA", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     if (node == nullptr)
         return Record(call, ERROR_INVALID_HANDLE);
     if (node->values.erase(Lower(call.name)) == 0)
@@ -499,6 +506,7 @@ LONG WINAPI RegFlushKey(HKEY key) {
     LONG error;
     if (detail::ShouldFail("RegFlushKey", &error))
         return Record(call, error);
+    node = KeyOf(key, &handle);
     return Record(call, node ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
 }
 
