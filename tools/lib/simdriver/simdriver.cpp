@@ -27,9 +27,9 @@ const char AdapterDevice[] = "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
 const char PciInstance[] = "000800";
 using driver_facts::VideoRoot;
 // Subkeys of the video root list in name order, letter case aside. Wine names its own by
-// GUIDs of the prefix in lower case: the kit's keys are numbered below the largest name, so
-// that the last of them (the adapter's, alone) is {FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF},
-// or above the smallest.
+// random GUIDs in lower case: the kit's keys are numbered down from the largest name, so that
+// they list after Wine's and the last of them (the adapter's, alone) is
+// {FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}, or up from the smallest, to list before them.
 const char VideoLateStem[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFF";
 const char VideoEarlyStem[] = "{00000000-0000-0000-0000-00000000";
 const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
