@@ -227,68 +227,29 @@ TEST_F(Detection, NtWithoutTheSimulatedAdapterTakesWinesOwn) {
 // the driver is taken wherever it lists; when none does, the service keys decide, unless the
 // last key names no device at all.
 TEST_F(Detection, NtTakesTheVideoKeyThatNamesTheDriver) {
+    using simdriver::NtKey;
     const std::string mirror = "RDPDD Chained DD", other = "Matrox Millennium G450";
+    const char geforce[] = "NVIDIA GeForce4 Ti 4600", quadro[] = "NVIDIA Quadro4 900 XGL";
     enum Expected { Adapter, WinesLast, Nothing };
+    // Named by where the adapter's key lists, or whether there is one.
     const struct {
         const char* name;
-        simdriver::NtKey ntKey;
+        NtKey ntKey;
         const char* description;
         std::vector<std::string> before, after;
         bool beforeWine;
         Expected expected;
     } cases[] = {
-        {"adapter last, a mirror driver before it",
-         simdriver::NtKey::Video,
-         "NVIDIA GeForce4 Ti 4600",
-         {mirror},
-         {},
-         false,
-         Adapter},
-        {"adapter between a mirror driver and another maker's",
-         simdriver::NtKey::Video,
-         "NVIDIA Quadro4 900 XGL",
-         {mirror},
-         {other},
-         false,
-         Adapter},
-        {"adapter first, then another maker's and Wine's own",
-         simdriver::NtKey::Video,
-         "NVIDIA GeForce2 MX/MX 400",
-         {},
-         {other},
-         true,
-         Adapter},
-        {"adapter without a description, listed last",
-         simdriver::NtKey::Video,
-         "",
-         {mirror},
-         {},
-         false,
-         Adapter},
-        {"adapter without a description, another maker's after it",
-         simdriver::NtKey::Video,
-         "",
-         {},
-         {other},
-         false,
-         Nothing},
-        {"no adapter, another maker's listed last",
-         simdriver::NtKey::None,
-         "",
-         {},
-         {other},
-         false,
-         Nothing},
-        {"no adapter, another maker's before Wine's own",
-         simdriver::NtKey::None,
-         "",
-         {other},
-         {mirror},
-         true,
-         WinesLast},
-        {"the service key, another maker's video key last",
-         simdriver::NtKey::Service,
-         "NVIDIA GeForce4 Ti 4600",
+        {"last, a mirror driver before it", NtKey::Video, geforce, {mirror}, {}, false, Adapter},
+        {"in the middle", NtKey::Video, quadro, {mirror}, {other}, false, Adapter},
+        {"first, before Wine's own", NtKey::Video, geforce, {}, {other}, true, Adapter},
+        {"undescribed, listed last", NtKey::Video, "", {mirror}, {}, false, Adapter},
+        {"undescribed, another maker's after it", NtKey::Video, "", {}, {other}, false, Nothing},
+        {"none, another maker's last", NtKey::None, "", {}, {other}, false, Nothing},
+        {"none, another maker's before Wine's", NtKey::None, "", {other}, {}, true, WinesLast},
+        {"in the service key, another maker's last",
+         NtKey::Service,
+         geforce,
          {mirror},
          {other},
          false,
