@@ -111,7 +111,7 @@ expect_enabled() {
 # The start-with-Windows entry: the full path of the running program, as REG_SZ.
 expect_autostart() {
     local record want
-    record=$(e2e_helper reg-get "$RUN_KEY" Velkari)
+    record=$(e2e_helper reg-get "$RUN_KEY" "$RUN_VALUE")
     want=$(e2e_winpath "$VELKARI_EXE")
     local fields
     e2e_split fields "$record"
@@ -119,8 +119,8 @@ expect_autostart() {
         [ "${fields[2]}" -eq $((${#want} + 1)) ] ||
         e2e_fail "Run value is \"$record\", expected REG_SZ \"$want\""
 }
-expect_no_autostart() { e2e_expect_reg_missing "$RUN_KEY" Velkari; }
-autostart_is() { e2e_reg "$RUN_KEY" Velkari && [ "$E2E_REG" != missing ]; }
+expect_no_autostart() { e2e_expect_reg_missing "$RUN_KEY" "$RUN_VALUE"; }
+autostart_is() { e2e_reg "$RUN_KEY" "$RUN_VALUE" && [ "$E2E_REG" != missing ]; }
 autostart_gone() { ! autostart_is; }
 
 # Esc and Enter leave the dialog open: the clicks that follow them (the keys are handled in

@@ -18,7 +18,7 @@ source "$(dirname "$0")/velkari_checks.sh"
 
 begin_case() {
     e2e_start_desktop
-    e2e_helper reg-delete "$RUN_KEY" Velkari
+    e2e_helper reg-delete "$RUN_KEY" "$RUN_VALUE"
     install_driver "$1" --generation "$2" "${@:3}"
 }
 
@@ -321,7 +321,8 @@ case_elsewhere() {
 # so the helper sends it). The icon shows once, and the program quits as usual.
 case_late_taskbar() {
     e2e_prepare_desktop
-    e2e_helper reg-delete "$RUN_KEY" Velkari
+    read_program_facts
+    e2e_helper reg-delete "$RUN_KEY" "$RUN_VALUE"
     install_driver win98 --generation 12 # display class keys, which outlast the wineserver
     wineserver -k
     wineserver -w
@@ -344,7 +345,7 @@ case_refusal() {
     e2e_start_desktop
     wine "$SIMDRIVER" remove >>"$E2E_OUT/simdriver.log" 2>&1 || e2e_fail "simdriver remove failed"
     wine "$SIMDRIVER" set-version Velkari.exe win98 >>"$E2E_OUT/simdriver.log" 2>&1
-    e2e_helper reg-set "$RUN_KEY" Velkari sz "$(e2e_winpath "$VELKARI_EXE")"
+    e2e_helper reg-set "$RUN_KEY" "$RUN_VALUE" sz "$(e2e_winpath "$VELKARI_EXE")"
     start_velkari
     wait_running
     e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
@@ -353,7 +354,7 @@ case_refusal() {
     wait_icons ""
 
     install_driver win2k --generation 4
-    e2e_helper reg-set "$RUN_KEY" Velkari sz "$(e2e_winpath "$VELKARI_EXE")"
+    e2e_helper reg-set "$RUN_KEY" "$RUN_VALUE" sz "$(e2e_winpath "$VELKARI_EXE")"
     start_velkari
     wait_running
     e2e_message_box "$PID" Velkari "$WRONG_DRIVER_TEXT" "$IDOK"

@@ -101,7 +101,7 @@ void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
         directory += "\\";
     fake::SetSystemDirectory(directory);
     std::string separator = directory.back() == '\\' ? "" : "\\";
-    std::string file = directory + separator + (header.family == 0 ? "nvcore.vxd" : "nv4_disp.dll");
+    std::string file = directory + separator + driver_facts::DriverFileName(header.family);
     // The version is read through the system directory's version.dll, whose name is longer
     // than the Windows 95/98/Me driver file's.
     std::string library = directory + separator + "version.dll";

@@ -209,7 +209,7 @@ void NtDiscovery() {
             w.Value(ServiceNv, "Device3", "Device Description", 1, "NVIDIA Quadro");
             w.Value(ServiceNv, "Device10", "Device Description", 1, "NVIDIA Quadro");
             w.Dword(ServiceNv, "Device3", driver_facts::NtGen23Names.d3dSwitch,
-                    driver_facts::Gen23On, 3);
+                    driver_facts::Gen23SwitchOn, 3);
             Add(f + "-service-nv-device3", w);
         }
         {

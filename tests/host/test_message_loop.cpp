@@ -19,7 +19,8 @@ TEST(MessageLoop, AFailedGetMessageEndsWithMinusOne) {
         fake::Reset();
         fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
         fake::AddKey(std::string(driver_facts::VideoRoot) + "\\{1}\\0000");
-        fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", 2300);
+        fake::SetFileVersion(
+            driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Nt5), 2300);
         // A message whose wParam the fault must not turn into the exit code.
         fake::QueueMessage(fake::HiddenWindowHandle(), WM_NULL, 7);
         if (c.failingCall != 0)

@@ -14,8 +14,8 @@ using program_facts::OglOn;
 using settings_test::D3DKey;
 using settings_test::ExpectKeysTidy;
 using settings_test::FamilyName;
-using settings_test::Gen23Off;
-using settings_test::Gen23On;
+using settings_test::Gen23SwitchOff;
+using settings_test::Gen23SwitchOn;
 using settings_test::NamesFor;
 using settings_test::OglKey;
 
@@ -228,8 +228,8 @@ TEST(TrayPoll, ModeBandComparesTheModeWithBothHalves) {
         {Nt5, 12, {2, 2}, 4, 2, 3, true},
         {Win9x, 21, {3, 3}, 0, 2, 0, true},
         {Nt5, 12, {0, 1}, 0, 2, 0, true}, // mode 0 shown with the OpenGL switch recorded as on
-        {Nt4, 23, {0, 0}, Gen23On, 1, 1, true},
-        {Nt4, 23, {0, 0}, Gen23Off, 1, 0, false},
+        {Nt4, 23, {0, 0}, Gen23SwitchOn, 1, 1, true},
+        {Nt4, 23, {0, 0}, Gen23SwitchOff, 1, 0, false},
         {Nt5, 12, {4, 1}, 4, 1, 1, true},   // what a mode click leaves recorded
         {Nt5, 21, {2, 3}, 4, 3, 2, true},   // only one half differs
         {Win9x, 12, {3, 2}, 4, 2, 3, true}, // ... the other half
@@ -340,14 +340,14 @@ StoredMode StoredFor(LONG generation, LONG mode) {
 
 TEST(TrayModeClick, StepsToTheNextModeFromTheRegistry) {
     const ModeClickCase cases[] = {
-        {Nt5, 12, 0, 2, 1},            // switch off: mode 0, whatever the quality
-        {Nt5, 12, 4, 1, 2},            // 2x
-        {Win9x, 21, 4, 3, 3},          // 4x
-        {Nt4, 23, Gen23On, 2, 0},      // Quincunx wraps to none
-        {Nt5, 21, 4, 7, 0},            // an unknown 7 also lands in 0..3
-        {Nt5, 12, 4, 5, 2},            // ... and 5 steps on as 1 would
-        {Win9x, 12, 4, 0xFFFFFFFE, 0}, // a negative mode starts again at none
-        {Nt5, 23, Gen23On, 0xFFFFFFFF, 0},
+        {Nt5, 12, 0, 2, 1},             // switch off: mode 0, whatever the quality
+        {Nt5, 12, 4, 1, 2},             // 2x
+        {Win9x, 21, 4, 3, 3},           // 4x
+        {Nt4, 23, Gen23SwitchOn, 2, 0}, // Quincunx wraps to none
+        {Nt5, 21, 4, 7, 0},             // an unknown 7 also lands in 0..3
+        {Nt5, 12, 4, 5, 2},             // ... and 5 steps on as 1 would
+        {Win9x, 12, 4, 0xFFFFFFFE, 0},  // a negative mode starts again at none
+        {Nt5, 23, Gen23SwitchOn, 0xFFFFFFFF, 0},
         {Nt5, 12, 4, 0x80000000, 0},
         {Nt5, 12, 4, 0x7FFFFFFF, 0}, // the largest: no overflow on the way
     };
@@ -532,8 +532,9 @@ TEST(ReadCurrentModeTest, SwitchOffIsModeZeroElseTheQuality) {
         LONG mode;
     };
     const Case cases[] = {
-        {Nt5, 12, 0, 1, 2, 0},           {Nt5, 12, 4, 0, 2, 3}, {Win9x, 21, 1, 0, 3, 2},
-        {Nt4, 23, Gen23On, 0, 1, 1},     {Nt4, 23, 4, 1, 3, 0}, {Nt5, 12, 4, 0, 7, 7},
+        {Nt5, 12, 0, 1, 2, 0},           {Nt5, 12, 4, 0, 2, 3},
+        {Win9x, 21, 1, 0, 3, 2},         {Nt4, 23, Gen23SwitchOn, 0, 1, 1},
+        {Nt4, 23, 4, 1, 3, 0},           {Nt5, 12, 4, 0, 7, 7},
         {Nt5, 12, 9, 0, 0xFFFFFFFE, -2},
     };
     for (const Case& c : cases) {

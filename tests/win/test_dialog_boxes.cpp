@@ -15,14 +15,7 @@ TEST_F(SettingsDialog, AboutBoxEndsTheDialogAndKeepsTheProgram) {
     ASSERT_NE(box, nullptr) << "no About box";
     support::MessageBoxContents contents;
     ASSERT_TRUE(support::ReadMessageBox(box, &contents));
-    EXPECT_EQ(contents.text, "Velkari: Quick Antialias control for GeForce1/2/3 based cards.\n"
-                             "Written by the Velkari developers.\n"
-                             "E-mail: velkari@example.org\n"
-                             "Bug reports: bugs@example.net\n"
-                             "Please visit\n"
-                             "http://www.example.org/velkari/\n"
-                             "http://velkari.example.net/\n"
-                             "for updates and more stuff.");
+    EXPECT_EQ(contents.text, program_facts::AboutText);
     EXPECT_EQ(contents.buttons, std::vector<int>{IDOK});
     EXPECT_TRUE(contents.iconShown);
     // The box took the activation, so the dialog has ended.

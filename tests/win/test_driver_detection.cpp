@@ -284,8 +284,8 @@ TEST_F(Detection, NtTakesTheVideoKeyThatNamesTheDriver) {
 // The generation from the version block of a real file, through the real version functions.
 TEST_F(Detection, GenerationFromTheDriverFilesVersion) {
     for (int family : {Win9x, Nt5}) {
-        simdriver::Family files =
-            family == Win9x ? simdriver::Family::Win9x : simdriver::Family::Nt;
+        simdriver::DriverKind files =
+            family == Win9x ? simdriver::DriverKind::Win9x : simdriver::DriverKind::Nt;
         for (const driver_facts::VersionCase& c : driver_facts::VersionBoundaries()) {
             SCOPED_TRACE(driver_facts::FamilyName(family) + ", fourth number " +
                          std::to_string(c.fourth));
@@ -306,7 +306,7 @@ TEST_F(Detection, UnreadableVersionGivesTwelve) {
             ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, 400, &layout));
             layout.file = file;
             ASSERT_TRUE(simdriver::Install(layout));
-            OsFamily = layout.family == simdriver::Family::Win9x ? Win9x : Nt5;
+            OsFamily = layout.kind == simdriver::DriverKind::Win9x ? Win9x : Nt5;
             EXPECT_EQ(DetectDriverGeneration(), driver_facts::UnreadableGeneration);
         }
     }
@@ -314,9 +314,9 @@ TEST_F(Detection, UnreadableVersionGivesTwelve) {
 
 // The file a Windows 98 program looks for is not the NT one, and the other way round.
 TEST_F(Detection, EachFamilyReadsItsOwnDriverFile) {
-    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::Family::Win9x),
-                                              0x0006000E, 600));
-    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::Family::Nt),
+    ASSERT_TRUE(simdriver::WriteVersionedFile(
+        simdriver::DriverFilePath(simdriver::DriverKind::Win9x), 0x0006000E, 600));
+    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::DriverKind::Nt),
                                               0x0006000E, 2300));
     OsFamily = Win9x;
     EXPECT_EQ(DetectDriverGeneration(), 6);

@@ -183,7 +183,7 @@ Resources ResourcesOf(const support::Process& process) {
 
 struct Config {
     const char* windowsVersion;
-    WORD release;  // the driver file's fourth version number
+    WORD fourth;   // the driver file's fourth version number
     bool modeBand; // one mode icon rather than the two switches
     int messages;
 };
@@ -214,7 +214,7 @@ void ExpectNumber(const std::string& path, const std::string& name, DWORD type, 
 }
 
 void PrintTo(const Config& config, std::ostream* out) {
-    *out << config.windowsVersion << ", release " << config.release;
+    *out << config.windowsVersion << ", fourth number " << config.fourth;
 }
 
 // Started and ended by the shared fixture, which also leaves no driver behind.
@@ -223,7 +223,7 @@ class LongUse : public support::ProgramFixture, public testing::WithParamInterfa
 TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     const Config& config = GetParam();
     simdriver::Layout layout;
-    ASSERT_TRUE(simdriver::LayoutFor(config.windowsVersion, config.release, &layout));
+    ASSERT_TRUE(simdriver::LayoutFor(config.windowsVersion, config.fourth, &layout));
     std::string error;
     ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
     // Wine makes its own display's keys below the video root when a program first asks for
@@ -274,9 +274,10 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     // The driver's values: exactly the last request, in the family's type.
     std::string d3dKey = simdriver::Direct3DKeyPath(layout);
     std::string oglKey = simdriver::OpenGLKeyPath(layout);
-    int family = layout.family == simdriver::Family::Win9x ? 0 : 2;
+    int family =
+        layout.kind == simdriver::DriverKind::Win9x ? driver_facts::Win9x : driver_facts::Nt5;
     DWORD type = driver_facts::IsNt(family) ? REG_BINARY : REG_DWORD;
-    long generation = driver_facts::GenerationOfRelease(config.release / 100);
+    long generation = driver_facts::GenerationOfRelease(config.fourth / 100);
     driver_facts::Names names = driver_facts::NamesFor(family, generation);
     driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
     if (config.modeBand) {

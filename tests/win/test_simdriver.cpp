@@ -31,8 +31,8 @@ class SimDriver : public testing::Test {
 };
 
 TEST_F(SimDriver, DriverFileCarriesTheChosenVersion) {
-    for (simdriver::Family family : {simdriver::Family::Win9x, simdriver::Family::Nt}) {
-        std::string path = simdriver::DriverFilePath(family);
+    for (simdriver::DriverKind kind : {simdriver::DriverKind::Win9x, simdriver::DriverKind::Nt}) {
+        std::string path = simdriver::DriverFilePath(kind);
         for (DWORD ls : {0x000A0000u | 2300, 0x000A0000u | 499, 0xFFFFFFFFu, 0u}) {
             ASSERT_TRUE(simdriver::WriteVersionedFile(path, 0x0006000E, ls));
             DWORD readMS = 0, readLS = 0;
@@ -60,13 +60,13 @@ TEST_F(SimDriver, Win9xLayoutAndItsRemoval) {
     ASSERT_TRUE(driver);
     EXPECT_EQ(std::string((const char*)driver->data.data()), "Display\\000A");
     DWORD ms, ls;
-    ASSERT_TRUE(ReadFileVersion(simdriver::DriverFilePath(simdriver::Family::Win9x), &ms, &ls));
+    ASSERT_TRUE(ReadFileVersion(simdriver::DriverFilePath(simdriver::DriverKind::Win9x), &ms, &ls));
     EXPECT_EQ(ls & 0xFFFF, 600u);
 
     ASSERT_TRUE(simdriver::Remove());
     EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, "Enum\\PCI"));
     EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, driver_facts::ClassDisplayRoot));
-    EXPECT_EQ(GetFileAttributesA(simdriver::DriverFilePath(simdriver::Family::Win9x).c_str()),
+    EXPECT_EQ(GetFileAttributesA(simdriver::DriverFilePath(simdriver::DriverKind::Win9x).c_str()),
               INVALID_FILE_ATTRIBUTES);
 }
 
@@ -168,7 +168,7 @@ TEST(WindowsVersions, EachGivesItsPlatformFamily) {
         ASSERT_TRUE(probe.Start(support::BesideTests("os_family_probe.exe"), version->name));
         DWORD exitCode = 0xDEAD;
         ASSERT_TRUE(probe.WaitForExit(&exitCode)) << version->name;
-        EXPECT_EQ(exitCode, (DWORD)version->osFamily) << version->name;
+        EXPECT_EQ(exitCode, (DWORD)version->family) << version->name;
     }
     simdriver::ClearAppVersion("os_family_probe.exe");
 }

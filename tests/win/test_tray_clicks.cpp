@@ -57,13 +57,13 @@ TEST_F(Tray, SwitchBandOnNt4) {
 TEST_F(Tray, ModeBandOnNt) {
     const struct {
         const char* version;
-        WORD release;
+        WORD fourth;
         long generation;
     } cases[] = {{"winxp", 2100, 21}, {"nt40", 1200, 12}, {"winxp", 2300, 23}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.version) + " release " + std::to_string(c.release));
+        SCOPED_TRACE(std::string(c.version) + " fourth number " + std::to_string(c.fourth));
         driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(c.generation);
-        Launch(c.version, c.release, numbers.switchOff, 0, 3, {ModeIconId});
+        Launch(c.version, c.fourth, numbers.switchOff, 0, 3, {ModeIconId});
         for (long mode : {1, 2, 3, 0}) {
             SCOPED_TRACE("mode " + std::to_string(mode));
             const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
@@ -96,7 +96,7 @@ TEST_F(Tray, ModeClickWithTheKeyGoneShowsWhatTheRegistryHolds) {
     };
     // Away from the top-left corner, where Wine shows the tray icons.
     SetCursorPos(600, 500);
-    Launch("winxp", 2300, Gen23On, 0, driver_facts::ModeRows[2].d3dQuality, {ModeIconId});
+    Launch("winxp", 2300, Gen23SwitchOn, 0, driver_facts::ModeRows[2].d3dQuality, {ModeIconId});
     ASSERT_TRUE(shows(IDI_MODE_4X));
     ASSERT_TRUE(simdriver::DeleteTree(HKEY_LOCAL_MACHINE, D3DKey()));
     LeftClick(ModeStates[2]);

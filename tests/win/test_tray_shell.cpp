@@ -31,7 +31,7 @@ TEST_F(Tray, PollOnlyReads) {
 TEST_F(Tray, IconsComeBackWhenTheTaskBarIsCreated) {
     struct Case {
         const char* version;
-        WORD release;
+        WORD fourth;
         std::vector<UINT> icons;
     };
     const Case cases[] = {{"win98", 500, {OglIconId, D3DIconId}}, {"winxp", 2100, {ModeIconId}}};
@@ -39,7 +39,7 @@ TEST_F(Tray, IconsComeBackWhenTheTaskBarIsCreated) {
     ASSERT_NE(taskbarCreated, 0u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        Launch(c.version, c.release, 0, 0, 0, c.icons);
+        Launch(c.version, c.fourth, 0, 0, 0, c.icons);
         for (UINT id : c.icons)
             EXPECT_TRUE(DeleteIcon(hidden, id)) << "icon " << id;
         for (UINT id : c.icons)

@@ -75,6 +75,8 @@ int OpenKeyCount();    // handles opened and not yet closed
 int CreatedKeyCount(); // keys created through the API (the product must create none)
 
 // ---- System ----
+// The system directory after Reset.
+const char StartSystemDirectory[] = "C:\\WINDOWS\\system32";
 void SetVersion(DWORD platformId, DWORD major, DWORD minor = 0, DWORD build = 0);
 void SetSystemDirectory(const std::string& directory);
 void SetModuleFileName(const std::string& path);

@@ -28,7 +28,7 @@ void detail::ResetSystem() {
     version.dwPlatformId = VER_PLATFORM_WIN32_NT;
     version.dwMajorVersion = 5;
     version.dwMinorVersion = 1;
-    systemDirectory = "C:\\WINDOWS\\system32";
+    systemDirectory = StartSystemDirectory;
     moduleFileName = "C:\\Velkari\\Velkari.exe";
     files.clear();
     for (void* block : heapBlocks)

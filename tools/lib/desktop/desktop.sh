@@ -113,13 +113,16 @@ e2e_poll() {
 # --- the desktop ---------------------------------------------------------------------------
 
 # e2e_start_desktop: the prefix (made on first use), a desktop named velkari with a task bar
-# that every program of the prefix joins, and a wait until its notification area is up.
+# that every program of the prefix joins, and a wait until its notification area is up; then
+# e2e_on_desktop, which a script that sources the kit may define (it does nothing here).
 e2e_start_desktop() {
     e2e_prepare_desktop
     wine explorer "/desktop=$E2E_DESKTOP,$E2E_DESKTOP_SIZE" >"$E2E_OUT/explorer.log" 2>&1 &
     E2E_EXPLORER_PID=$!
     e2e_wait_desktop
+    e2e_on_desktop
 }
+e2e_on_desktop() { :; }
 
 # e2e_prepare_desktop: the prefix and its desktop settings, without starting the desktop: the
 # first Windows program started afterwards brings it up.

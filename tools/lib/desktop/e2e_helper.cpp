@@ -644,7 +644,8 @@ int RegDelete(int argc, char** argv) {
 }
 
 // ---------------------------------------------------------------------------------------
-// program-facts: Velkari's tray ids, callback messages and texts as the tests know them, as
+// program-facts: Velkari's tray ids, callback messages, texts, start-with-Windows entry and
+// hidden window class as the tests know them, as
 // NAME=value lines (texts escaped as above), so that the scripts keep no copy of their own.
 int ProgramFacts() {
     using namespace program_facts;
@@ -666,9 +667,13 @@ int ProgramFacts() {
     } texts[] = {{"NO_SETTINGS_TEXT", NoSettingsText},
                  {"WRONG_DRIVER_TEXT", WrongDriverText},
                  {"QUIT_QUESTION", QuitQuestion},
-                 {"KEEP_QUESTION", KeepQuestion}};
+                 {"KEEP_QUESTION", KeepQuestion},
+                 {"ABOUT_TEXT", AboutText},
+                 {"RUN_VALUE", RunValueName},
+                 {"HIDDEN_CLASS", HiddenWindowClass}};
     for (const auto& t : texts)
         std::printf("%s=%s\n", t.name, Escape(t.text).c_str());
+    std::printf("RUN_KEY=HKLM\\%s\n", RunKeyPath);
     return 0;
 }
 

@@ -11,11 +11,16 @@ extern "C" const unsigned long DriverTemplateBytesSize;
 namespace simdriver {
 namespace {
 
+using driver_facts::Nt4;
+using driver_facts::Nt5;
+using driver_facts::Win9x;
 const WindowsVersion Versions[] = {
-    {"win95", Family::Win9x, 0}, {"win98", Family::Win9x, 0}, {"winme", Family::Win9x, 0},
-    {"nt351", Family::Nt, 1},    {"nt40", Family::Nt, 1},     {"win2k", Family::Nt, 2},
-    {"winxp", Family::Nt, 2},    {"win2003", Family::Nt, 2},  {"vista", Family::Nt, 2},
-    {"win7", Family::Nt, 2},     {"win10", Family::Nt, 2},    {nullptr, Family::Nt, 0},
+    {"win95", DriverKind::Win9x, Win9x}, {"win98", DriverKind::Win9x, Win9x},
+    {"winme", DriverKind::Win9x, Win9x}, {"nt351", DriverKind::Nt, Nt4},
+    {"nt40", DriverKind::Nt, Nt4},       {"win2k", DriverKind::Nt, Nt5},
+    {"winxp", DriverKind::Nt, Nt5},      {"win2003", DriverKind::Nt, Nt5},
+    {"vista", DriverKind::Nt, Nt5},      {"win7", DriverKind::Nt, Nt5},
+    {"win10", DriverKind::Nt, Nt5},      {nullptr, DriverKind::Nt, 0},
 };
 
 using driver_facts::ClassDisplayRoot;
@@ -140,7 +145,7 @@ bool InstallNt(const Layout& layout, std::string* error) {
 }
 
 bool InstallFile(const Layout& layout, std::string* error) {
-    std::string path = DriverFilePath(layout.family);
+    std::string path = DriverFilePath(layout.kind);
     switch (layout.file) {
     case DriverFile::Versioned:
         return WriteVersionedFile(path, layout.fileVersionMS, layout.fileVersionLS, error);
@@ -178,20 +183,20 @@ const WindowsVersion* FindWindowsVersion(const std::string& name) {
     return nullptr;
 }
 
-bool LayoutFor(const std::string& windowsVersion, WORD release, Layout* layout) {
+bool LayoutFor(const std::string& windowsVersion, WORD fourth, Layout* layout) {
     const WindowsVersion* version = FindWindowsVersion(windowsVersion);
     if (version == nullptr)
         return false;
     *layout = Layout();
-    layout->family = version->family;
-    if (version->family == Family::Win9x)
+    layout->kind = version->kind;
+    if (version->kind == DriverKind::Win9x)
         layout->description = "NVIDIA GeForce2 MX/MX 400";
-    layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | release;
+    layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | fourth;
     return true;
 }
 
 std::string Direct3DKeyPath(const Layout& layout) {
-    if (layout.family == Family::Win9x)
+    if (layout.kind == DriverKind::Win9x)
         return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::Direct3D);
     if (layout.ntKey == NtKey::Service)
         return driver_facts::ServiceKeyPath(layout.service, layout.device);
@@ -202,14 +207,14 @@ std::string Direct3DKeyPath(const Layout& layout) {
 }
 
 std::string OpenGLKeyPath(const Layout& layout) {
-    if (layout.family == Family::Win9x)
+    if (layout.kind == DriverKind::Win9x)
         return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::OpenGL);
     return Direct3DKeyPath(layout);
 }
 
 std::vector<VideoKey> VideoKeys(const Layout& layout) {
     std::vector<VideoKey> keys;
-    if (layout.family != Family::Nt)
+    if (layout.kind != DriverKind::Nt)
         return keys;
     for (const std::string& description : layout.displaysBefore)
         keys.push_back({"", description, false});
@@ -228,14 +233,14 @@ std::vector<VideoKey> VideoKeys(const Layout& layout) {
     return keys;
 }
 
-int GenerationOf(WORD release) {
-    return (int)driver_facts::GenerationOfRelease(release / 100u);
+int GenerationOf(WORD fourth) {
+    return (int)driver_facts::GenerationOfRelease(fourth / 100u);
 }
 
-bool ReleaseOf(int generation, WORD* release) {
-    for (const driver_facts::ReleaseClass& row : driver_facts::ReleaseClasses)
+bool FirstFourthOf(int generation, WORD* fourth) {
+    for (const driver_facts::ReleaseRange& row : driver_facts::ReleaseRanges)
         if (row.generation == generation) {
-            *release = (WORD)(row.firstRelease * 100);
+            *fourth = (WORD)(row.firstRelease * 100);
             return true;
         }
     return false;
@@ -247,15 +252,16 @@ int LayoutGeneration(const Layout& layout) {
     return GenerationOf((WORD)(layout.fileVersionLS & 0xFFFF));
 }
 
-driver_facts::Names DriverValueNames(Family family, int generation) {
-    return driver_facts::NamesFor(family == Family::Nt ? 2 : 0, generation);
+driver_facts::Names DriverValueNames(DriverKind kind, int generation) {
+    return driver_facts::NamesFor(kind == DriverKind::Nt ? driver_facts::Nt5 : driver_facts::Win9x,
+                                  generation);
 }
 
-DWORD DriverValueType(Family family) {
-    return family == Family::Win9x ? REG_DWORD : REG_BINARY;
+DWORD DriverValueType(DriverKind kind) {
+    return kind == DriverKind::Win9x ? REG_DWORD : REG_BINARY;
 }
 
-std::string DriverFilePath(Family family) {
+std::string DriverFilePath(DriverKind kind) {
     char directory[MAX_PATH];
     UINT length = GetSystemDirectoryA(directory, sizeof(directory));
     if (length == 0 || length >= sizeof(directory))
@@ -263,7 +269,8 @@ std::string DriverFilePath(Family family) {
     std::string path = directory;
     if (path.back() != '\\')
         path += '\\';
-    return path + (family == Family::Win9x ? "nvcore.vxd" : "nv4_disp.dll");
+    return path +
+           (kind == DriverKind::Win9x ? driver_facts::Win9xDriverFile : driver_facts::NtDriverFile);
 }
 
 bool WriteVersionedFile(const std::string& path, DWORD fileVersionMS, DWORD fileVersionLS,
@@ -293,7 +300,7 @@ bool Install(const Layout& layout, std::string* error) {
     if (!Remove(error))
         return false;
     bool keys =
-        layout.family == Family::Win9x ? InstallWin9x(layout, error) : InstallNt(layout, error);
+        layout.kind == DriverKind::Win9x ? InstallWin9x(layout, error) : InstallNt(layout, error);
     return keys && InstallFile(layout, error) && (layout.videoAccess || DenyVideoAccess(error));
 }
 
@@ -333,8 +340,8 @@ bool Remove(std::string* error) {
             tree(driver_facts::ServiceKeyPath(service, device));
         DeleteIfEmpty(HKEY_LOCAL_MACHINE, std::string(ServicesRoot) + "\\" + service);
     }
-    for (Family family : {Family::Win9x, Family::Nt}) {
-        std::string path = DriverFilePath(family);
+    for (DriverKind kind : {DriverKind::Win9x, DriverKind::Nt}) {
+        std::string path = DriverFilePath(kind);
         if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
             Fail(error, "cannot delete " + path);
             ok = false;

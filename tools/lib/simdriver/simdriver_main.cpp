@@ -32,10 +32,10 @@ const char Usage[] =
     "      access, as for a user without the rights, so that on NT the service keys are\n"
     "      searched (with --service).\n"
     "      --for EXE also makes Wine report NAME to programs called EXE.\n"
-    "      --print tells what was laid out as NAME=value lines for a script: OS, FAMILY\n"
-    "      (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY\n"
-    "      (empty with --no-adapter), DISPLAY_KEYS (the other devices' video keys,\n"
-    "      separated by spaces), the value names D3D_SWITCH, D3D_ENABLE,\n"
+    "      --print tells what was laid out as NAME=value lines for a script: OS,\n"
+    "      DRIVER_KIND (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY\n"
+    "      and OGL_KEY (empty with --no-adapter), DISPLAY_KEYS (the other devices' video\n"
+    "      keys, separated by spaces), the value names D3D_SWITCH, D3D_ENABLE,\n"
     "      D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE; the numbers the driver stores\n"
     "      for this generation: D3D_SWITCH_ON, D3D_SWITCH_OFF, D3D_ENABLE_ON,\n"
     "      D3D_ENABLE_OFF (empty for a generation the program refuses), OGL_SWITCH_ON,\n"
@@ -88,7 +88,7 @@ void PrintLayout(const simdriver::Layout& layout) {
                video.adapter ? " (the adapter's)" : "");
     if (!layout.videoAccess)
         printf("video root:   readable only, until simdriver restore-video-access or remove\n");
-    std::string file = simdriver::DriverFilePath(layout.family);
+    std::string file = simdriver::DriverFilePath(layout.kind);
     switch (layout.file) {
     case simdriver::DriverFile::Versioned:
         printf("driver file:  %s, version %lu.%lu.%lu.%lu\n", file.c_str(),
@@ -140,11 +140,11 @@ void PrintNumbers(int generation) {
 
 // NAME=value lines, one fact each, for a script to read instead of working them out again.
 void PrintForScript(const char* os, const simdriver::Layout& layout) {
-    bool win9x = layout.family == simdriver::Family::Win9x;
+    bool win9x = layout.kind == simdriver::DriverKind::Win9x;
     int generation = simdriver::LayoutGeneration(layout);
-    driver_facts::Names names = simdriver::DriverValueNames(layout.family, generation);
-    printf("OS=%s\nFAMILY=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
-           simdriver::DriverValueType(layout.family) == REG_DWORD ? "dword" : "binary");
+    driver_facts::Names names = simdriver::DriverValueNames(layout.kind, generation);
+    printf("OS=%s\nDRIVER_KIND=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
+           simdriver::DriverValueType(layout.kind) == REG_DWORD ? "dword" : "binary");
     for (const char* name : {"D3D_KEY", "OGL_KEY"}) {
         std::string path =
             name[0] == 'D' ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
@@ -166,7 +166,7 @@ void PrintForScript(const char* os, const simdriver::Layout& layout) {
 int Install(int argc, char** argv) {
     const char* os = nullptr;
     const char* forExe = nullptr;
-    unsigned long release = 2300;
+    unsigned long fourth = 2300;
     bool haveFileVersion = false;
     DWORD ms = 0, ls = 0;
     simdriver::Layout options;
@@ -206,13 +206,14 @@ int Install(int argc, char** argv) {
         if (strcmp(option, "--os") == 0) {
             os = value;
         } else if (strcmp(option, "--release") == 0) {
-            if (!ParseNumber(value, 0xFFFF, &release))
+            if (!ParseNumber(value, 0xFFFF, &fourth))
                 return UsageError("--release takes a number from 0 to 65535");
         } else if (strcmp(option, "--generation") == 0) {
             WORD first;
-            if (!ParseNumber(value, 0xFFFF, &number) || !simdriver::ReleaseOf((int)number, &first))
+            if (!ParseNumber(value, 0xFFFF, &number) ||
+                !simdriver::FirstFourthOf((int)number, &first))
                 return UsageError("--generation takes 4, 5, 6, 12, 21 or 23");
-            release = first;
+            fourth = first;
         } else if (strcmp(option, "--file-version") == 0) {
             if (!ParseFileVersion(value, &ms, &ls))
                 return UsageError("--file-version takes four numbers A.B.C.D up to 65535");
@@ -246,7 +247,7 @@ int Install(int argc, char** argv) {
     if (os == nullptr)
         return UsageError("install needs --os");
     simdriver::Layout layout;
-    if (!simdriver::LayoutFor(os, (WORD)release, &layout))
+    if (!simdriver::LayoutFor(os, (WORD)fourth, &layout))
         return UsageError("unknown Windows version for --os");
     layout.instance = options.instance;
     if (haveDescription)
