@@ -230,7 +230,7 @@ case_poll() {
     preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
     preset_d3d "$D3D_QUALITY" "$(mode_d3d_quality 2)"
     # Without the poll nothing reads the registry again.
-    wait_icons "$IDI_MODE_NONE"
+    icons_stay "$IDI_MODE_NONE"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icon_turns $IDI_MODE_NONE $IDI_MODE_4X ""
     # Off again from elsewhere, and the next poll.
@@ -248,7 +248,7 @@ case_poll() {
     wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
     preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
     preset_ogl_switch "$OGL_SWITCH_ON"
-    wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
+    icons_stay "$IDI_D3D_OFF $IDI_OGL_OFF"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icons "$IDI_OGL_ON $IDI_D3D_ON"
     # Each icon in its place: the Direct3D one where it was, the OpenGL one where it was.
@@ -279,7 +279,7 @@ case_elsewhere() {
     local polled=$SECONDS
     wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_OFF"
     preset_ogl_switch 1
-    wait_icons "$IDI_D3D_ON $IDI_OGL_OFF"
+    icons_stay "$IDI_D3D_ON $IDI_OGL_OFF"
     e2e_click_icon $IDI_D3D_ON 1
     e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
     wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
@@ -300,7 +300,7 @@ case_elsewhere() {
     polled=$SECONDS
     wait_icon_turns $IDI_MODE_NONE $IDI_MODE_2X ""
     preset_d3d "$D3D_QUALITY" 3 # 4x
-    wait_icons "$IDI_MODE_2X"
+    icons_stay "$IDI_MODE_2X"
     e2e_click_icon $IDI_MODE_2X 1
     e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
     wait_icon_turns $IDI_MODE_2X $IDI_MODE_QUINCUNX ""

@@ -11,6 +11,7 @@
 #include "fake.h"
 #include "model.h"
 #include "scenario.h"
+#include "seeds.h"
 #include "settings/settings_store.h"
 
 #include <cstdio>
@@ -60,6 +61,9 @@ struct Counts {
     unsigned long inputs = 0, faultAsked = 0, faultFired = 0, everyCheckOn = 0;
     unsigned long everyCheckOnThroughWrites = 0;
 } counts;
+
+// What the last input reached, as the corpus replay asks.
+seeds::Reach lastReach = seeds::Reach::Detection;
 
 // Whether the input's writes reach any key: those that reach none are not counted as
 // checked through the writes.
@@ -474,6 +478,10 @@ bool Run(const uint8_t* data, size_t size) {
 }
 } // namespace
 
+seeds::Reach seeds::LastReach() {
+    return lastReach;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(PrintCounts);
     return 0;
@@ -486,9 +494,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     counts.faultAsked += faultTarget != 0;
     if (FaultFired()) {
         counts.faultFired++;
+        lastReach = seeds::Reach::Fault;
     } else {
         counts.everyCheckOn++;
-        counts.everyCheckOnThroughWrites += reachedWrites && writesReachAKey;
+        bool throughWrites = reachedWrites && writesReachAKey;
+        counts.everyCheckOnThroughWrites += throughWrites;
+        lastReach = throughWrites ? seeds::Reach::Writes : seeds::Reach::Detection;
     }
     // Nothing of this input outlives it, so that the fuzzer's leak check has nothing to
     // look into.
