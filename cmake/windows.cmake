@@ -112,10 +112,9 @@ if(VELKARI_PACKAGE_ARCH STREQUAL win32)
     list(APPEND VELKARI_TEST_DIRS tests/e2e)
 endif()
 list(APPEND VELKARI_TEST_DIRS tests/release)
+# Each folder must hold its list: one that lost it would drop its tests without a word.
 foreach(dir ${VELKARI_TEST_DIRS})
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
+    add_subdirectory(${dir})
 endforeach()
 # The benchmark's programs, the desktop kit's helper and the simulated driver's command line
 # serve the tests and scripts of the 32-bit tree alone: the 64-bit one builds them on request only.

@@ -5,7 +5,7 @@
 #                [--headless] [--pictures DIR] [simdriver install options]
 # Defaults: Windows XP and a generation-23 driver (file version x.x.x.2300). --release is the
 # fourth number of the driver file's version; it, --generation and other options go to
-# "simdriver install" (for example --instance 3, --no-file, --service nv4).
+# "simdriver install" (for example --instance 3, --no-file, --display-after "ATI RADEON 9200").
 # With a display, the desktop opens on it and Velkari runs until you quit it: right-click its
 # icon, then "Remove from Tray". Without one (or with --headless) it runs under its own
 # virtual X server, clicks the icon and opens the settings dialog as a user would, saves

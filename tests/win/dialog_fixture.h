@@ -102,11 +102,13 @@ class SettingsDialog : public support::ProgramFixture {
         });
         return box;
     }
-    // The dialog ends as soon as its box takes the activation: it hides at once, and goes
-    // when its procedure has finished the command in hand, after the box is answered.
-    static bool WaitForDialogEnded(HWND dialog) {
+    // The dialog ends as soon as its box (or a second dialog) takes the activation: it hides at
+    // once, and is destroyed when its procedure has finished the command in hand, after the
+    // box is answered. A dialog only hidden has not ended.
+    static bool WaitForDialogHidden(HWND dialog) {
         return support::WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
     }
+    static bool WaitForDialogEnded(HWND dialog) { return support::WaitForWindowGone(dialog); }
 
     // A click whose handler opens no box: done when the call returns.
     bool Click(HWND dialog, int id) {

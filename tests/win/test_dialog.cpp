@@ -208,12 +208,12 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
         second = support::FindProcessWindow(velkari.id(), "#32770", "");
         return second != nullptr && second != dialog && IsWindowVisible(second);
     })) << "no second dialog";
-    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    EXPECT_TRUE(WaitForDialogHidden(dialog));
     if (second != nullptr && second != dialog) {
         EXPECT_TRUE(IsChecked(second, IDC_QUALITY_3));
         EXPECT_TRUE(ActivateAnotherWindow(second));
     }
-    EXPECT_TRUE(support::WaitForWindowGone(dialog));
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
     EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX));
 
     ASSERT_TRUE(StillRunning()) << "the program hangs";

@@ -18,10 +18,10 @@ TEST_F(SettingsDialog, AboutBoxEndsTheDialogAndKeepsTheProgram) {
     EXPECT_EQ(contents.text, program_facts::AboutText);
     EXPECT_EQ(contents.buttons, std::vector<int>{IDOK});
     EXPECT_TRUE(contents.iconShown);
-    // The box took the activation, so the dialog has ended.
-    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    // The box took the activation, so the dialog hides; answered, it is destroyed.
+    EXPECT_TRUE(WaitForDialogHidden(dialog));
     ASSERT_TRUE(support::DismissMessageBox(box, IDOK));
-    EXPECT_TRUE(support::WaitForWindowGone(dialog));
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
     EXPECT_TRUE(StillRunning());
 }
 
@@ -58,8 +58,8 @@ TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
         ASSERT_TRUE(support::ReadMessageBox(box, &contents));
         EXPECT_EQ(contents.text, QuitQuestion);
         EXPECT_EQ(contents.buttons, (std::vector<int>{IDYES, IDNO}));
-        // The question took the activation: the dialog has ended, the question stays.
-        EXPECT_TRUE(WaitForDialogEnded(dialog));
+        // The question took the activation: the dialog hides, the question stays.
+        EXPECT_TRUE(WaitForDialogHidden(dialog));
         ASSERT_TRUE(support::DismissMessageBox(box, c.firstAnswer));
 
         if (c.secondAnswer != 0) {
@@ -71,7 +71,7 @@ TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
             ASSERT_TRUE(support::DismissMessageBox(box, c.secondAnswer));
         }
 
-        EXPECT_TRUE(support::WaitForWindowGone(dialog));
+        EXPECT_TRUE(WaitForDialogEnded(dialog));
         if (c.quits) {
             DWORD exitCode = 1234;
             ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the program did not end";

@@ -2,7 +2,8 @@
 // resources exist and in which language, the dialog templates byte by byte against their
 // tables, the radio groups of real dialogs made from them, the icons, the banner and the
 // version block. What each icon id and the banner show is compared with what the picture
-// generator (tools/lib/resgen, built into this test) draws for that state.
+// generator (tools/lib/resgen, built into this test) draws for that state, and each icon's
+// label is read by glyphs of this test's own.
 #include "resgen/resgen.h"
 #include "resources/resource_ids.h"
 
@@ -811,12 +812,124 @@ void ReadIcon(HICON icon, Pixels* colour, bool* opaque) {
                                                    [](COLORREF c) { return c == RGB(0, 0, 0); });
 }
 
-void ExpectIconShows(HICON icon, const Pixels& drawn) {
+// The glyphs of the labels as the icons show them, drawn here apart from the generator's font,
+// so that a label is checked against what it should read and not only against what the
+// generator draws: '#' ink, '.' paper, a blank column between two glyphs. The 16 by 16 images
+// have no room for a lower-case x and show it as a capital.
+struct GlyphSheet {
+    int iconSize;
+    const char* glyphs; // left to right
+    std::vector<std::string> rows;
+};
+const GlyphSheet kGlyphSheets[] = {
+    {32,
+     "FSDGLN",
+     {
+         "######## .######. ######.. ..#####. ##...... ##....##",
+         "######## ######## #######. .####### ##...... ###...##",
+         "##...... ##....## ##...### ###....# ##...... ####..##",
+         "##...... ##...... ##....## ##...... ##...... ####..##",
+         "######.. .######. ##....## ##...... ##...... ##.##.##",
+         "######.. ..###### ##....## ##..#### ##...... ##.##.##",
+         "##...... ......## ##....## ##..#### ##...... ##..####",
+         "##...... ##....## ##...### ###...## ##...... ##..####",
+         "##...... ######## #######. .####### ######## ##...###",
+         "##...... .######. ######.. ..#####. ######## ##....##",
+     }},
+    {32,
+     "O3Q24x",
+     {
+         "..####.. .######. ..####... .######. ....##.. ........",
+         ".######. ######## .######.. ######## ...###.. ........",
+         "###..### ##....## ###..###. ##....## ..####.. ........",
+         "##....## ......## ##....##. ......## .##.##.. ........",
+         "##....## ...####. ##....##. ....###. ##..##.. ##....##",
+         "##....## ...####. ##....##. ..####.. ######## .##..##.",
+         "##....## ......## ##.##.##. .###.... ######## ..####..",
+         "###..### ##....## ###.####. ###..... ....##.. ..####..",
+         ".######. ######## .#######. ######## ....##.. .##..##.",
+         "..####.. .######. ..####.## ######## ....##.. ##....##",
+     }},
+    {16,
+     "FSDGLNO3Q24x",
+     {
+         "#### .### ###. .### #... #..# .##. ###. .###. .##. ..#. #..#",
+         "#... #... #..# #... #... ##.# #..# ...# #...# #..# .##. #..#",
+         "###. .##. #..# #... #... ##.# #..# .##. #...# ...# #.#. .##.",
+         "#... ...# #..# #.## #... #.## #..# ...# #.#.# ..#. #### .##.",
+         "#... ...# #..# #..# #... #.## #..# ...# #..#. .#.. ..#. #..#",
+         "#... ###. ###. .### #### #..# .##. ###. .##.# #### ..#. #..#",
+     }},
+};
+
+// The glyph whose picture is CUT (rows of '#' and '.') among the sheets for that icon size,
+// '?' for none.
+char GlyphOf(int iconSize, const std::vector<std::string>& cut) {
+    for (const GlyphSheet& sheet : kGlyphSheets) {
+        if (sheet.iconSize != iconSize || sheet.rows.size() != cut.size())
+            continue;
+        size_t left = 0;
+        for (const char* glyph = sheet.glyphs; *glyph; ++glyph) {
+            size_t right = sheet.rows[0].find(' ', left);
+            if (right == std::string::npos)
+                right = sheet.rows[0].size();
+            bool same = true;
+            for (size_t y = 0; y < cut.size() && same; ++y)
+                same = sheet.rows[y].substr(left, right - left) == cut[y];
+            if (same)
+                return *glyph;
+            left = right + 1;
+        }
+    }
+    return '?';
+}
+
+// What the label across an icon's upper half reads: each run of columns with ink there, over
+// the rows with ink, is one glyph. Anything but black and white there reads as "(colour)".
+std::string LabelOf(const Pixels& icon) {
+    const int half = icon.height / 2;
+    std::vector<bool> inkColumn(size_t(icon.width), false);
+    int top = half, bottom = -1;
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < icon.width; ++x) {
+            COLORREF c = icon.colours[size_t(y) * icon.width + x];
+            if (c != RGB(0, 0, 0) && c != RGB(255, 255, 255))
+                return "(colour)";
+            if (c == RGB(0, 0, 0)) {
+                inkColumn[size_t(x)] = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    std::string label;
+    for (int x = 0; x < icon.width;) {
+        if (!inkColumn[size_t(x)]) {
+            ++x;
+            continue;
+        }
+        int left = x;
+        while (x < icon.width && inkColumn[size_t(x)])
+            ++x;
+        std::vector<std::string> cut;
+        for (int y = top; y <= bottom; ++y) {
+            std::string row;
+            for (int column = left; column < x; ++column)
+                row += icon.colours[size_t(y) * icon.width + column] == RGB(0, 0, 0) ? '#' : '.';
+            cut.push_back(row);
+        }
+        label += GlyphOf(icon.width, cut);
+    }
+    return label;
+}
+
+// The icon shows the generator's drawing, and its label reads LABEL by the glyphs above.
+void ExpectIconShows(HICON icon, const Pixels& drawn, const std::string& label) {
     Pixels shown;
     bool opaque = false;
     ASSERT_NO_FATAL_FAILURE(ReadIcon(icon, &shown, &opaque));
     EXPECT_TRUE(shown == drawn) << ShowsInsteadOf(shown, drawn);
     EXPECT_TRUE(opaque);
+    EXPECT_EQ(LabelOf(shown), label) << ShowsInsteadOf(shown, drawn);
 }
 
 TEST_F(Resources, EveryIconImageShowsWhatTheGeneratorDrawsForItsIdsState) {
@@ -841,14 +954,14 @@ TEST_F(Resources, EveryIconImageShowsWhatTheGeneratorDrawsForItsIdsState) {
             ASSERT_FALSE(image.empty());
             HICON made = CreateIconFromResourceEx(image.data(), DWORD(image.size()), TRUE,
                                                   0x00030000, entry.width, entry.height, 0);
-            ExpectIconShows(made, drawn);
+            ExpectIconShows(made, drawn, row.label);
             if (made)
                 DestroyIcon(made);
 
             // The group asked for that size, as the shell and the tray ask it.
             HICON loaded = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(row.id),
                                                          IMAGE_ICON, entry.width, entry.height, 0));
-            ExpectIconShows(loaded, drawn);
+            ExpectIconShows(loaded, drawn, row.label);
             if (loaded)
                 DestroyIcon(loaded);
         }
@@ -856,7 +969,7 @@ TEST_F(Resources, EveryIconImageShowsWhatTheGeneratorDrawsForItsIdsState) {
         // What the program's LoadIconA gets: the system's icon size.
         SCOPED_TRACE("LoadIconA");
         ExpectIconShows(LoadIconA(module, MAKEINTRESOURCEA(row.id)),
-                        GeneratorsIcon(row, GetSystemMetrics(SM_CXICON)));
+                        GeneratorsIcon(row, GetSystemMetrics(SM_CXICON)), row.label);
     }
 }
 

@@ -43,7 +43,8 @@ read_facts() {
 # install_driver OS [simdriver install options]: the driver's keys and file for that Windows
 # version (--generation G or --release N picks the driver file's version), which Wine then
 # reports to Velkari.exe. What the kit laid out comes back as variables: OS, DRIVER_KIND (9x
-# or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT), the value
+# or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT; none
+# with --no-adapter), the other display devices' video keys DISPLAY_KEYS, the value
 # names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE, and the numbers
 # the driver stores (D3D_SWITCH_ON, ..., MODE_D3D_QUALITY: see simdriver's usage).
 install_driver() {
@@ -54,8 +55,9 @@ install_driver() {
     printf '%s\n' "$out" >>"$E2E_OUT/simdriver.log"
     D3D_KEY= OGL_KEY=
     read_facts simdriver "$out"
-    [ -n "$D3D_KEY" ] && [ -n "$OGL_KEY" ] || e2e_fail "simdriver named no keys: $out"
-    e2e_log "driver: $OS, generation $GENERATION; Direct3D key $D3D_KEY; OpenGL key $OGL_KEY"
+    [ -n "$D3D_KEY" ] && [ -n "$OGL_KEY" ] || [[ " $* " == *" --no-adapter "* ]] ||
+        e2e_fail "simdriver named no keys: $out"
+    e2e_log "driver: $OS, generation $GENERATION; Direct3D key ${D3D_KEY:-none}; OpenGL key ${OGL_KEY:-none}"
 }
 
 # --- the program ---------------------------------------------------------------------------

@@ -31,8 +31,12 @@ const char OtherDescription[] = "PCI standard ISA bridge";
 const char AdapterDevice[] = "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
 const char PciInstance[] = "000800";
 using driver_facts::VideoRoot;
-// Subkeys of the video root enumerate in name order; this one comes last.
-const char VideoAdapter[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}";
+// Subkeys of the video root list in name order, letter case aside. Wine names its own by
+// random GUIDs in lower case: the kit's keys are numbered down from the largest name, so that
+// they list after Wine's and the last of them (the adapter's, alone) is
+// {FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}, or up from the smallest, to list before them.
+const char VideoLateStem[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFF";
+const char VideoEarlyStem[] = "{00000000-0000-0000-0000-00000000";
 const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
 const char* const Services[] = {"nv4", "nv"};
 const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
@@ -54,8 +58,15 @@ std::string Hex4(unsigned number) {
     return text;
 }
 
-std::string VideoKeyPath() {
-    return std::string(VideoRoot) + "\\" + VideoAdapter + "\\0000";
+std::string VideoKeyPath(const std::string& name) {
+    return std::string(VideoRoot) + "\\" + name + "\\0000";
+}
+
+bool IsKitVideoKey(const std::string& name) {
+    for (const char* stem : {VideoLateStem, VideoEarlyStem})
+        if (_strnicmp(name.c_str(), stem, strlen(stem)) == 0)
+            return true;
+    return false;
 }
 
 bool WriteFileBytes(const std::string& path, const void* data, DWORD size, std::string* error) {
@@ -93,22 +104,40 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
     return ok;
 }
 
+// Wine's desktop writes its display devices below the video root when it starts: have it
+// started, and the devices listed.
+void StartWinesDisplays() {
+    GetDesktopWindow();
+    DISPLAY_DEVICEA device = {};
+    device.cb = sizeof(device);
+    EnumDisplayDevicesA(nullptr, 0, &device, 0);
+}
+
 bool InstallNt(const Layout& layout, std::string* error) {
-    if (layout.ntKey == NtKey::Video) {
-        // Below the volatile video root only volatile keys can be made.
-        if (!SetString(HKEY_LOCAL_MACHINE, VideoKeyPath(), "DriverDesc", layout.description,
-                       true)) {
-            Fail(error, "cannot create the volatile video key " + VideoKeyPath());
+    // Wine's own keys first, so that the program, started later, meets the layout as laid out.
+    StartWinesDisplays();
+    // Below the volatile video root only volatile keys can be made.
+    for (const VideoKey& video : VideoKeys(layout)) {
+        std::string path = VideoKeyPath(video.name);
+        bool ok = video.description.empty()
+                      ? CreateKey(HKEY_LOCAL_MACHINE, path, true)
+                      : SetString(HKEY_LOCAL_MACHINE, path, "Device Description", video.description,
+                                  true);
+        if (!ok) {
+            Fail(error, "cannot create the volatile video key " + path);
             return false;
         }
-        return true;
     }
+    if (layout.ntKey != NtKey::Service)
+        return true;
     if (layout.device > 9 || (layout.service != "nv4" && layout.service != "nv")) {
         Fail(error, "the service must be nv4 or nv and the device 0 to 9");
         return false;
     }
     std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
-    if (!SetString(HKEY_LOCAL_MACHINE, path, "Device Description", layout.description)) {
+    if (layout.description.empty()
+            ? !CreateKey(HKEY_LOCAL_MACHINE, path)
+            : !SetString(HKEY_LOCAL_MACHINE, path, "Device Description", layout.description)) {
         Fail(error, "cannot create " + path);
         return false;
     }
@@ -169,15 +198,39 @@ bool LayoutFor(const std::string& windowsVersion, WORD fourth, Layout* layout) {
 std::string Direct3DKeyPath(const Layout& layout) {
     if (layout.kind == DriverKind::Win9x)
         return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::Direct3D);
-    return layout.ntKey == NtKey::Video
-               ? VideoKeyPath()
-               : driver_facts::ServiceKeyPath(layout.service, layout.device);
+    if (layout.ntKey == NtKey::Service)
+        return driver_facts::ServiceKeyPath(layout.service, layout.device);
+    for (const VideoKey& video : VideoKeys(layout))
+        if (video.adapter)
+            return VideoKeyPath(video.name);
+    return std::string();
 }
 
 std::string OpenGLKeyPath(const Layout& layout) {
     if (layout.kind == DriverKind::Win9x)
         return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::OpenGL);
     return Direct3DKeyPath(layout);
+}
+
+std::vector<VideoKey> VideoKeys(const Layout& layout) {
+    std::vector<VideoKey> keys;
+    if (layout.kind != DriverKind::Nt)
+        return keys;
+    for (const std::string& description : layout.displaysBefore)
+        keys.push_back({"", description, false});
+    if (layout.ntKey == NtKey::Video)
+        keys.push_back({"", layout.description, true});
+    for (const std::string& description : layout.displaysAfter)
+        keys.push_back({"", description, false});
+    char name[64];
+    for (size_t i = 0; i < keys.size(); i++) {
+        unsigned number =
+            layout.videoBeforeWine ? (unsigned)i : 0xFFFFu - (unsigned)(keys.size() - 1 - i);
+        snprintf(name, sizeof(name), "%s%04X}",
+                 layout.videoBeforeWine ? VideoEarlyStem : VideoLateStem, number);
+        keys[i].name = name;
+    }
+    return keys;
 }
 
 int GenerationOf(WORD fourth) {
@@ -279,7 +332,9 @@ bool Remove(std::string* error) {
     }
     DeleteIfEmpty(HKEY_LOCAL_MACHINE, ClassDisplayRoot);
     DeleteIfEmpty(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\Class");
-    tree(std::string(VideoRoot) + "\\" + VideoAdapter);
+    for (const std::string& name : SubkeyNames(HKEY_LOCAL_MACHINE, VideoRoot))
+        if (IsKitVideoKey(name))
+            tree(std::string(VideoRoot) + "\\" + name);
     for (const char* service : Services) {
         for (unsigned device = 0; device <= 9; device++)
             tree(driver_facts::ServiceKeyPath(service, device));
@@ -295,13 +350,18 @@ bool Remove(std::string* error) {
     return ok;
 }
 
+std::vector<std::string> WinesVideoKeys() {
+    StartWinesDisplays();
+    std::vector<std::string> names;
+    for (const std::string& name : SubkeyNames(HKEY_LOCAL_MACHINE, VideoRoot))
+        if (!IsKitVideoKey(name))
+            names.push_back(name);
+    return names;
+}
+
 bool DenyVideoAccess(std::string* error) {
-    // Wine's desktop writes the display devices below the video root when it starts: have it
-    // started, and the devices listed, before the root turns read-only.
-    GetDesktopWindow();
-    DISPLAY_DEVICEA device = {};
-    device.cb = sizeof(device);
-    EnumDisplayDevicesA(nullptr, 0, &device, 0);
+    // Before the root turns read-only.
+    StartWinesDisplays();
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, READ_CONTROL | WRITE_DAC, &key) !=
         ERROR_SUCCESS) {

@@ -34,6 +34,7 @@ const WindowsVersion* WindowsVersions();
 enum class NtKey {
     Video,   // System\CurrentControlSet\Control\Video\{FFFFFFFF-...}\0000, created volatile
     Service, // System\CurrentControlSet\Services\<service>\Device<device>
+    None,    // nowhere: no NVIDIA driver, only the other display devices of the layout
 };
 
 enum class DriverFile {
@@ -47,9 +48,20 @@ struct Layout {
     // Win9x: the display class instance (0..63) the PCI instance's "Driver" value names and
     // below which the Direct3D and OpenGL keys are created.
     unsigned instance = 0;
-    // The adapter's name: "DeviceDesc" on Win9x, "Device Description" on NT.
+    // The adapter's name: "DeviceDesc" on Win9x, "Device Description" on NT (in the video key
+    // or the service key). On NT an empty one leaves the value out, as a driver that names
+    // no device.
     std::string description = "NVIDIA GeForce4 Ti 4600";
     NtKey ntKey = NtKey::Video;
+    // NT: other display devices below the video root, each a key of its own whose "0000" key
+    // names the device in its "Device Description" (another maker's adapter, a mirror or
+    // remote-desktop driver): those listed before the adapter's key and those after it. They
+    // are laid out whatever ntKey says; without the adapter's key they follow one another.
+    std::vector<std::string> displaysBefore, displaysAfter;
+    // NT: the kit's video keys (the adapter's and the other devices') listed after Wine's own
+    // adapter keys, the adapter's last when no device follows it; or all before Wine's keys,
+    // which then come last.
+    bool videoBeforeWine = false;
     // False: the video root may be read but not opened with full access (DenyVideoAccess), as
     // for a user without the rights, so that a search for the driver's keys turns to the
     // service keys.
@@ -85,9 +97,20 @@ bool RestoreVideoAccess(std::string* error = nullptr);
 // Whether the video root opens with full access now.
 bool VideoFullyAccessible();
 
-// The settings key paths under HKEY_LOCAL_MACHINE that the program finds for this layout.
+// The settings key paths under HKEY_LOCAL_MACHINE where the layout's driver keeps its
+// values: the program's for a layout it is meant to find (empty for NtKey::None).
 std::string Direct3DKeyPath(const Layout& layout);
 std::string OpenGLKeyPath(const Layout& layout);
+// The video root's subkeys that Wine's desktop writes for its own display devices (started
+// first when it is not running), in the order the registry lists them.
+std::vector<std::string> WinesVideoKeys();
+// The video root's subkeys the kit makes for the layout, in the order the registry lists
+// them, each with its "0000" key's "Device Description" ("" for the adapter's key without one).
+struct VideoKey {
+    std::string name, description;
+    bool adapter;
+};
+std::vector<VideoKey> VideoKeys(const Layout& layout);
 
 // The driver's own format, from the tests' driver facts rather than the program: which
 // generation a driver file's fourth version number belongs to, and the names under which that
