@@ -30,6 +30,4 @@ add_subdirectory(tests/host)
 target_compile_definitions(velkari_host_tests PRIVATE VELKARI_RESGEN="$<TARGET_FILE:resgen>"
     VELKARI_RESOURCE_DIR="${PROJECT_SOURCE_DIR}/src/resources")
 add_dependencies(velkari_host_tests resgen)
-if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/CMakeLists.txt)
-    add_subdirectory(tests/fuzz)
-endif()
+add_subdirectory(tests/fuzz)

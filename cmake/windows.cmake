@@ -49,8 +49,15 @@ add_executable(Velkari WIN32 src/app/winmain.cpp src/app/entry.cpp src/resources
 # windres does not report the files the script pulls in: rebuild when a picture changes.
 file(GLOB VELKARI_RESOURCE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/*.ico
     ${PROJECT_SOURCE_DIR}/src/resources/*.bmp ${PROJECT_SOURCE_DIR}/src/resources/*.h)
+# The version block takes the project's version: its four numbers as defines, the fourth 0
+# while the project names three.
+set(VELKARI_VERSION_TWEAK 0)
+if(NOT "${PROJECT_VERSION_TWEAK}" STREQUAL "")
+    set(VELKARI_VERSION_TWEAK ${PROJECT_VERSION_TWEAK})
+endif()
 set_source_files_properties(src/resources/velkari.rc PROPERTIES
-    OBJECT_DEPENDS "${VELKARI_RESOURCE_FILES}")
+    OBJECT_DEPENDS "${VELKARI_RESOURCE_FILES}" COMPILE_DEFINITIONS
+    "VELKARI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR};VELKARI_VERSION_MINOR=${PROJECT_VERSION_MINOR};VELKARI_VERSION_PATCH=${PROJECT_VERSION_PATCH};VELKARI_VERSION_TWEAK=${VELKARI_VERSION_TWEAK}")
 target_compile_definitions(Velkari PRIVATE ${VELKARI_PLATFORM_DEFINES})
 target_compile_options(Velkari PRIVATE ${VELKARI_PRODUCT_FLAGS})
 target_link_libraries(Velkari PRIVATE velkari_core ${VELKARI_PRODUCT_LINK_LIBS})
@@ -76,7 +83,7 @@ endif()
 # afresh for each run as a copy of one template prefix (a prefix holds both loaders, so the
 # 64-bit tree shares the 32-bit tree's template), with its own wineserver and X display:
 # the tests run side by side (tools/lib/wine-test.sh). velkari_wine_test(NAME COMMAND [ARGS...])
-# adds one; COMMAND runs with WINEPREFIX, E2E_PREFIX and DISPLAY set.
+# adds one; COMMAND runs with WINEPREFIX and DISPLAY set.
 set(VELKARI_WINE_TEMPLATE ${CMAKE_BINARY_DIR}/wine-template CACHE PATH
     "Wine prefix that the tests' prefixes are copied from")
 function(velkari_wine_test name)
@@ -94,7 +101,7 @@ target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
 target_compile_options(gtest PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h
     -O0)
 
-# The desktop tests drive the bench and the 32-bit product; the 64-bit tree shares the rest
+# The end-to-end tests drive the desktop kit and the 32-bit product; the 64-bit tree shares the rest
 # but for the slowest Wine tests, whose subject does not depend on the width (long use, the
 # shell made anew, the refusal boxes that test_exe_start also shows), to keep the run quick.
 if(NOT VELKARI_PACKAGE_ARCH STREQUAL win32)
@@ -105,13 +112,12 @@ if(VELKARI_PACKAGE_ARCH STREQUAL win32)
     list(APPEND VELKARI_TEST_DIRS tests/e2e)
 endif()
 list(APPEND VELKARI_TEST_DIRS tests/release)
+# Each folder must hold its list: one that lost it would drop its tests without a word.
 foreach(dir ${VELKARI_TEST_DIRS})
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
+    add_subdirectory(${dir})
 endforeach()
-# The bench, the end-to-end helper and the simulated driver's command line serve the tests
-# and scripts of the 32-bit tree alone: the 64-bit one builds them on request only.
+# The benchmark's programs, the desktop kit's helper and the simulated driver's command line
+# serve the tests and scripts of the 32-bit tree alone: the 64-bit one builds them on request only.
 if(NOT VELKARI_PACKAGE_ARCH STREQUAL win32)
     foreach(target bench_host bare_tray e2e_helper simdriver)
         if(TARGET ${target})

@@ -21,7 +21,7 @@ done
 build=build/windows
 tools/setup.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" --target Velkari bare_tray bench_host simdriver \
+cmake --build --preset windows -j "$(nproc)" --target Velkari bare_tray bench_host simdriver e2e_helper \
     >/dev/null
 
 # ---- Size ----

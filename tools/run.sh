@@ -7,7 +7,7 @@
 # Defaults: Windows XP and a generation-23 driver (file version 6.14.10.2300). --generation
 # gives the first release of that generation (Velkari refuses a driver below generation 5);
 # --release is the fourth number of the driver file's version; these and other options go to
-# "simdriver install" (for example --instance 3, --no-file, --service nv4).
+# "simdriver install" (--instance 3, --no-file, --display-after "ATI RADEON 9200", ...).
 # With a display, the desktop opens on it and Velkari runs until you quit it: right-click its
 # icon, then "Remove from Tray". Without one (or with --headless) it runs under its own
 # virtual X server, clicks the icon and opens the settings dialog as a user would, saves
@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
     --os) os=${2:?--os needs a Windows version}; shift 2 ;;
     --headless) headless=1; shift ;;
     --pictures) pictures=${2:?--pictures needs a directory}; shift 2 ;;
-    -h | --help) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) extra+=("$1"); shift ;;
     esac
 done

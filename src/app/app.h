@@ -1,6 +1,6 @@
 // The roof: start-up, the message loop and shutdown, with the platform family and the hidden
-// window they set up, and the hidden window's procedure (the tray's events). Nothing else in the
-// program includes from here.
+// window they set up; the hidden window and its procedure (the tray's events) are in
+// hidden_window.cpp. Nothing else in the program includes from here.
 #pragma once
 #include <windows.h>
 
@@ -10,7 +10,8 @@ void CreateHiddenWindow();
 // The start-up sequence and message loop; WinMain only forwards to it.
 int RunVelkari(HINSTANCE instance);
 
-// ---- The tray's events: the hidden window's procedure, the poll and the clicks ----
+// ---- The hidden window's procedure (hidden_window.cpp): the tray's events, the poll and the
+// clicks ----
 
 const UINT_PTR POLL_TIMER_ID = 1;
 const UINT POLL_INTERVAL_MS = 60000;

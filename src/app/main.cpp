@@ -1,10 +1,10 @@
 #include "app/app.h"
 #include "common/autostart.h"
+#include "common/basics.h"
 #include "common/state.h"
 #include "driver/driver.h"
 #include "tray/tray_icons.h"
 
-static const char MessageCaption[] = "Velkari";
 static const char NoSettingsText[] =
     "Couldn't find any valid information about antialiasing in the system.\n"
     "If you have just installed the drivers, please run a 3D application or the NVIDIA display "
@@ -14,7 +14,7 @@ static const char WrongDriverText[] =
 const int FailureExitCode = -1; // start-up refused, or the message loop failed
 
 static int RefuseToRun(const char* text) {
-    MessageBoxA(NULL, text, MessageCaption, MB_OK | MB_ICONERROR);
+    MessageBoxA(NULL, text, ProgramName, MB_OK | MB_ICONERROR);
     SetAutostart(FALSE);
     return FailureExitCode;
 }

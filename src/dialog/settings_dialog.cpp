@@ -1,12 +1,12 @@
 #include "dialog/settings_dialog.h"
 #include "common/autostart.h"
+#include "common/basics.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store.h"
 #include "tray/tray_icons.h"
 
-static const char DialogCaption[] = "Velkari";
 // Vertical gap between the dialog's bottom edge and the cursor, and the lowest top edge.
 const int DialogCursorGap = 5;
 const int DialogTopMargin = 20;
@@ -89,6 +89,8 @@ static void InitSettingsDialog(HWND dialog) {
     ReadD3DQuality(d3d);
     ReadOglQuality(ogl);
 
+    // Nothing disables the Quincunx button, and only the mode template has it (the others do
+    // nothing here); enabled all the same, so that no template can leave Quincunx out of reach.
     EnableControl(dialog, IDC_QUALITY_3, TRUE);
     SendDlgItemMessageA(dialog, IDC_AUTOSTART, BM_SETCHECK,
                         IsAutostartEnabled() ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -110,7 +112,7 @@ static void InitSettingsDialog(HWND dialog) {
 bool BuildAboutText(char* text, size_t size) {
     if (!CopyText(text, size, AboutPieces[0]))
         return false;
-    for (size_t i = 1; i < sizeof(AboutPieces) / sizeof(AboutPieces[0]); i++)
+    for (size_t i = 1; i < COUNT_OF(AboutPieces); i++)
         if (!AppendText(text, size, AboutPieces[i]))
             return false;
     return true;
@@ -121,35 +123,36 @@ static void ShowAboutBox(HWND dialog) {
     // A text that does not fit is not shown at all rather than shown cut short.
     if (!BuildAboutText(text, sizeof(text)))
         return;
-    MessageBoxA(dialog, text, DialogCaption, MB_ICONINFORMATION);
+    MessageBoxA(dialog, text, ProgramName, MB_ICONINFORMATION);
 }
 
 // The two questions before quitting; posts the quit when the first is answered Yes. The box
 // deactivates and so ends the dialog; the answer is still acted on afterwards.
 static void RunQuitSequence(HWND dialog) {
     const UINT question = MB_YESNO | MB_ICONQUESTION;
-    if (MessageBoxA(dialog, "Are you sure you want to stop using Velkari?", DialogCaption,
+    if (MessageBoxA(dialog, "Are you sure you want to stop using Velkari?", ProgramName,
                     question) != IDYES)
         return;
     if (IsAutostartEnabled() &&
         MessageBoxA(dialog, "Do you want Velkari to load in the Tray when Windows starts?",
-                    DialogCaption, question) != IDYES)
+                    ProgramName, question) != IDYES)
         SetAutostart(FALSE);
     PostQuitMessage(0);
 }
 
 // ---- Commands ----
 
-// OpenGL quality in the switch band; in the mode band the one mode, shown and switched at once.
-static void ChooseQuality(HWND, int k) {
+// IDC_QUALITY_0 to _3: the OpenGL quality in the switch band; in the mode band the quality is
+// the AaMode, shown and switched at once.
+static void ChooseQuality(HWND, int quality) {
     if (InModeBand())
-        SetAaMode(k);
+        SetAaMode(quality);
     else
-        WriteOglQuality(k);
+        WriteOglQuality(quality);
 }
 
-static void ChooseD3DQuality(HWND, int q) {
-    WriteD3DQuality(q);
+static void ChooseD3DQuality(HWND, int quality) {
+    WriteD3DQuality(quality);
 }
 
 static void ToggleAutostart(HWND dialog, int) {
@@ -189,7 +192,7 @@ static INT_PTR OnInitDialog(HWND dialog) {
 // Every command counts as handled, so IDOK and IDCANCEL (Enter, Esc) do not close it.
 static INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     int controlId = LOWORD(wParam);
-    for (size_t i = 0; i < sizeof(Commands) / sizeof(Commands[0]); i++) {
+    for (size_t i = 0; i < COUNT_OF(Commands); i++) {
         if (controlId >= Commands[i].firstId && controlId <= Commands[i].lastId) {
             Commands[i].run(dialog, controlId - Commands[i].firstId);
             break;

@@ -1,5 +1,6 @@
 // Which driver release is installed, from the version resource of the driver's main file.
 #include "driver/driver.h"
+#include "common/basics.h"
 #include "common/state.h"
 #include "common/text.h"
 
@@ -28,13 +29,6 @@ static bool GetSystemFilePath(char path[SystemPathSize], const char* fileName) {
     if (path[length - 1] != '\\' && !AppendText(path, SystemPathSize, "\\"))
         return false;
     return AppendText(path, SystemPathSize, fileName);
-}
-
-// A function of a loaded library, null when it lacks it. The plain function type converts to
-// the caller's own without a warning.
-typedef void (*AnyFunction)(void);
-static AnyFunction FindFunction(HMODULE library, const char* name) {
-    return (AnyFunction)GetProcAddress(library, name);
 }
 
 // The fourth number of the file's version divided by 100, or the unreadable release.

@@ -1,5 +1,6 @@
 // Where the display driver keeps its Direct3D and OpenGL settings.
 #include "driver/driver.h"
+#include "common/basics.h"
 #include "common/registry.h"
 #include "common/state.h"
 #include "common/text.h"
@@ -50,7 +51,7 @@ static bool NamesThisDriver(const char* description) {
     for (; description[length] != 0 && length < DescriptionSize; length++)
         lower[length] = LowerLetter(description[length]);
     lower[length] = 0;
-    for (size_t i = 0; i < sizeof(AdapterNames) / sizeof(AdapterNames[0]); i++)
+    for (size_t i = 0; i < COUNT_OF(AdapterNames); i++)
         if (FindInText(lower, AdapterNames[i]) != NULL)
             return true;
     return false;
@@ -191,7 +192,7 @@ static void SetNtKeyPaths(const char* path) {
 // names it.
 static void SearchServiceKeys() {
     for (int device = 0; device < ServiceDeviceCount; device++) {
-        for (size_t i = 0; i < sizeof(ServiceCandidates) / sizeof(ServiceCandidates[0]); i++) {
+        for (size_t i = 0; i < COUNT_OF(ServiceCandidates); i++) {
             char candidate[KeyPathSize];
             if (!CopyText(candidate, sizeof(candidate), ServiceCandidates[i]))
                 continue;

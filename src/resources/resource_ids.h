@@ -1,4 +1,8 @@
 // Resource and control ids. Included by the resource script and the code.
+// The numbers are fixed, not free to tidy: they are the ones the program's resources have
+// always had and that anything reading them knows. They are not banded by kind, and one number
+// may name two resources (104 is an icon and a dialog): a resource is found by its type and
+// id together. IDI_APP is the lowest icon id, which makes it the exe's icon in the shell.
 #pragma once
 
 #define IDI_APP 101

@@ -1,4 +1,5 @@
 #include "settings/catalogue.h"
+#include "common/basics.h"
 #include "common/state.h"
 #include "driver/driver.h"
 
@@ -45,7 +46,7 @@ const CatalogueRow CatalogueRows[] = {
     {OglModeValue,    12,  High,   "FSAAMode",             "Ogl_FSAAMode",             Ogl, Ogl,   Dw, Bin,    0, 0,                    0,              false, 0, &OglModeEncode,  &OglModeDecode},
 };
 // clang-format on
-const int CatalogueRowCount = sizeof(CatalogueRows) / sizeof(CatalogueRows[0]);
+const int CatalogueRowCount = COUNT_OF(CatalogueRows);
 
 const CatalogueRow* FindCatalogueRow(int kind, LONG generation) {
     for (int i = 0; i < CatalogueRowCount; i++) {
@@ -78,6 +79,6 @@ LONG MapNumber(const NumberMap* map, LONG number) {
     return number;
 }
 
-const char* InstanceKeyFormat(int key) {
+const char* InstanceKeyTemplate(int key) {
     return key == Direct3DKey ? Direct3DKeyTemplate : OpenGLKeyTemplate;
 }

@@ -72,9 +72,9 @@ DWORD CatalogueType(const CatalogueRow* row, int osFamily);
 // Applies a mapping; a null map leaves the number as it is.
 LONG MapNumber(const NumberMap* map, LONG number);
 
-// Win9x: the path of one display class instance's Direct3D or OpenGL key, as a format taking
+// Win9x: the path of one display class instance's Direct3D or OpenGL key, as a template taking
 // the instance number.
-const char* InstanceKeyFormat(int key);
+const char* InstanceKeyTemplate(int key);
 
 // The whole table, for tests that walk it.
 extern const CatalogueRow CatalogueRows[];

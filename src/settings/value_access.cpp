@@ -6,7 +6,7 @@
 bool OpenInstanceKey(int keyKind, int instance, HKEY& key) {
     char path[KeyPathSize];
     key = NULL;
-    if (!FormatText(path, sizeof(path), InstanceKeyFormat(keyKind), instance))
+    if (!FormatText(path, sizeof(path), InstanceKeyTemplate(keyKind), instance))
         return false;
     return OpenMachineKey(path, key);
 }

@@ -1,4 +1,5 @@
 #include "tray/tray_icons.h"
+#include "common/basics.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "resources/resource_ids.h"
@@ -38,7 +39,7 @@ const IconRow ModeRows[] = {
     {IDI_MODE_4X, " (4x AA)", TRAYMSG_MODE_4X},
     {IDI_MODE_QUINCUNX, " (Quincunx AA)", TRAYMSG_MODE_QUINCUNX},
 };
-static_assert(sizeof(ModeRows) / sizeof(ModeRows[0]) == AaModeCount, "a row for every mode");
+static_assert(COUNT_OF(ModeRows) == AaModeCount, "a row for every mode");
 // A quality the driver holds that is none of the four modes: claim none of their pictures.
 // Every mode message acts alike, so a click still steps to the next mode.
 const IconRow UnknownModeRow = {IDI_APP, " (Unknown AA)", TRAYMSG_MODE_NONE};
@@ -60,10 +61,10 @@ void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char
     record.uFlags = ShownFlags;
     record.uCallbackMessage = row->callbackMessage;
     record.hIcon = LoadIconA(moduleInstance, MAKEINTRESOURCEA(row->iconResource));
-    // Every text of the tables fits; one that did not would be left out, not cut.
+    // Every text of the tables fits; one that did not would be left out, not cut. Either way the
+    // field's last byte stays the zero that the record was cleared to.
     if (CopyText(record.szTip, TrayTooltipSize, baseText))
         AppendText(record.szTip, TrayTooltipSize, row->tooltip);
-    record.szTip[TrayTooltipSize - 1] = 0;
 }
 
 void UpdateModeIcon(LONG mode, DWORD action) {
@@ -104,8 +105,9 @@ void UpdateTrayIcons(LONG d3d, LONG ogl, DWORD action) {
 }
 
 void RemoveTrayIcons() {
-    // A delete names only the current band's ids, so the first call removes them all and the
-    // others find nothing; those failures are expected.
+    // A round for each mode an icon can show (the third in the mode band alone): a delete names
+    // only the current band's ids, so the first round removes them all and the later ones find
+    // nothing and fail quietly. They are kept so that the shell gets the calls it always got.
     UpdateTrayIcons(0, 0, NIM_DELETE);
     UpdateTrayIcons(1, 1, NIM_DELETE);
     if (InModeBand())
@@ -137,6 +139,20 @@ LONG ReadCurrentMode() {
     LONG ogl;
     ReadAaSwitches(d3d, ogl);
     return ReadModeOfSwitch(d3d);
+}
+
+// The mode after the registry's present one. A quality the driver holds that is none of the
+// four modes still steps forward (7 gives 0); a negative one starts the cycle again at no
+// anti-aliasing, so that only modes 0 to 3 are ever written. mode % 4 first keeps mode + 1
+// from overflowing.
+static LONG NextMode(LONG mode) {
+    if (mode < 0)
+        return 0;
+    return (mode % AaModeCount + 1) % AaModeCount;
+}
+
+void StepMode() {
+    SetAaMode(NextMode(ReadCurrentMode()));
 }
 
 // The qualities first and the switches last, so that the driver's last word is on or off for a

@@ -4,7 +4,9 @@
 #   can, the desktop's X window is found again and again, at the same place (walking the window
 #   tree meets windows that vanish under it, which once ended a case on an X error);
 # - at what is gone or missing: a window is gone, or a value missing, only by a look that sees
-#   the task bar or the key; values read together come back one answer each, in order;
+#   the task bar or the key; a window hidden but not destroyed is there; a key the registry
+#   refuses to open is no answer, not a missing one; values read together come back one answer
+#   each, in order;
 # - at a task bar that is not there: icons looked for then are no answer, and a wait for them
 #   lasts until it is back.
 set -euo pipefail
@@ -36,12 +38,32 @@ e2e_window_gone 0x1 || e2e_fail "window 0x1 is said to be there"
 ! e2e_window_gone "${E2E_TASKBAR[1]}" || e2e_fail "the task bar is said to be gone"
 ! answering_nothing e2e_no_window 1 '#32770' "" || e2e_fail "an empty list proved a window gone"
 ! answering_nothing e2e_window_gone 0x1 || e2e_fail "an empty list proved window 0x1 gone"
+! e2e_no_window "${E2E_TASKBAR[2]}" Shell_TrayWnd "${E2E_TASKBAR[4]}" ||
+    e2e_fail "the task bar's process is said to have no task bar"
+# A window shown, then hidden and kept until it is let go, then destroyed.
+release=$E2E_OUT/release-held-window
+wine "$E2E_HELPER" hold-window "$(e2e_winpath "$release")" >"$E2E_OUT/held.txt" \
+    2>>"$E2E_OUT/helper.log" &
+holder=$!
+held_record() { held=$(tr -d '\r' <"$E2E_OUT/held.txt" 2>/dev/null) && [[ $held == window$'\t'* ]]; }
+e2e_poll "$E2E_POLL_SECONDS" "the helper's held window" held_record
+e2e_split held "$held"
+e2e_poll "$E2E_POLL_SECONDS" "the held window to hide" e2e_window_hidden "${held[1]}"
+! e2e_no_window "${held[@]:2:3}" || e2e_fail "a hidden window is said to be gone"
+! e2e_window_gone "${held[1]}" || e2e_fail "hidden window ${held[1]} is said to be destroyed"
+touch "$release"
+wait "$holder" || e2e_fail "the helper could not hold a window: $(tail -n 2 "$E2E_OUT/helper.log")"
+e2e_no_window "${held[@]:2:3}" || e2e_fail "a destroyed window is said to be there"
+e2e_window_gone "${held[1]}" || e2e_fail "destroyed window ${held[1]} is said to be there"
 e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue
 [ "$E2E_REG" = missing ] || e2e_fail "a value that is not there reads \"$E2E_REG\""
 ! (e2e_reg 'HKCU\Software\NoSuchKey' NoSuchValue 2>/dev/null) ||
     e2e_fail "a key that is not there read as a missing value"
 ! (answering_nothing e2e_reg 'HKCU\Software\Wine\Explorer' NoSuchValue 2>/dev/null) ||
     e2e_fail "no answer read as a missing value"
+# A key name longer than the registry takes (255 characters) fails to open, not as "not found".
+refused=$(e2e_helper reg-get 'HKCU\Software\'"$(printf 'k%.0s' {1..300})" NoSuchValue) &&
+    e2e_fail "a key the registry refuses to open reads as \"$refused\""
 # Several values in one question: one answer each, in the order asked; fewer answers fail.
 explorer='HKCU\Software\Wine\Explorer'
 e2e_reg "$explorer" NoSuchValue "$explorer" Desktop

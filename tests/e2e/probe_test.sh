@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bench checks itself on a tray program of its own, apart from the product: its icon is
+# The desktop kit checks itself on a tray program of its own, apart from the product: its icon is
 # found on the screen by its picture; a left click and the poll message change the picture;
 # a right click opens its dialog above the cursor, where a check box and radio buttons are
 # clicked; its Stop question is answered No and then Yes, and the program ends with exit

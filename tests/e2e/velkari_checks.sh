@@ -51,7 +51,50 @@ expect_mode_values() {
 }
 MODE_ICON=("$IDI_MODE_NONE" "$IDI_MODE_2X" "$IDI_MODE_4X" "$IDI_MODE_QUINCUNX")
 
+# The other display devices' video keys hold none of the driver's values (read at once).
+expect_displays_untouched() {
+    local key name pairs=() i
+    for key in $DISPLAY_KEYS; do
+        for name in "$D3D_SWITCH" "$D3D_ENABLE" "$D3D_QUALITY" "$OGL_MODE"; do
+            pairs+=("$key" "$name")
+        done
+    done
+    [ ${#pairs[@]} -gt 0 ] || e2e_fail "the layout has no other display device"
+    e2e_reg "${pairs[@]}"
+    for i in "${!E2E_REGS[@]}"; do
+        [ "${E2E_REGS[i]}" = missing ] ||
+            e2e_fail "${pairs[2 * i]}\\${pairs[2 * i + 1]} is \"${E2E_REGS[i]}\", expected no value"
+    done
+}
+
 # --- the program ---------------------------------------------------------------------------
+
+# icons_stay "ID...": these icons show, and every look for E2E_STEADY_SECONDS after shows
+# them still: what a case shows this way must change only when asked. A program that reads the
+# registry again each second, unasked, shows a change made meanwhile within the first of them
+# (a look takes well under a second). Looks that get no answer (a task bar being drawn) prove
+# nothing and are skipped.
+E2E_STEADY_SECONDS=${E2E_STEADY_SECONDS:-2}
+icons_stay() {
+    local wanted
+    wanted=$(sorted "$1")
+    wait_icons "$wanted"
+    local now=${EPOCHREALTIME/./} looks=0
+    local until=$((now + E2E_STEADY_SECONDS * 1000000)) deadline=$((SECONDS + E2E_POLL_SECONDS))
+    while true; do
+        if e2e_icons_are "$VELKARI_EXE" "$wanted" "${STATE_ICONS[@]}"; then
+            looks=$((looks + 1))
+            ((${EPOCHREALTIME/./} < until)) || break
+        elif [[ $E2E_LAST_ICONS != "no answer"* ]]; then
+            e2e_fail "task bar shows icons [$E2E_LAST_ICONS] after $looks looks at [$wanted]," \
+                "which were to stay for ${E2E_STEADY_SECONDS}s"
+        elif [ "$SECONDS" -ge "$deadline" ]; then
+            e2e_fail "no look at the task bar for ${E2E_POLL_SECONDS}s: $E2E_LAST_ICONS"
+        fi
+        sleep 0.2
+    done
+    e2e_log "icons [$wanted] stayed for ${E2E_STEADY_SECONDS}s, $looks looks"
+}
 
 # An icon's picture changes from OLD to NEW in the same place of the task bar.
 wait_icon_turns() {
@@ -95,7 +138,7 @@ expect_enabled() {
 # The start-with-Windows entry: the full path of the running program, as REG_SZ.
 expect_autostart() {
     local record want
-    record=$(e2e_helper reg-get "$RUN_KEY" Velkari)
+    record=$(e2e_helper reg-get "$RUN_KEY" "$RUN_VALUE")
     want=$(e2e_winpath "$VELKARI_EXE")
     local fields
     e2e_split fields "$record"
@@ -103,8 +146,8 @@ expect_autostart() {
         [ "${fields[2]}" -eq $((${#want} + 1)) ] ||
         e2e_fail "Run value is \"$record\", expected REG_SZ \"$want\""
 }
-expect_no_autostart() { e2e_expect_reg_missing "$RUN_KEY" Velkari; }
-autostart_is() { e2e_reg "$RUN_KEY" Velkari && [ "$E2E_REG" != missing ]; }
+expect_no_autostart() { e2e_expect_reg_missing "$RUN_KEY" "$RUN_VALUE"; }
+autostart_is() { e2e_reg "$RUN_KEY" "$RUN_VALUE" && [ "$E2E_REG" != missing ]; }
 autostart_gone() { ! autostart_is; }
 
 # Esc and Enter leave the dialog open: the clicks that follow them (the keys are handled in
@@ -129,17 +172,20 @@ exercise_autostart() {
     e2e_poll "$E2E_POLL_SECONDS" "the start-with-Windows entry" autostart_is
 }
 
-# The About box opens, which ends the dialog; OK closes it and the program runs on.
+# The About box opens, which ends the dialog: it hides at once, and is destroyed once the box
+# is answered; OK closes the box and the program runs on.
 check_about() {
     e2e_click_control "$DIALOG" "$IDC_ABOUT"
     e2e_wait_window "$PID" '#32770' Velkari
     local box=${E2E_WINDOW[1]} shown
-    dialog_closed
+    e2e_poll "$E2E_POLL_SECONDS" "the dialog to hide behind the About box" \
+        e2e_window_hidden "$DIALOG"
     shown=$(e2e_helper controls "$box" | awk -F'\t' '$3 == "Static" && $4 != "" {print $4}')
     [[ $shown == "$ABOUT_FIRST\\n"*"\\n$ABOUT_LAST" ]] || e2e_fail "About box says \"$shown\""
     [ "$(grep -o '\\n' <<<"$shown" | wc -l)" -eq 7 ] || e2e_fail "About box has not 8 lines: $shown"
     e2e_click_control "$box" "$IDOK"
     e2e_poll "$E2E_POLL_SECONDS" "the About box to close" e2e_window_gone "$box"
+    dialog_closed
     e2e_program_running || e2e_fail "Velkari ended after its About box"
 }
 

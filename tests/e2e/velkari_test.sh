@@ -18,7 +18,7 @@ source "$(dirname "$0")/velkari_checks.sh"
 
 begin_case() {
     e2e_start_desktop
-    e2e_helper reg-delete "$RUN_KEY" Velkari
+    e2e_helper reg-delete "$RUN_KEY" "$RUN_VALUE"
     install_driver "$1" --generation "$2" "${@:3}"
 }
 
@@ -198,13 +198,15 @@ case_winxp_12() {
     quit_with $IDI_MODE_QUINCUNX $IDD_SETTINGS_MODES "$IDYES"
 }
 
-# Windows XP, generation 23: the driver's coded values.
+# Windows XP, generation 23: the driver's coded values, in the adapter's video key listed
+# between a mirror driver's and another maker's adapter's, which stay as they were.
 case_winxp_23() {
-    begin_case winxp 23
+    begin_case winxp 23 --display "RDPDD Chained DD" --display-after "Matrox Millennium G450"
     start_velkari
     wait_running
     wait_icons "$IDI_MODE_NONE"
     cycle_modes 0 2
+    expect_displays_untouched
 
     open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
     expect_radios $IDC_QUALITY_2 "${MODE_RADIOS[@]}"
@@ -228,7 +230,7 @@ case_poll() {
     preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
     preset_d3d "$D3D_QUALITY" "$(mode_d3d_quality 2)"
     # Without the poll nothing reads the registry again.
-    wait_icons "$IDI_MODE_NONE"
+    icons_stay "$IDI_MODE_NONE"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icon_turns $IDI_MODE_NONE $IDI_MODE_4X ""
     # Off again from elsewhere, and the next poll.
@@ -246,7 +248,7 @@ case_poll() {
     wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
     preset_d3d "$D3D_SWITCH" "$D3D_SWITCH_ON"
     preset_ogl_switch "$OGL_SWITCH_ON"
-    wait_icons "$IDI_D3D_OFF $IDI_OGL_OFF"
+    icons_stay "$IDI_D3D_OFF $IDI_OGL_OFF"
     e2e_helper post "$HIDDEN_CLASS" "$WM_TIMER" 1 0
     wait_icons "$IDI_OGL_ON $IDI_D3D_ON"
     # Each icon in its place: the Direct3D one where it was, the OpenGL one where it was.
@@ -277,7 +279,7 @@ case_elsewhere() {
     local polled=$SECONDS
     wait_icon_turns $IDI_D3D_OFF $IDI_D3D_ON "$IDI_OGL_OFF"
     preset_ogl_switch 1
-    wait_icons "$IDI_D3D_ON $IDI_OGL_OFF"
+    icons_stay "$IDI_D3D_ON $IDI_OGL_OFF"
     e2e_click_icon $IDI_D3D_ON 1
     e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
     wait_icons "$IDI_D3D_OFF $IDI_OGL_ON"
@@ -298,7 +300,7 @@ case_elsewhere() {
     polled=$SECONDS
     wait_icon_turns $IDI_MODE_NONE $IDI_MODE_2X ""
     preset_d3d "$D3D_QUALITY" 3 # 4x
-    wait_icons "$IDI_MODE_2X"
+    icons_stay "$IDI_MODE_2X"
     e2e_click_icon $IDI_MODE_2X 1
     e2e_log "clicked $((SECONDS - polled)) s after the poll was posted"
     wait_icon_turns $IDI_MODE_2X $IDI_MODE_QUINCUNX ""
@@ -319,7 +321,8 @@ case_elsewhere() {
 # so the helper sends it). The icon shows once, and the program quits as usual.
 case_late_taskbar() {
     e2e_prepare_desktop
-    e2e_helper reg-delete "$RUN_KEY" Velkari
+    read_program_facts
+    e2e_helper reg-delete "$RUN_KEY" "$RUN_VALUE"
     install_driver win98 --generation 12 # display class keys, which outlast the wineserver
     wineserver -k
     wineserver -w
@@ -335,13 +338,14 @@ case_late_taskbar() {
     wait_icons ""
 }
 
-# No driver keys, then a driver too old: each time the error box, the start-with-Windows entry
-# deleted, exit code -1 and no icon.
+# No driver keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
+# time the error box, exit code -1 and no icon (the first two with the start-with-Windows
+# entry deleted).
 case_refusal() {
     e2e_start_desktop
     wine "$SIMDRIVER" remove >>"$E2E_OUT/simdriver.log" 2>&1 || e2e_fail "simdriver remove failed"
     wine "$SIMDRIVER" set-version Velkari.exe win98 >>"$E2E_OUT/simdriver.log" 2>&1
-    e2e_helper reg-set "$RUN_KEY" Velkari sz "$(e2e_winpath "$VELKARI_EXE")"
+    e2e_helper reg-set "$RUN_KEY" "$RUN_VALUE" sz "$(e2e_winpath "$VELKARI_EXE")"
     start_velkari
     wait_running
     e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
@@ -350,12 +354,21 @@ case_refusal() {
     wait_icons ""
 
     install_driver win2k --generation 4
-    e2e_helper reg-set "$RUN_KEY" Velkari sz "$(e2e_winpath "$VELKARI_EXE")"
+    e2e_helper reg-set "$RUN_KEY" "$RUN_VALUE" sz "$(e2e_winpath "$VELKARI_EXE")"
     start_velkari
     wait_running
     e2e_message_box "$PID" Velkari "$WRONG_DRIVER_TEXT" "$IDOK"
     e2e_wait_exit -1
     expect_no_autostart
+    wait_icons ""
+
+    # Windows XP without an NVIDIA driver, another maker's adapter listed last.
+    install_driver winxp --no-adapter --no-file --display-after "Matrox Millennium G450"
+    start_velkari
+    wait_running
+    e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
+    e2e_wait_exit -1
+    expect_displays_untouched
     wait_icons ""
 }
 

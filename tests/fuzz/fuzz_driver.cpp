@@ -11,6 +11,7 @@
 #include "fake.h"
 #include "model.h"
 #include "scenario.h"
+#include "seeds.h"
 #include "settings/settings_store.h"
 
 #include <cstdio>
@@ -61,6 +62,9 @@ struct Counts {
     unsigned long everyCheckOnThroughWrites = 0;
 } counts;
 
+// What the last input reached, as the corpus replay asks.
+seeds::Reach lastReach = seeds::Reach::Detection;
+
 // Whether the input's writes reach any key: those that reach none are not counted as
 // checked through the writes.
 bool writesReachAKey = false;
@@ -101,7 +105,7 @@ void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
         directory += "\\";
     fake::SetSystemDirectory(directory);
     std::string separator = directory.back() == '\\' ? "" : "\\";
-    std::string file = directory + separator + (header.family == 0 ? "nvcore.vxd" : "nv4_disp.dll");
+    std::string file = directory + separator + driver_facts::DriverFileName(header.family);
     // The version is read through the system directory's version.dll, whose name is longer
     // than the Windows 95/98/Me driver file's.
     std::string library = directory + separator + "version.dll";
@@ -285,12 +289,18 @@ void CheckDetection(const Machine& machine) {
         Require(Direct3DKeyPath[0] == 0, "video root without subkeys, yet a path was found");
         return;
     }
-    std::string candidate =
-        std::string(checks::VideoRoot) + "\\" + machine.videoSubkeys.back() + "\\0000";
-    if (candidate.size() < 256)
-        Require(checks::Lower(Direct3DKeyPath) == checks::Lower(candidate),
-                "NT path is not the last video subkey's candidate: " +
-                    std::string(Direct3DKeyPath));
+    // A video key taken names the driver, or names no device and is listed last.
+    std::string taken = checks::Lower(Direct3DKeyPath);
+    std::string root = checks::Lower(checks::VideoRoot) + "\\";
+    if (taken.compare(0, root.size(), root) != 0)
+        return;
+    std::optional<std::string> description =
+        model::NtDescription(machine.before, machine.keys, Direct3DKeyPath);
+    if (description && model::NamesTheDriver(*description))
+        return;
+    Require(!description && taken == root + machine.videoSubkeys.back() + "\\0000",
+            "NT video key taken that names another device or is not listed last: " +
+                std::string(Direct3DKeyPath));
 }
 
 void CheckGeneration(const Machine& machine, long generation) {
@@ -468,6 +478,10 @@ bool Run(const uint8_t* data, size_t size) {
 }
 } // namespace
 
+seeds::Reach seeds::LastReach() {
+    return lastReach;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::atexit(PrintCounts);
     return 0;
@@ -480,9 +494,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     counts.faultAsked += faultTarget != 0;
     if (FaultFired()) {
         counts.faultFired++;
+        lastReach = seeds::Reach::Fault;
     } else {
         counts.everyCheckOn++;
-        counts.everyCheckOnThroughWrites += reachedWrites && writesReachAKey;
+        bool throughWrites = reachedWrites && writesReachAKey;
+        counts.everyCheckOnThroughWrites += throughWrites;
+        lastReach = throughWrites ? seeds::Reach::Writes : seeds::Reach::Detection;
     }
     // Nothing of this input outlives it, so that the fuzzer's leak check has nothing to
     // look into.

@@ -1,22 +1,24 @@
-// Writes the seed corpus: one input per edge case of detection, reading and writing, in the
-// format of scenario.h. Usage: velkari_fuzz_seeds <directory>
+// The seed corpus: one input per edge case of detection, reading and writing, in the format of
+// scenario.h, each with what it is made to reach (seeds.h). write_seeds.cpp writes them out.
+#include "seeds.h"
+
 #include "scenario.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace scenario;
+using seeds::Reach;
 
 namespace {
-struct Seed {
-    std::string name;
-    std::string bytes;
-};
-std::vector<Seed> seeds;
+const Reach DetectionOnly = Reach::Detection;
+const Reach Writes = Reach::Writes;
+const Reach FaultFires = Reach::Fault;
 
-void Add(const std::string& name, const Writer& writer) {
-    seeds.push_back({name, writer.Bytes()});
+std::vector<seeds::Seed> made;
+
+void Add(const std::string& name, const Writer& writer, Reach reach) {
+    made.push_back({name, writer.Bytes(), reach});
 }
 
 const uint8_t Families[] = {0, 1, 2};
@@ -50,8 +52,10 @@ Writer& Win9xAdapter(Writer& w, const std::string& driver, uint8_t instance) {
     return w;
 }
 
-Writer& NtVideoAdapter(Writer& w, const std::string& adapter) {
+Writer& NtVideoAdapter(Writer& w, const std::string& adapter, const std::string& description = "") {
     w.Key(Video, adapter);
+    if (!description.empty())
+        w.Value(Video, adapter + "\\0000", "Device Description", 1, description + '\0');
     w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.d3dSwitch, 0, 3);
     w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.oglSwitch, 0, 3);
     w.Dword(Video, adapter + "\\0000", driver_facts::NtNames.oglMode, 3, 3);
@@ -73,7 +77,7 @@ void WorkingMachines() {
                 }
                 Add(std::string(FamilyNames[family]) + "-" + GenerationNames[g] + "-mode" +
                         std::to_string(mode),
-                    w);
+                    w, Writes);
             }
         }
     }
@@ -85,20 +89,20 @@ void Win9xDiscovery() {
         Writer w(MakeHeader(0, v));
         w.Pci("DEV_A", "INST", "NVIDIA GeForce4 Ti", "DISPLAY\\000a");
         w.Key(InstanceDirect3D, "", 10).Key(InstanceOpenGL, "", 10);
-        Add("win9x-driver-upper-case-hex", w);
+        Add("win9x-driver-upper-case-hex", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
         w.Pci("DEV_A", "INST", "quadro fx", "Display\\");
         w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
-        Add("win9x-driver-without-number", w);
+        Add("win9x-driver-without-number", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
         w.Pci("DEV_A", "INST", "NVIDIA GeForce", "Monitor\\0001");
         w.Key(InstanceDirect3D, "", 1).Key(InstanceOpenGL, "", 1);
         w.Key(InstanceDirect3D, "", 2).Key(InstanceOpenGL, "", 0);
-        Add("win9x-driver-not-display", w);
+        Add("win9x-driver-not-display", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
@@ -107,7 +111,7 @@ void Win9xDiscovery() {
         w.Pci("DEV_B", "I1", "GeForce 3", "Display\\0003");
         for (uint8_t n : {0, 2, 3})
             w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
-        Add("win9x-driver-missing-then-usable", w);
+        Add("win9x-driver-missing-then-usable", w, Writes);
     }
     {
         // The first usable "Driver" value of the device decides, not the last.
@@ -116,7 +120,7 @@ void Win9xDiscovery() {
         w.Pci("DEV_A", "I2", "Quadro", "Display\\0002");
         for (uint8_t n : {1, 2})
             w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
-        Add("win9x-two-usable-instances", w);
+        Add("win9x-two-usable-instances", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
@@ -124,34 +128,34 @@ void Win9xDiscovery() {
         w.Pci("DEV_A", "I2", std::string(55, 'x') + "geforce", "Display\\0002");
         for (uint8_t n : {1, 2})
             w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
-        Add("win9x-description-63-and-62", w);
+        Add("win9x-description-63-and-62", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
         w.Pci("DEV_A", "I1", "GeForce", "Display\\0005");
         w.Key(InstanceDirect3D, "", 5);
         w.Key(InstanceDirect3D, "", 1).Key(InstanceDirect3D, "", 3).Key(InstanceOpenGL, "", 1);
-        Add("win9x-pci-keys-missing-scan-decides", w);
+        Add("win9x-pci-keys-missing-scan-decides", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
         for (uint8_t n : {1, 3})
             w.Key(InstanceDirect3D, "", n);
-        Add("win9x-scan-no-opengl", w);
+        Add("win9x-scan-no-opengl", w, DetectionOnly);
     }
     {
         Writer w(MakeHeader(0, v));
         w.Pci("DEV_A", "I1", "GeForce", "Display\\0040");
         w.Key(InstanceDirect3D, "", 0x40).Key(InstanceOpenGL, "", 0x40);
         w.Key(InstanceDirect3D, "", 0x3F).Key(InstanceOpenGL, "", 0x3F);
-        Add("win9x-instance-64-and-63", w);
+        Add("win9x-instance-64-and-63", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
         w.Pci("DEV_A", "I1", "GeForce", "Display\\FFFFFFFFF");
         w.Pci("DEV_A", "I2", "GeForce", "Display\\12345678");
         w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
-        Add("win9x-driver-huge-number", w);
+        Add("win9x-driver-huge-number", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
@@ -160,14 +164,14 @@ void Win9xDiscovery() {
         w.Pci("DEV_A", std::string(255, 'I'), "GeForce", "Display\\0003");
         for (uint8_t n : {1, 2, 3})
             w.Key(InstanceDirect3D, "", n).Key(InstanceOpenGL, "", n);
-        Add("win9x-long-subkey-names", w);
+        Add("win9x-long-subkey-names", w, Writes);
     }
     {
         Writer w(MakeHeader(0, v));
         Win9xAdapter(w, "Display\\0001", 1);
         w.Deny(InstanceDirect3D, "", 1);
         w.Key(InstanceDirect3D, "", 0).Key(InstanceOpenGL, "", 0);
-        Add("win9x-settings-key-denied", w);
+        Add("win9x-settings-key-denied", w, Writes);
     }
     {
         Writer w(MakeHeader(0, GenerationVersions[1]));
@@ -177,7 +181,7 @@ void Win9xDiscovery() {
         w.Value(InstanceOpenGL, "", driver_facts::Win9xNames.oglQuality, 3, std::string(8, '\x02'),
                 0);
         w.Value(InstanceDirect3D, "", driver_facts::Win9xNames.d3dSwitch, 3, "\x02", 0);
-        Add("win9x-gen6-two-instances-odd-sizes", w);
+        Add("win9x-gen6-two-instances-odd-sizes", w, Writes);
     }
 }
 
@@ -188,46 +192,99 @@ void NtDiscovery() {
         {
             Writer w(MakeHeader(family, v));
             NtVideoAdapter(w, "A").Key(Video, "B");
-            Add(f + "-video-last-subkey-missing-key", w);
+            Add(f + "-video-last-subkey-missing-key", w, DetectionOnly);
         }
         {
             Writer w(MakeHeader(family, v));
             w.Key(Video, "");
             w.Value(ServiceNv4, "Device0", "Device Description", 1, "GeForce");
-            Add(f + "-video-without-subkeys", w);
+            Add(f + "-video-without-subkeys", w, DetectionOnly);
         }
         {
             Writer w(MakeHeader(family, v));
             w.Value(ServiceNv4, "Device0", "Device Description", 1, std::string("RIVA TNT2\0", 10));
             w.Value(ServiceNv, "Device0", "Device Description", 1, "GeForce");
-            Add(f + "-service-nv4-no-match", w);
+            Add(f + "-service-nv4-no-match", w, DetectionOnly);
         }
         {
             Writer w(MakeHeader(family, v));
             w.Value(ServiceNv, "Device3", "Device Description", 1, "NVIDIA Quadro");
             w.Value(ServiceNv, "Device10", "Device Description", 1, "NVIDIA Quadro");
             w.Dword(ServiceNv, "Device3", driver_facts::NtGen23Names.d3dSwitch,
-                    driver_facts::Gen23On, 3);
-            Add(f + "-service-nv-device3", w);
+                    driver_facts::Gen23SwitchOn, 3);
+            Add(f + "-service-nv-device3", w, Writes);
         }
         {
             // Both services have a matching device 1: the nv4 one comes first.
             Writer w(MakeHeader(family, v));
             w.Value(ServiceNv, "Device1", "Device Description", 1, "GeForce");
             w.Value(ServiceNv4, "Device1", "Device Description", 1, "Quadro");
-            Add(f + "-service-nv4-before-nv", w);
+            Add(f + "-service-nv4-before-nv", w, Writes);
+        }
+        // Other display devices beside the adapter, each naming itself.
+        auto device = [](Writer& w, const std::string& name, const std::string& description) {
+            w.Value(Video, name + "\\0000", "Device Description", 1, description + '\0');
+        };
+        {
+            Writer w(MakeHeader(family, v));
+            device(w, "A", "Matrox Millennium G450");
+            NtVideoAdapter(w, "B", "NVIDIA GeForce4 Ti 4600");
+            device(w, "C", "RDPDD Chained DD");
+            Add(f + "-video-driver-in-the-middle", w, Writes);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A", "NVIDIA Quadro4 900 XGL");
+            device(w, "B", "GEFORCE mirror, denied");
+            w.Deny(Video, "B\\0000");
+            w.Key(Video, "C");
+            device(w, "D", "RDPDD Chained DD");
+            Add(f + "-video-driver-first-denied-and-missing-between", w, Writes);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A");
+            device(w, "B", "Matrox Millennium G450");
+            w.Value(ServiceNv, "Device3", "Device Description", 1, "NVIDIA GeForce4 Ti 4600");
+            Add(f + "-video-names-others-service-decides", w, Writes);
+        }
+        {
+            Writer w(MakeHeader(family, v));
+            device(w, "A", "Matrox Millennium G450");
+            device(w, "B", "RDPDD Chained DD");
+            Add(f + "-video-names-others-refused", w, DetectionOnly);
+        }
+        {
+            // The last key names no device: it is taken untested, the service key unasked.
+            Writer w(MakeHeader(family, v));
+            device(w, "A", "Matrox Millennium G450");
+            NtVideoAdapter(w, "B");
+            w.Value(ServiceNv4, "Device0", "Device Description", 1, "GeForce");
+            Add(f + "-video-last-undescribed", w, Writes);
+        }
+        // The last key's description, 63 bytes without a zero and 64: the first names the
+        // driver, the second cannot be read, so the adapter listed before it is taken.
+        for (size_t length : {63, 64}) {
+            Writer w(MakeHeader(family, v));
+            NtVideoAdapter(w, "A", "NVIDIA GeForce4 Ti 4600");
+            NtVideoAdapter(w, "B");
+            w.Value(Video, "B\\0000", "Device Description", 1,
+                    std::string(length - 7, 'q') + "GeForce");
+            Add(f + "-video-last-description-" + std::to_string(length), w, Writes);
         }
         for (size_t length : {211, 212, 255}) {
             Writer w(MakeHeader(family, v));
             NtVideoAdapter(w, std::string(length, 'V'));
-            Add(f + "-video-subkey-" + std::to_string(length), w);
+            // A candidate path of 256 characters or more does not fit.
+            Add(f + "-video-subkey-" + std::to_string(length), w,
+                length == 211 ? Writes : DetectionOnly);
         }
         {
             Writer w(MakeHeader(family, v));
             NtVideoAdapter(w, "A");
             w.Deny(Video, "");
             w.Value(ServiceNv4, "Device1", "Device Description", 1, "geforce fx");
-            Add(f + "-video-root-denied", w);
+            Add(f + "-video-root-denied", w, Writes);
         }
         {
             Writer w(MakeHeader(family, v));
@@ -235,13 +292,13 @@ void NtDiscovery() {
             w.Value(Video, "A\\0000", driver_facts::NtGen23Names.d3dSwitch, 3,
                     std::string(8, '\x90'));
             w.Dword(Video, "A\\0000", driver_facts::NtNames.oglSwitch, 1, 3);
-            Add(f + "-eight-byte-switch", w);
+            Add(f + "-eight-byte-switch", w, Writes);
         }
         {
             Writer w(MakeHeader(family, GenerationVersions[1], 1, 1, 7, 0));
             NtVideoAdapter(w, "A");
             w.Value(Video, "A\\0000", driver_facts::NtNames.oglQuality, 3, std::string(5, '\x01'));
-            Add(f + "-gen6-long-opengl-quality", w);
+            Add(f + "-gen6-long-opengl-quality", w, Writes);
         }
     }
 }
@@ -251,21 +308,22 @@ void Generations() {
     for (uint16_t version : boundaries) {
         Writer w(MakeHeader(2, version));
         NtVideoAdapter(w, "A");
-        Add("version-" + std::to_string(version), w);
+        // Below generation 5 start-up refuses.
+        Add("version-" + std::to_string(version), w, version < 500 ? DetectionOnly : Writes);
     }
     for (uint8_t mode : {NoFile, NoVersionResource, WithVersionAndSlash}) {
         Header header = MakeHeader(0, GenerationVersions[0]);
         header.fileMode = mode;
         Writer w(header);
         Win9xAdapter(w, "Display\\0000", 0);
-        Add("file-mode-" + std::to_string(mode), w);
+        Add("file-mode-" + std::to_string(mode), w, Writes);
     }
     for (uint8_t length : {230, 242, 243, 244, 250, 255}) {
         Header header = MakeHeader(2, GenerationVersions[3]);
         header.systemDirectoryLength = length;
         Writer w(header);
         NtVideoAdapter(w, "A");
-        Add("system-directory-" + std::to_string(length), w);
+        Add("system-directory-" + std::to_string(length), w, Writes);
     }
     // Windows 95/98/Me: a directory in which the driver file's path fits and version.dll's,
     // one character longer, does not.
@@ -274,7 +332,7 @@ void Generations() {
         header.systemDirectoryLength = length;
         Writer w(header);
         Win9xAdapter(w, "Display\\0000", 0);
-        Add("win9x-system-directory-" + std::to_string(length), w);
+        Add("win9x-system-directory-" + std::to_string(length), w, Writes);
     }
 }
 
@@ -288,32 +346,32 @@ void Faults() {
                 Win9xAdapter(w, "Display\\0001", 1).Key(InstanceDirect3D, "", 2);
             else
                 NtVideoAdapter(w, "A");
-            Add(std::string("fault-") + FamilyNames[family] + "-" + std::to_string(at), w);
+            // An NT run makes fewer than 100 platform calls: a fault that late never comes.
+            Add(std::string("fault-") + FamilyNames[family] + "-" + std::to_string(at), w,
+                family == 0 || at < 100 ? FaultFires : Writes);
         }
     }
 }
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
-        return 2;
+const char* seeds::ReachName(Reach reach) {
+    switch (reach) {
+    case Reach::Detection:
+        return "detection only";
+    case Reach::Writes:
+        return "the writes";
+    case Reach::Fault:
+        return "a fired fault";
     }
+    return "?";
+}
+
+std::vector<seeds::Seed> seeds::Make() {
+    made.clear();
     WorkingMachines();
     Win9xDiscovery();
     NtDiscovery();
     Generations();
     Faults();
-    for (const Seed& seed : seeds) {
-        std::string path = std::string(argv[1]) + "/" + seed.name;
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr ||
-            std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), file) != seed.bytes.size()) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-        std::fclose(file);
-    }
-    std::printf("%zu seeds\n", seeds.size());
-    return 0;
+    return made;
 }

@@ -145,18 +145,39 @@ inline Paths DetectWin9x(const fake::Snapshot& registry, const KeyOpener& keys) 
     return paths;
 }
 
-// NT: the video root's last subkey's "0000" key, untested; without a video root, the first
+// An NT key's "Device Description", when the key opens and the text can be read.
+inline std::optional<std::string> NtDescription(const fake::Snapshot& registry,
+                                                const KeyOpener& keys, const std::string& path) {
+    if (path.size() > PathLimit || !keys.Opens(path))
+        return std::nullopt;
+    return Text(registry, path, "Device Description");
+}
+
+// NT: among the video root's subkeys, from the last listed to the first, the first "0000" key
+// that opens and whose description names the driver. When none does: the last one, untested,
+// if it has no description that can be read; otherwise, as without a video root, the first
 // service device key that opens, when its description names the driver.
 inline Paths DetectNt(const fake::Snapshot& registry, const KeyOpener& keys) {
     Paths paths;
     std::string found;
-    if (keys.Opens(driver_facts::VideoRoot)) {
-        std::vector<std::string> adapters = Subkeys(registry, driver_facts::VideoRoot, NtNameLimit);
-        if (!adapters.empty())
-            found = std::string(driver_facts::VideoRoot) + "\\" + adapters.back() + "\\0000";
-        if (found.size() > PathLimit)
-            found.clear();
-    } else {
+    bool services = !keys.Opens(driver_facts::VideoRoot);
+    std::vector<std::string> adapters;
+    if (!services)
+        adapters = Subkeys(registry, driver_facts::VideoRoot, NtNameLimit);
+    for (auto adapter = adapters.rbegin(); adapter != adapters.rend() && found.empty(); ++adapter) {
+        std::string candidate = std::string(driver_facts::VideoRoot) + "\\" + *adapter + "\\0000";
+        std::optional<std::string> description = NtDescription(registry, keys, candidate);
+        if (description && NamesTheDriver(*description))
+            found = candidate;
+    }
+    if (found.empty() && !adapters.empty()) {
+        std::string last = std::string(driver_facts::VideoRoot) + "\\" + adapters.back() + "\\0000";
+        if (NtDescription(registry, keys, last))
+            services = true;
+        else if (last.size() <= PathLimit)
+            found = last;
+    }
+    if (services) {
         for (const std::string& candidate : driver_facts::ServiceCandidates()) {
             if (!keys.Opens(candidate))
                 continue;
@@ -204,7 +225,7 @@ inline Reads Read(int family, long generation, const Paths& paths, const fake::S
     // NT keeps both switches in the one key, which Direct3D's path names.
     if (family == 0 || keys.Opens(paths.d3d))
         reads.ogl = read(family == 0 ? paths.ogl : paths.d3d, names.oglSwitch);
-    if (generation >= 23 && reads.d3d != driver_facts::Gen23On)
+    if (generation >= 23 && reads.d3d != driver_facts::Gen23SwitchOn)
         reads.d3d = 0;
     if (generation > 6 && reads.d3d != 0)
         reads.d3d = reads.ogl = 1;

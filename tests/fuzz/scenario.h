@@ -14,6 +14,7 @@
 // a well-known name; otherwise a long literal of ((L - 0xC0) << 8 | next byte) bytes.
 #pragma once
 #include "driver_facts.h"
+#include "program_facts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,7 +90,7 @@ inline const char* AnchorPath(int anchor) {
     case DisplayClass:
         return driver_facts::ClassDisplayRoot;
     case RunKey:
-        return "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+        return program_facts::RunKeyPath;
     default:
         return "";
     }

@@ -38,9 +38,9 @@ inline std::set<std::string> WritableNames(int family, long generation, KeyKind 
     };
     driver_facts::Names n = driver_facts::NamesFor(family, generation);
     bool modeBand = generation >= 12;
-    if (kind == (family == 0 ? KeyKind::Direct3D : KeyKind::Nt))
+    if (kind == (family == driver_facts::Win9x ? KeyKind::Direct3D : KeyKind::Nt))
         add({n.d3dSwitch, n.d3dEnable, n.d3dQuality});
-    if (kind == (family == 0 ? KeyKind::OpenGL : KeyKind::Nt)) {
+    if (kind == (family == driver_facts::Win9x ? KeyKind::OpenGL : KeyKind::Nt)) {
         if (modeBand)
             add({n.oglMode});
         else
@@ -59,7 +59,7 @@ inline std::string InstanceKey(unsigned instance, KeyKind kind) {
 // Which kind of settings key a path names (letter case ignored), given the paths in use.
 inline KeyKind KindOf(const std::string& path, int family, const std::string& ntKeyPath) {
     std::string lower = Lower(path);
-    if (family != 0)
+    if (driver_facts::IsNt(family))
         return (!ntKeyPath.empty() && lower == Lower(ntKeyPath)) ? KeyKind::Nt : KeyKind::Other;
     static const std::map<std::string, KeyKind> instanceKeys = [] {
         std::map<std::string, KeyKind> keys;
@@ -109,7 +109,7 @@ inline std::string CheckRegistryCalls(size_t from, int family, long generation,
         KeyKind kind = KindOf(call.path, family, ntKeyPath);
         if (WritableNames(family, generation, kind).count(Lower(call.name)) == 0)
             return "value outside the catalogue written: " + Describe(call);
-        DWORD type = family == 0 ? REG_DWORD : REG_BINARY;
+        DWORD type = family == driver_facts::Win9x ? REG_DWORD : REG_BINARY;
         if (call.type != type || call.data.size() != 4)
             return "value written with type " + std::to_string(call.type) + " and " +
                    std::to_string(call.data.size()) + " bytes: " + Describe(call);
@@ -144,7 +144,7 @@ inline std::string CheckSnapshotChange(const fake::Snapshot& before, const fake:
             if (key.rfind("hklm\\", 0) != 0 ||
                 WritableNames(family, generation, KindOf(path, family, ntKeyPath)).count(name) == 0)
                 return "value outside the catalogue changed: " + key + " " + name;
-            DWORD type = family == 0 ? REG_DWORD : REG_BINARY;
+            DWORD type = family == driver_facts::Win9x ? REG_DWORD : REG_BINARY;
             if (value.type != type || value.data.size() != 4)
                 return "value changed to a wrong type or size: " + key + " " + name;
         }
@@ -207,7 +207,7 @@ inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* 
     if (!Terminated(d3dPath) || !Terminated(oglPath))
         return "a key path is not terminated within its buffer";
     std::string d3d = d3dPath, ogl = oglPath;
-    if (family == 0) {
+    if (family == driver_facts::Win9x) {
         if (!d3d.empty() && !(IsClassPath(d3d, KeyKind::Direct3D) && keys.Opens(d3d)))
             return "Direct3D path is not a key that opened: " + d3d;
         if (!ogl.empty() && !(IsClassPath(ogl, KeyKind::OpenGL) && keys.Opens(ogl)))
@@ -233,7 +233,7 @@ inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* 
 }
 
 inline bool IsGeneration(long generation) {
-    for (const driver_facts::ReleaseClass& c : driver_facts::ReleaseClasses)
+    for (const driver_facts::ReleaseRange& c : driver_facts::ReleaseRanges)
         if (c.generation == generation)
             return true;
     return false;

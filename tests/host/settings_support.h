@@ -16,9 +16,9 @@
 
 namespace settings_test {
 using driver_facts::FamilyName;
-using driver_facts::Gen23Companion;
-using driver_facts::Gen23Off;
-using driver_facts::Gen23On;
+using driver_facts::Gen23Enable;
+using driver_facts::Gen23SwitchOff;
+using driver_facts::Gen23SwitchOn;
 using driver_facts::Names;
 using driver_facts::NamesFor;
 

@@ -1,16 +1,18 @@
 #include "common/autostart.h"
 #include "fake.h"
+#include "program_facts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using program_facts::RunKeyPath;
+using program_facts::RunValueName;
 
 class Autostart : public testing::Test {
   protected:
     void SetUp() override {
         fake::Reset();
-        fake::AddKey(RunKey);
+        fake::AddKey(RunKeyPath);
     }
     void TearDown() override {
         EXPECT_EQ(fake::OpenKeyCount(), 0);
@@ -21,7 +23,7 @@ class Autostart : public testing::Test {
 TEST_F(Autostart, StoresThePathWithItsTerminator) {
     fake::SetModuleFileName("C:\\VK\\Velkari.e"); // 15 characters
     SetAutostart(TRUE);
-    std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+    std::optional<fake::Value> value = fake::GetValue(RunKeyPath, RunValueName);
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, (DWORD)REG_SZ);
     std::string expected = "C:\\VK\\Velkari.e";
@@ -33,7 +35,7 @@ TEST_F(Autostart, StoresThePathWithItsTerminator) {
 TEST_F(Autostart, QuotesAPathWithABlank) {
     fake::SetModuleFileName("C:\\Program Files\\Velkari\\Velkari.exe");
     SetAutostart(TRUE);
-    std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+    std::optional<fake::Value> value = fake::GetValue(RunKeyPath, RunValueName);
     ASSERT_TRUE(value);
     std::string expected = "\"C:\\Program Files\\Velkari\\Velkari.exe\"";
     expected.push_back(0);
@@ -43,7 +45,7 @@ TEST_F(Autostart, QuotesAPathWithABlank) {
 TEST_F(Autostart, NeverStoresAPathCutShort) {
     fake::SetModuleFileName("C:\\" + std::string(1100, 'a') + ".exe");
     SetAutostart(TRUE);
-    EXPECT_FALSE(fake::GetValue(RunKey, "Velkari"));
+    EXPECT_FALSE(fake::GetValue(RunKeyPath, RunValueName));
 }
 
 // At most 1023 characters are asked for, so a path of 1022 is known whole and one of 1023 may
@@ -58,7 +60,7 @@ TEST_F(Autostart, PathsAtTheBuffersSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << (c.blank ? " with a blank" : ""));
         SetUp();
-        fake::SetString(RunKey, "Velkari", "C:\\old.exe");
+        fake::SetString(RunKeyPath, RunValueName, "C:\\old.exe");
         std::string path = c.length == 1 ? "V" : "C:\\" + std::string(c.length - 7, 'a') + ".exe";
         if (c.blank)
             path[3] = ' ';
@@ -66,7 +68,7 @@ TEST_F(Autostart, PathsAtTheBuffersSize) {
         SetAutostart(TRUE);
         std::string expected = c.stored ? (c.blank ? "\"" + path + "\"" : path) : "C:\\old.exe";
         expected.push_back(0);
-        std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+        std::optional<fake::Value> value = fake::GetValue(RunKeyPath, RunValueName);
         ASSERT_TRUE(value);
         EXPECT_EQ(std::string(value->data.begin(), value->data.end()), expected);
     }
@@ -77,16 +79,16 @@ TEST_F(Autostart, NoPathStoresNothing) {
     fake::SetModuleFileName("C:\\VK\\Velkari.exe");
     fake::FailCall("GetModuleFileNameA", ERROR_NOT_ENOUGH_MEMORY);
     SetAutostart(TRUE);
-    EXPECT_FALSE(fake::GetValue(RunKey, "Velkari"));
+    EXPECT_FALSE(fake::GetValue(RunKeyPath, RunValueName));
 }
 
 TEST_F(Autostart, EnabledMeansAValueWithData) {
     EXPECT_FALSE(IsAutostartEnabled());
-    fake::SetValue(RunKey, "Velkari", REG_BINARY, {});
+    fake::SetValue(RunKeyPath, RunValueName, REG_BINARY, {});
     EXPECT_FALSE(IsAutostartEnabled());
-    fake::SetValue(RunKey, "Velkari", REG_SZ, {0}); // one byte, the terminator alone
+    fake::SetValue(RunKeyPath, RunValueName, REG_SZ, {0}); // one byte, the terminator alone
     EXPECT_TRUE(IsAutostartEnabled());
-    fake::SetValue(RunKey, "VELKARI", REG_DWORD, {1, 0, 0, 0});
+    fake::SetValue(RunKeyPath, "VELKARI", REG_DWORD, {1, 0, 0, 0});
     EXPECT_TRUE(IsAutostartEnabled());
     SetAutostart(FALSE);
     EXPECT_FALSE(IsAutostartEnabled());
@@ -102,7 +104,7 @@ TEST_F(Autostart, FlushesTheRunKeyAfterSettingOrDeleting) {
         std::vector<std::string> calls;
         for (size_t i = from; i < fake::RegJournal().size(); i++) {
             const fake::RegCall& call = fake::RegJournal()[i];
-            EXPECT_EQ(call.path, RunKey) << call.function;
+            EXPECT_EQ(call.path, RunKeyPath) << call.function;
             calls.push_back(call.function);
         }
         EXPECT_EQ(calls, (std::vector<std::string>{"RegOpenKeyExA",
@@ -113,10 +115,10 @@ TEST_F(Autostart, FlushesTheRunKeyAfterSettingOrDeleting) {
 }
 
 TEST_F(Autostart, WithoutAccessToTheRunKeyNothingHappens) {
-    fake::SetString(RunKey, "Velkari", "C:\\old.exe");
-    fake::DenyWriteAccess(RunKey);
+    fake::SetString(RunKeyPath, RunValueName, "C:\\old.exe");
+    fake::DenyWriteAccess(RunKeyPath);
     EXPECT_FALSE(IsAutostartEnabled());
     SetAutostart(FALSE);
-    EXPECT_TRUE(fake::GetValue(RunKey, "Velkari"));
+    EXPECT_TRUE(fake::GetValue(RunKeyPath, RunValueName));
 }
 } // namespace

@@ -108,9 +108,9 @@ TEST(Catalogue, ModeEncodingsAreTheDriversNumbers) {
 
 TEST(Catalogue, InstanceKeys) {
     char path[KeyPathSize];
-    std::snprintf(path, sizeof(path), InstanceKeyFormat(Direct3DKey), 0x3F);
+    std::snprintf(path, sizeof(path), InstanceKeyTemplate(Direct3DKey), 0x3F);
     EXPECT_EQ(std::string(path), D3DPath(63));
-    std::snprintf(path, sizeof(path), InstanceKeyFormat(OpenGLKey), 10);
+    std::snprintf(path, sizeof(path), InstanceKeyTemplate(OpenGLKey), 10);
     EXPECT_EQ(std::string(path), driver_facts::InstanceKeyPath(10, driver_facts::Api::OpenGL));
 }
 } // namespace

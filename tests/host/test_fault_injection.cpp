@@ -61,9 +61,8 @@ void SetNumber(const std::string& path, const std::string& name, DWORD number, i
 }
 
 void UseDriverFile(int family, LONG generation) {
-    fake::SetSystemDirectory("C:\\WINDOWS\\system32");
-    fake::SetFileVersion(family == Win9x ? "C:\\WINDOWS\\system32\\nvcore.vxd"
-                                         : "C:\\WINDOWS\\system32\\nv4_disp.dll",
+    fake::SetSystemDirectory(fake::StartSystemDirectory);
+    fake::SetFileVersion(driver_facts::DriverFileIn(fake::StartSystemDirectory, family),
                          0x000E0000 | VersionOf(generation));
 }
 
@@ -90,7 +89,7 @@ Machine Win9xMachine(LONG generation) {
                 std::string d3d = checks::InstanceKey(1, checks::KeyKind::Direct3D);
                 std::string ogl = checks::InstanceKey(1, checks::KeyKind::OpenGL);
                 driver_facts::Names names = driver_facts::NamesFor(Win9x, generation);
-                SetNumber(d3d, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23On : 4,
+                SetNumber(d3d, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23SwitchOn : 4,
                           Win9x);
                 SetNumber(d3d, names.d3dQuality, 3, Win9x);
                 SetNumber(ogl, names.oglSwitch, 1, Win9x);
@@ -103,7 +102,7 @@ Machine Win9xMachine(LONG generation) {
 
 void NtDriverValues(const std::string& key, LONG generation) {
     driver_facts::Names names = driver_facts::NamesFor(Nt5, generation);
-    SetNumber(key, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23On : 8, Nt5);
+    SetNumber(key, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23SwitchOn : 8, Nt5);
     SetNumber(key, names.d3dQuality, 2, Nt5);
     SetNumber(key, names.oglSwitch, 1, Nt5);
     SetNumber(key, names.oglMode, 3, Nt5);
@@ -525,7 +524,7 @@ std::vector<LONG> ExpectedSwitches(const Machine& machine, fake::Snapshot regist
         return {0, 0};
     LONG d3d = StoredNumber(registry, machine.d3dPath, names.d3dSwitch);
     LONG ogl = StoredNumber(registry, oglPath, names.oglSwitch);
-    if (machine.generation >= 23 && (std::uint32_t)d3d != driver_facts::Gen23On)
+    if (machine.generation >= 23 && (std::uint32_t)d3d != driver_facts::Gen23SwitchOn)
         d3d = 0;
     if (machine.generation >= 12 && d3d != 0)
         return {1, 1};

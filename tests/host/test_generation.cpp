@@ -12,12 +12,15 @@
 
 namespace {
 
+using driver_facts::DriverFileIn;
+const std::string NtDriverFile = DriverFileIn(fake::StartSystemDirectory, Nt5);
+
 class Generation : public testing::Test {
   protected:
     void SetUp() override {
         fake::Reset();
         OsFamily = Nt5;
-        fake::SetSystemDirectory("C:\\WINDOWS\\system32");
+        fake::SetSystemDirectory(fake::StartSystemDirectory);
     }
     void TearDown() override {
         EXPECT_EQ(fake::OpenHeapBlocks(), 0) << "the version block was not freed";
@@ -31,7 +34,7 @@ class Generation : public testing::Test {
 // (the high word).
 TEST_F(Generation, EveryReleaseFollowsTheTable) {
     DWORD next = 0;
-    for (const driver_facts::ReleaseClass& row : driver_facts::ReleaseClasses) {
+    for (const driver_facts::ReleaseRange& row : driver_facts::ReleaseRanges) {
         ASSERT_EQ(row.firstRelease, next) << "the rows leave a gap";
         next = row.lastRelease + 1;
         for (DWORD release = row.firstRelease; release <= row.lastRelease; release++)
@@ -39,8 +42,7 @@ TEST_F(Generation, EveryReleaseFollowsTheTable) {
         for (DWORD release : {row.firstRelease, row.lastRelease}) {
             for (DWORD fourth : {release * 100, std::min(release * 100 + 99, 65535u)}) {
                 for (DWORD high : {0x0000u, 0x000Au, 0xFFFFu}) {
-                    fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll",
-                                         (high << 16) | fourth);
+                    fake::SetFileVersion(NtDriverFile, (high << 16) | fourth);
                     EXPECT_EQ(DetectDriverGeneration(), row.generation)
                         << "fourth number " << fourth << ", third " << high;
                     EXPECT_EQ(fake::OpenHeapBlocks(), 0);
@@ -71,7 +73,7 @@ TEST_F(Generation, FileVersionsAtTheExtremesOfTheirType) {
         {0x7FFF08FB, 21}, {0x7FFF08FC, 23}, {0x00010000, 0},  {0xFFFE0258, 6},
     };
     for (const auto& c : cases) {
-        fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", c.fileVersionLS);
+        fake::SetFileVersion(NtDriverFile, c.fileVersionLS);
         EXPECT_EQ(DetectDriverGeneration(), c.generation) << std::hex << c.fileVersionLS;
     }
 }
@@ -80,12 +82,12 @@ TEST_F(Generation, DriverFileNameFollowsThePlatformFamily) {
     const struct {
         int family;
         const char* directory;
-        const char* file;
+        std::string file;
     } cases[] = {
-        {Win9x, "C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM\\nvcore.vxd"},
-        {Nt4, "C:\\WINNT\\system32", "C:\\WINNT\\system32\\nv4_disp.dll"},
-        {Nt5, "C:\\WINDOWS\\system32", "C:\\WINDOWS\\system32\\nv4_disp.dll"},
-        {Nt5, "C:\\", "C:\\nv4_disp.dll"}, // no second backslash
+        {Win9x, "C:\\WINDOWS\\SYSTEM", DriverFileIn("C:\\WINDOWS\\SYSTEM", Win9x)},
+        {Nt4, "C:\\WINNT\\system32", DriverFileIn("C:\\WINNT\\system32", Nt4)},
+        {Nt5, "C:\\WINDOWS\\system32", DriverFileIn("C:\\WINDOWS\\system32", Nt5)},
+        {Nt5, "C:\\", std::string("C:\\") + driver_facts::NtDriverFile}, // no second backslash
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -93,16 +95,16 @@ TEST_F(Generation, DriverFileNameFollowsThePlatformFamily) {
         OsFamily = c.family;
         fake::SetSystemDirectory(c.directory);
         // Only the right file has the supported version; the other paths give generation 4.
-        fake::SetFileVersion(std::string(c.directory) + "\\\\nv4_disp.dll", 400);
-        fake::SetFileVersion(std::string(c.directory) + "\\nvcore.vxd", 400);
-        fake::SetFileVersion(std::string(c.directory) + "\\nv4_disp.dll", 400);
+        fake::SetFileVersion(std::string(c.directory) + "\\\\" + driver_facts::NtDriverFile, 400);
+        fake::SetFileVersion(DriverFileIn(c.directory, Win9x), 400);
+        fake::SetFileVersion(DriverFileIn(c.directory, Nt5), 400);
         fake::SetFileVersion(c.file, 600);
         EXPECT_EQ(DetectDriverGeneration(), 6);
     }
 }
 
 TEST_F(Generation, UnreadableVersionGivesTwelve) {
-    const char file[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
+    const std::string file = NtDriverFile;
     const char* const faults[] = {"GetSystemDirectoryA", "GetFileVersionInfoSizeA", "HeapAlloc",
                                   "GetFileVersionInfoA", "VerQueryValueA"};
     for (const char* fault : faults) {
@@ -137,7 +139,7 @@ TEST_F(Generation, RootBlockShorterThanTheFixedInfoIsUnreadable) {
                      << (c.length ? *c.length : whole) << (c.nullPointer ? ", null" : ""));
         fake::Reset();
         OsFamily = Nt5;
-        fake::SetFileVersion("C:\\WINDOWS\\system32\\nv4_disp.dll", 300); // generation 3 when read
+        fake::SetFileVersion(NtDriverFile, 300); // generation 3 when read
         fake::SetRootBlockAnswer(c.length, c.nullPointer);
         EXPECT_EQ(DetectDriverGeneration(), c.generation);
     }
@@ -146,7 +148,7 @@ TEST_F(Generation, RootBlockShorterThanTheFixedInfoIsUnreadable) {
 // The path shares the 260-byte buffer with the directory: a directory that leaves no room for
 // the file name makes the version unreadable rather than reading a path cut short.
 TEST_F(Generation, SystemDirectoryTooLongForThePath) {
-    const std::string fileName = "\\nv4_disp.dll"; // 13 characters
+    const std::string fileName = std::string("\\") + driver_facts::NtDriverFile; // 13 characters
     const struct {
         size_t directoryLength;
         LONG generation;

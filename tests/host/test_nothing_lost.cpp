@@ -25,7 +25,7 @@ namespace {
 using checks::InstanceKey;
 using checks::KeyKind;
 
-const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using program_facts::RunKeyPath;
 const std::string NtKey =
     std::string(driver_facts::VideoRoot) + "\\{DEB039CC-B704-4F53-B43E-9DD4432FA2E9}\\0000";
 const RECT DialogFrame = {0, 0, 221, 176};
@@ -66,7 +66,7 @@ void BuildMachine(const Platform& platform) {
     moduleInstance = (HINSTANCE)0x400000;
     hiddenWindow = fake::HiddenWindowHandle();
     fake::SetModuleFileName("C:\\Program Files\\Velkari\\Velkari.exe");
-    fake::SetString(RunKey, "OtherTool", "C:\\Tools\\other.exe");
+    fake::SetString(RunKeyPath, "OtherTool", "C:\\Tools\\other.exe");
     fake::SetString("Software\\Vendor\\Tool", "Setting", "keep me");
     fake::SetValue("Control Panel\\Desktop", "Wallpaper", REG_SZ, {'x', 0}, HKEY_CURRENT_USER);
     if (platform.family == Win9x) {
@@ -179,7 +179,7 @@ class NothingLost : public testing::TestWithParam<Platform> {};
 TEST_P(NothingLost, EachUserActionChangesOnlyTheDriversValuesAndTheStartEntry) {
     const Platform& platform = GetParam();
     BuildMachine(platform);
-    std::string runEntry = "hklm\\" + checks::Lower(RunKey) + "|velkari";
+    std::string runEntry = "hklm\\" + checks::Lower(RunKeyPath) + "|velkari";
     HWND dialog = nullptr;
     std::vector<Action> actions = Actions(platform, &dialog);
     // Twice round, so that every switch and choice is also left again.

@@ -50,15 +50,16 @@ const SwitchCase SwitchCases[] = {
     {"plain: OpenGL alone", Plain, Num(0), Num(1), 0, 1},
     {"modes: on as written makes both 1", Modes, Num(4), Num(0), 1, 1},
     {"modes: any non-zero is on", Modes, Num(8), std::nullopt, 1, 1},
-    {"modes: the generation-23 on number is just non-zero", Modes, Num(Gen23On), Num(0), 1, 1},
+    {"modes: the generation-23 on number is just non-zero", Modes, Num(Gen23SwitchOn), Num(0), 1,
+     1},
     {"modes: off keeps the OpenGL number", Modes, Num(0), Num(1), 0, 1},
     {"modes: off keeps any OpenGL number", Modes, Num(0), Num(5), 0, 5},
-    {"23: exactly the on number", Gen23, Num(Gen23On), Num(0), 1, 1},
-    {"23: the off number is off", Gen23, Num(Gen23Off), Num(0), 0, 0},
+    {"23: exactly the on number", Gen23, Num(Gen23SwitchOn), Num(0), 1, 1},
+    {"23: the off number is off", Gen23, Num(Gen23SwitchOff), Num(0), 0, 0},
     {"23: 4 is off", Gen23, Num(4), Num(0), 0, 0},
     {"23: 8 is off", Gen23, Num(8), Num(3), 0, 3},
-    {"23: on number plus one is off", Gen23, Num(Gen23On + 1), std::nullopt, 0, 0},
-    {"23: off keeps the OpenGL number", Gen23, Num(Gen23Off), Num(1), 0, 1},
+    {"23: on number plus one is off", Gen23, Num(Gen23SwitchOn + 1), std::nullopt, 0, 0},
+    {"23: off keeps the OpenGL number", Gen23, Num(Gen23SwitchOff), Num(1), 0, 1},
     // Data rules: the type is not looked at; short data fill the low-order bytes; more than
     // four bytes read as 0 (the stand-in leaves garbage in the buffer then).
     {"type is ignored", Plain, Num(8, REG_SZ), Num(1, REG_NONE), 8, 1},
@@ -90,9 +91,10 @@ const SwitchCase SwitchCases[] = {
     {"23: the largest is off", Gen23, Num(0x7FFFFFFF), Num(0x80000000), 0, MostNegative},
     {"23: the most negative is off", Gen23, Num(0x80000000), Num(0x7FFFFFFF), 0, 0x7FFFFFFF},
     {"23: -1 is off", Gen23, Num(0xFFFFFFFF), Num(0xFFFFFFFF), 0, -1},
-    {"23: the on number with the sign bit is off", Gen23, Num(Gen23On | 0x80000000), Num(0), 0, 0},
-    {"23: the on number's low word alone is off", Gen23, Num(Gen23On & 0xFFFF), Num(0), 0, 0},
-    {"23: on makes an extreme OpenGL number 1", Gen23, Num(Gen23On), Num(0x80000000), 1, 1},
+    {"23: the on number with the sign bit is off", Gen23, Num(Gen23SwitchOn | 0x80000000), Num(0),
+     0, 0},
+    {"23: the on number's low word alone is off", Gen23, Num(Gen23SwitchOn & 0xFFFF), Num(0), 0, 0},
+    {"23: on makes an extreme OpenGL number 1", Gen23, Num(Gen23SwitchOn), Num(0x80000000), 1, 1},
 };
 
 TEST_F(ReadState, SwitchesByFamilyAndGeneration) {
@@ -125,7 +127,7 @@ void StoreEveryOtherSwitchName(const std::string& path, const std::string& own) 
              driver_facts::NtNames.d3dSwitch, driver_facts::NtGen23Names.d3dSwitch,
              "Ogl_ANTIALIASFORCEENABLE"})
         if (own != name)
-            fake::SetDword(path, name, Gen23On);
+            fake::SetDword(path, name, Gen23SwitchOn);
 }
 
 TEST_F(ReadState, SwitchNameIsTheGenerationsAndFamilysOwn) {
@@ -158,7 +160,7 @@ TEST_F(ReadState, Win9xReadsEachSwitchFromItsOwnKey) {
         UsePlatform(Win9x, generation, {3});
         Names names = NamesFor(Win9x, generation);
         // The wrong way round: nothing to read.
-        fake::SetDword(OglPath(3), names.d3dSwitch, generation >= 23 ? Gen23On : 8);
+        fake::SetDword(OglPath(3), names.d3dSwitch, generation >= 23 ? Gen23SwitchOn : 8);
         fake::SetDword(D3DPath(3), names.oglSwitch, 1);
         LONG d3d = 99, ogl = 99;
         ReadAaSwitches(d3d, ogl);
@@ -244,7 +246,7 @@ TEST_F(ReadState, NtReadsBothSwitchesFromTheDirect3DKey) {
 void StoreEveryValue(int os, LONG generation, const std::string& d3dKey,
                      const std::string& oglKey) {
     Names names = NamesFor(os, generation);
-    fake::SetDword(d3dKey, names.d3dSwitch, generation >= 23 ? Gen23On : 8);
+    fake::SetDword(d3dKey, names.d3dSwitch, generation >= 23 ? Gen23SwitchOn : 8);
     fake::SetDword(oglKey, names.oglSwitch, 1);
     fake::SetDword(d3dKey, names.d3dQuality, 3);
     fake::SetDword(oglKey, generation < 12 ? names.oglQuality : names.oglMode, 4);

@@ -17,7 +17,8 @@
 using namespace settings_test;
 
 namespace {
-const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using program_facts::RunKeyPath;
+using program_facts::RunValueName;
 const char ProgramPath[] = "C:\\Velkari\\Velkari.exe";
 using program_facts::KeepQuestion;
 using program_facts::QuitQuestion;
@@ -75,7 +76,7 @@ class SettingsDialog : public testing::Test {
         UsePlatform(os, generation);
         moduleInstance = tray_test::TestInstance;
         CreateHiddenWindow();
-        fake::AddKey(RunKey);
+        fake::AddKey(RunKeyPath);
         fake::SetModuleFileName(ProgramPath);
         dialog = fake::MakeDialog(TemplateControls(TemplateFor(generation)), DialogFrame);
     }
@@ -106,8 +107,8 @@ class SettingsDialog : public testing::Test {
                 ids.insert(id);
         return ids;
     }
-    bool AutostartEntry() { return fake::GetValue(RunKey, "Velkari").has_value(); }
-    void CreateAutostartEntry() { fake::SetString(RunKey, "Velkari", ProgramPath); }
+    bool AutostartEntry() { return fake::GetValue(RunKeyPath, RunValueName).has_value(); }
+    void CreateAutostartEntry() { fake::SetString(RunKeyPath, RunValueName, ProgramPath); }
 };
 
 // ---- Placement ----
@@ -559,7 +560,7 @@ TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntryAtOnce) {
         SCOPED_TRACE("generation " + std::to_string(generation));
         Open(Nt5, generation);
         EXPECT_EQ(Click(IDC_AUTOSTART), TRUE); // ticked
-        std::optional<fake::Value> value = fake::GetValue(RunKey, "Velkari");
+        std::optional<fake::Value> value = fake::GetValue(RunKeyPath, RunValueName);
         ASSERT_TRUE(value);
         EXPECT_EQ(value->type, (DWORD)REG_SZ);
         EXPECT_EQ(std::string(value->data.begin(), value->data.end()),
@@ -600,14 +601,7 @@ TEST_F(SettingsDialog, AutostartBoxInAnyOtherStateDeletesTheEntry) {
 
 // ---- About ----
 
-const char ExpectedAbout[] = "Velkari: Quick Antialias control for GeForce1/2/3 based cards.\n"
-                             "Written by the Velkari developers.\n"
-                             "E-mail: velkari@example.org\n"
-                             "Bug reports: bugs@example.net\n"
-                             "Please visit\n"
-                             "http://www.example.org/velkari/\n"
-                             "http://velkari.example.net/\n"
-                             "for updates and more stuff.";
+using program_facts::AboutText;
 
 TEST_F(SettingsDialog, AboutShowsTheWholeTextInAnInformationBox) {
     Open(Win9x, 12);
@@ -617,17 +611,17 @@ TEST_F(SettingsDialog, AboutShowsTheWholeTextInAnInformationBox) {
     EXPECT_EQ(boxes[0].hwnd, dialog);
     EXPECT_EQ(boxes[0].caption, "Velkari");
     EXPECT_EQ(boxes[0].style, (UINT)MB_ICONINFORMATION);
-    EXPECT_EQ(boxes[0].text, ExpectedAbout);
+    EXPECT_EQ(boxes[0].text, AboutText);
     EXPECT_EQ(std::count(boxes[0].text.begin(), boxes[0].text.end(), '\n'), 7);
     EXPECT_TRUE(fake::UserCalls("PostQuitMessage").empty());
 }
 
 TEST(SettingsDialogAbout, TextFitsItsBufferAndIsRefusedWhenItWouldNot) {
-    const size_t needed = sizeof(ExpectedAbout); // with its terminating zero
+    const size_t needed = sizeof(AboutText); // with its terminating zero
     ASSERT_LE(needed, AboutTextSize);
     std::vector<char> buffer(needed + 8, 'x');
     EXPECT_TRUE(BuildAboutText(buffer.data(), needed));
-    EXPECT_STREQ(buffer.data(), ExpectedAbout);
+    EXPECT_STREQ(buffer.data(), AboutText);
     for (size_t size : {needed - 1, needed / 2, (size_t)10, (size_t)1}) {
         std::fill(buffer.begin(), buffer.end(), 'x');
         EXPECT_FALSE(BuildAboutText(buffer.data(), size)) << size;

@@ -15,11 +15,13 @@
 
 namespace {
 
-const char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 using program_facts::NoSettingsText;
+using program_facts::RunKeyPath;
+using program_facts::RunValueName;
 using program_facts::WrongDriverText;
 const std::string VideoKey = std::string(driver_facts::VideoRoot) + "\\{1}\\0000";
-const char NtDriverFile[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
+const std::string NtDriverFile =
+    driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Nt5);
 const HINSTANCE Instance = (HINSTANCE)0x400000;
 const LONG NotDetermined = -777;
 
@@ -84,8 +86,8 @@ class Startup : public testing::Test {
   protected:
     void SetUp() override {
         fake::Reset();
-        fake::AddKey(RunKey);
-        fake::SetString(RunKey, "Velkari", "C:\\Velkari\\Velkari.exe");
+        fake::AddKey(RunKeyPath);
+        fake::SetString(RunKeyPath, RunValueName, "C:\\Velkari\\Velkari.exe");
         // What an earlier case left must not pass for what start-up sets.
         DriverGeneration = NotDetermined;
         moduleInstance = nullptr;
@@ -105,7 +107,7 @@ class Startup : public testing::Test {
         fake::AddKey(VideoKey);
         fake::SetFileVersion(driverFile, 0x000A0000 | fourthVersionNumber);
     }
-    bool RunValuePresent() { return fake::GetValue(RunKey, "Velkari").has_value(); }
+    bool RunValuePresent() { return fake::GetValue(RunKeyPath, RunValueName).has_value(); }
     // The refusal as a user meets it: one box, no owner, the text, the caption and the style.
     void ExpectRefusal(int exitCode, const char* text) {
         EXPECT_EQ(exitCode, -1);
@@ -136,7 +138,8 @@ TEST_F(Startup, NoSettingsKeysRefuseWithoutDeterminingTheGeneration) {
             fake::AddKey(ClassKey(1, "Direct3D"));
         if (c.openGL)
             fake::AddKey(ClassKey(1, "OpenGL"));
-        fake::SetFileVersion("C:\\WINDOWS\\system32\\nvcore.vxd", 2300);
+        fake::SetFileVersion(
+            driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Win9x), 2300);
         // The entry is deleted once the box has been closed, not before.
         bool presentWhileBoxUp = false;
         fake::OnMessageBox([&] { presentWhileBoxUp = RunValuePresent(); });
@@ -187,14 +190,14 @@ TEST_F(Startup, GenerationThresholdWhateverTheVersionsHighWord) {
 }
 
 TEST_F(Startup, RefusalWithoutARunValueGoesUnnoticed) {
-    fake::RemoveKey(RunKey);
-    fake::AddKey(RunKey);
+    fake::RemoveKey(RunKeyPath);
+    fake::AddKey(RunKeyPath);
     UseNt(NtDriverFile, 400);
     EXPECT_EQ(RunVelkari(Instance), -1);
     EXPECT_EQ(fake::UserCalls("MessageBoxA").size(), 1u);
 
     SetUp();
-    fake::RemoveKey(RunKey); // no Run key at all
+    fake::RemoveKey(RunKeyPath); // no Run key at all
     UseNt(NtDriverFile, 400);
     EXPECT_EQ(RunVelkari(Instance), -1);
 }
@@ -234,12 +237,35 @@ TEST_F(Startup, HiddenWindowAsTheDataModelHasIt) {
     RunVelkari(Instance);
     std::vector<fake::UserCall> classes = fake::UserCalls("RegisterClassA");
     ASSERT_EQ(classes.size(), 1u);
-    EXPECT_EQ(classes[0].text, "Mirrel Velkari");
+    EXPECT_EQ(classes[0].text, program_facts::HiddenWindowClass);
     EXPECT_EQ(classes[0].style, 0u);
+    // The class's every field as RegisterClassA was given it: the program's module, the
+    // procedure of the tray's events, and nothing a window that is never shown would draw.
+    std::vector<fake::RegisteredClass> registered = fake::RegisteredClasses();
+    ASSERT_EQ(registered.size(), 1u);
+    const WNDCLASSA& fields = registered[0].fields;
+    const struct {
+        const char* field;
+        uintptr_t given, wanted;
+    } fieldCases[] = {
+        {"style", fields.style, 0},
+        {"lpfnWndProc", (uintptr_t)fields.lpfnWndProc, (uintptr_t)HiddenWindowProc},
+        {"cbClsExtra", (uintptr_t)fields.cbClsExtra, 0},
+        {"cbWndExtra", (uintptr_t)fields.cbWndExtra, 0},
+        {"hInstance", (uintptr_t)fields.hInstance, (uintptr_t)Instance},
+        {"hIcon", (uintptr_t)fields.hIcon, 0},
+        {"hCursor", (uintptr_t)fields.hCursor, 0},
+        {"hbrBackground", (uintptr_t)fields.hbrBackground, 0},
+        {"lpszMenuName", (uintptr_t)fields.lpszMenuName, 0},
+    };
+    for (const auto& c : fieldCases)
+        EXPECT_EQ(c.given, c.wanted) << c.field;
+    EXPECT_STREQ(fields.lpszClassName, program_facts::HiddenWindowClass);
     std::vector<fake::UserCall> windows = fake::UserCalls("CreateWindowExA");
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(windows[0].caption, "Mirrel Velkari");
-    EXPECT_EQ(windows[0].text, "Velkari app");
+    EXPECT_EQ(windows[0].instance, Instance);
+    EXPECT_EQ(windows[0].caption, program_facts::HiddenWindowClass);
+    EXPECT_EQ(windows[0].text, program_facts::HiddenWindowTitle);
     EXPECT_EQ(windows[0].style, (UINT)WS_POPUP);
     EXPECT_EQ(windows[0].wParam, (WPARAM)0);
     EXPECT_EQ(windows[0].hwnd, nullptr);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -73,16 +74,42 @@ TEST(Text, CopyAndAppendFitExactlyOrNotAtAll) {
     }
 }
 
-// A destination with no terminator inside its size has no end to append at: refused.
+// A destination with no terminator inside its size has no end to append at: refused, and
+// emptied. Each buffer is exactly the size passed, so that a read or write past it is caught.
 TEST(Text, AppendRefusesADestinationWithoutItsEnd) {
-    for (size_t used : {3u, 4u}) {
-        SCOPED_TRACE(used);
-        char buffer[8] = {'a', 'b', 'c', 'd', 'x', 'x', 'x', 'x'};
-        buffer[used] = 0;
-        bool fits = AppendText(buffer, 4, "");
-        EXPECT_EQ(fits, used < 4);
-        EXPECT_EQ(std::string(buffer), used < 4 ? "abc" : "");
-        EXPECT_EQ(buffer[4], used == 4 ? 0 : 'x') << "written past the buffer";
+    struct Case {
+        std::string held; // the destination's bytes, all of them
+        const char* src;
+        bool fits;
+        std::string after; // up to its first zero
+    };
+    const Case cases[] = {
+        {"", "", false, ""}, // no room even for the terminator; nothing is touched
+        {"a", "", false, ""},
+        {std::string(1, '\0'), "", true, ""},
+        {std::string(1, '\0'), "a", false, ""},
+        {"abcd", "", false, ""},
+        {"abcd", "e", false, ""},
+        {std::string("abc\0", 4), "", true, "abc"},
+        {std::string("abc\0", 4), "d", false, ""},
+        {std::string("ab\0d", 4), "c", true, "abc"},
+        {std::string("ab\0d", 4), "cd", false, ""},
+        {std::string("\0bcd", 4), "xyz", true, "xyz"},
+        {std::string("\xFF\x80\x01\x7F", 4), "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.held.size() << " bytes \"" << c.held.c_str()
+                                        << "\" + \"" << c.src << "\"");
+        std::unique_ptr<char[]> buffer(new char[c.held.size()]);
+        std::memcpy(buffer.get(), c.held.data(), c.held.size());
+        EXPECT_EQ(AppendText(buffer.get(), c.held.size(), c.src), c.fits);
+        if (c.held.empty())
+            continue;
+        EXPECT_EQ(std::string(buffer.get(), strnlen(buffer.get(), c.held.size())), c.after);
+        // What follows the text's end, when it fits, is left as it was.
+        if (c.fits)
+            for (size_t i = c.after.size() + 1; i < c.held.size(); i++)
+                EXPECT_EQ(buffer[i], c.held[i]) << "byte " << i;
     }
 }
 

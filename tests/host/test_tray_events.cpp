@@ -14,8 +14,8 @@ using program_facts::OglOn;
 using settings_test::D3DKey;
 using settings_test::ExpectKeysTidy;
 using settings_test::FamilyName;
-using settings_test::Gen23Off;
-using settings_test::Gen23On;
+using settings_test::Gen23SwitchOff;
+using settings_test::Gen23SwitchOn;
 using settings_test::NamesFor;
 using settings_test::OglKey;
 
@@ -228,8 +228,8 @@ TEST(TrayPoll, ModeBandComparesTheModeWithBothHalves) {
         {Nt5, 12, {2, 2}, 4, 2, 3, true},
         {Win9x, 21, {3, 3}, 0, 2, 0, true},
         {Nt5, 12, {0, 1}, 0, 2, 0, true}, // mode 0 shown with the OpenGL switch recorded as on
-        {Nt4, 23, {0, 0}, Gen23On, 1, 1, true},
-        {Nt4, 23, {0, 0}, Gen23Off, 1, 0, false},
+        {Nt4, 23, {0, 0}, Gen23SwitchOn, 1, 1, true},
+        {Nt4, 23, {0, 0}, Gen23SwitchOff, 1, 0, false},
         {Nt5, 12, {4, 1}, 4, 1, 1, true},   // what a mode click leaves recorded
         {Nt5, 21, {2, 3}, 4, 3, 2, true},   // only one half differs
         {Win9x, 12, {3, 2}, 4, 2, 3, true}, // ... the other half
@@ -340,14 +340,14 @@ StoredMode StoredFor(LONG generation, LONG mode) {
 
 TEST(TrayModeClick, StepsToTheNextModeFromTheRegistry) {
     const ModeClickCase cases[] = {
-        {Nt5, 12, 0, 2, 1},            // switch off: mode 0, whatever the quality
-        {Nt5, 12, 4, 1, 2},            // 2x
-        {Win9x, 21, 4, 3, 3},          // 4x
-        {Nt4, 23, Gen23On, 2, 0},      // Quincunx wraps to none
-        {Nt5, 21, 4, 7, 0},            // an unknown 7 also lands in 0..3
-        {Nt5, 12, 4, 5, 2},            // ... and 5 steps on as 1 would
-        {Win9x, 12, 4, 0xFFFFFFFE, 0}, // a negative mode starts again at none
-        {Nt5, 23, Gen23On, 0xFFFFFFFF, 0},
+        {Nt5, 12, 0, 2, 1},             // switch off: mode 0, whatever the quality
+        {Nt5, 12, 4, 1, 2},             // 2x
+        {Win9x, 21, 4, 3, 3},           // 4x
+        {Nt4, 23, Gen23SwitchOn, 2, 0}, // Quincunx wraps to none
+        {Nt5, 21, 4, 7, 0},             // an unknown 7 also lands in 0..3
+        {Nt5, 12, 4, 5, 2},             // ... and 5 steps on as 1 would
+        {Win9x, 12, 4, 0xFFFFFFFE, 0},  // a negative mode starts again at none
+        {Nt5, 23, Gen23SwitchOn, 0xFFFFFFFF, 0},
         {Nt5, 12, 4, 0x80000000, 0},
         {Nt5, 12, 4, 0x7FFFFFFF, 0}, // the largest: no overflow on the way
     };
@@ -532,8 +532,9 @@ TEST(ReadCurrentModeTest, SwitchOffIsModeZeroElseTheQuality) {
         LONG mode;
     };
     const Case cases[] = {
-        {Nt5, 12, 0, 1, 2, 0},           {Nt5, 12, 4, 0, 2, 3}, {Win9x, 21, 1, 0, 3, 2},
-        {Nt4, 23, Gen23On, 0, 1, 1},     {Nt4, 23, 4, 1, 3, 0}, {Nt5, 12, 4, 0, 7, 7},
+        {Nt5, 12, 0, 1, 2, 0},           {Nt5, 12, 4, 0, 2, 3},
+        {Win9x, 21, 1, 0, 3, 2},         {Nt4, 23, Gen23SwitchOn, 0, 1, 1},
+        {Nt4, 23, 4, 1, 3, 0},           {Nt5, 12, 4, 0, 7, 7},
         {Nt5, 12, 9, 0, 0xFFFFFFFE, -2},
     };
     for (const Case& c : cases) {
@@ -842,50 +843,91 @@ TEST(TrayExtremes, ModeBandEachValue) {
 
 // ---- A new notification area ----
 
+// What the notification area shows of the program's icons: each one's picture, callback
+// message and tooltip, by window and id.
+using Shown = std::map<std::pair<HWND, UINT>, fake::ShownIcon>;
+fake::ShownIcon Showing(const program_facts::TrayState& state, int icon) {
+    return {icon, state.message, state.tooltip};
+}
+Shown ShowingMode(LONG mode) {
+    bool known = mode >= 0 && mode < AaModeCount;
+    return {{{fake::HiddenWindowHandle(), program_facts::ModeIconId},
+             known ? Showing(ModeStates[mode], ModeIcons[mode])
+                   : Showing(program_facts::UnknownMode, UnknownModeIcon)}};
+}
+Shown ShowingSwitches(int os, bool d3dOn, bool oglOn) {
+    Shown icons;
+    HWND window = fake::HiddenWindowHandle();
+    icons[{window, program_facts::OglIconId}] =
+        oglOn ? Showing(OglOn, OglOnIcon) : Showing(OglOff, OglOffIcon);
+    if (os != Nt4)
+        icons[{window, program_facts::D3DIconId}] =
+            d3dOn ? Showing(D3DOn, D3DOnIcon) : Showing(D3DOff, D3DOffIcon);
+    return icons;
+}
+
+// The icons come back showing the registry as it is now, which changed elsewhere since they
+// were last drawn (every picture, message and tooltip differs from what was shown), whether
+// the new notification area starts empty or still holds the icons as they were: an add fails
+// for an icon it holds, so the old ones must go first.
 TEST(TaskbarCreated, AddsTheIconsAgainForTheRegistryState) {
     struct Case {
         int os;
         LONG generation;
-        DWORD d3d, ogl, quality;
-        std::vector<UINT> ids;
+        DriverValues shown, now;
+        LONG mode; // shown for `now` in the mode band; unused in the switch band
         AaSwitches recorded;
     };
     const Case cases[] = {
-        {Win9x, 5, 8, 0, 1, {0, 1}, {8, 0}},
-        {Nt4, 6, 0, 1, 1, {1}, {0, 1}},
-        {Nt5, 12, 4, 0, 3, {2}, {2, 2}},
-        {Nt5, 21, 0, 1, 3, {2}, {0, 1}},
+        {Win9x, 5, {0, 0, 1}, {8, 1, 1}, 0, {8, 1}},
+        {Nt5, 6, {8, 1, 1}, {0, 0, 1}, 0, {0, 0}},
+        {Nt4, 6, {0, 1, 1}, {8, 0, 1}, 0, {8, 0}},
+        {Nt5, 12, ModeValues(12, true, 1), ModeValues(12, true, 3), 3, {3, 3}},
+        {Win9x, 23, ModeValues(23, false, 1), ModeValues(23, true, 2), 2, {2, 2}},
+        // Switched off with the OpenGL switch on: the switches are recorded as read.
+        {Nt5, 21, ModeValues(21, true, 3), ModeValues(21, false, 3, 1), 0, {0, 1}},
+        // A quality that is none of the modes shows the program's own icon.
+        {Nt4, 12, ModeValues(12, true, 1), {4, 0, 7}, 7, {7, 7}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(FamilyName(c.os) + " gen " + std::to_string(c.generation));
-        Start(c.os, c.generation, 0, 0, 1);
-        StartTrayEvents();
-        std::vector<fake::UserCall> registered = fake::UserCalls("RegisterWindowMessageA");
-        ASSERT_EQ(registered.size(), 1u);
-        EXPECT_EQ(registered[0].text, "TaskbarCreated");
-        UINT message = RegisterWindowMessageA("TaskbarCreated");
+    for (const Case& c : cases)
+        for (bool emptied : {true, false}) {
+            SCOPED_TRACE(FamilyName(c.os) + " gen " + std::to_string(c.generation) +
+                         (emptied ? ", notification area emptied" : ", icons still held"));
+            StartTray(c.os, c.generation, c.shown, c.now);
+            bool modeBand = c.generation >= driver_facts::ModeGenerations[0];
+            Shown before = fake::TrayIconsShown();
+            StartTrayEvents();
+            std::vector<fake::UserCall> registered = fake::UserCalls("RegisterWindowMessageA");
+            ASSERT_EQ(registered.size(), 1u);
+            EXPECT_EQ(registered[0].text, "TaskbarCreated");
+            UINT message = RegisterWindowMessageA("TaskbarCreated");
 
-        // The shell restarted: its icons are gone, and the state changed meanwhile.
-        UpdateTrayIcons(0, 0, NIM_DELETE);
-        ASSERT_TRUE(fake::TrayIconsPresent().empty());
-        SetDriverSwitches(c.os, c.generation, c.d3d, c.ogl);
-        SetDriverD3DQuality(c.os, c.generation, c.quality);
-        ShownState = {-3, -3};
-        fake::ClearTrayCalls();
-        Send(message, 0, 0);
-        EXPECT_EQ(fake::TrayIconsPresent(), Icons(c.ids));
-        std::vector<std::string> lines = TrayLines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().rfind("add ", 0), 0u) << lines.back();
-        EXPECT_EQ(ShownState.d3d, c.recorded.d3d);
-        EXPECT_EQ(ShownState.ogl, c.recorded.ogl);
-        EXPECT_FALSE(Wrote());
-        ExpectKeysTidy();
+            // The shell restarted: its icons are gone.
+            if (emptied) {
+                UpdateTrayIcons(0, 0, NIM_DELETE);
+                ASSERT_TRUE(fake::TrayIconsPresent().empty());
+            }
+            fake::ClearTrayCalls();
+            Send(message, 0, 0);
+            Shown want = modeBand
+                             ? ShowingMode(c.mode)
+                             : ShowingSwitches(c.os, c.now.d3dSwitch != 0, c.now.oglSwitch != 0);
+            for (const auto& [id, icon] : want)
+                ASSERT_FALSE(before[id] == icon)
+                    << "the case shows nothing new for icon " << id.second;
+            EXPECT_EQ(fake::TrayIconsShown(), want);
+            std::vector<std::string> lines = TrayLines();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back().rfind("add ", 0), 0u) << lines.back();
+            EXPECT_EQ(ShownState.d3d, c.recorded.d3d);
+            EXPECT_EQ(ShownState.ogl, c.recorded.ogl);
+            EXPECT_FALSE(Wrote());
+            ExpectKeysTidy();
 
-        // Sent again while the icons are there: they are replaced, not doubled.
-        Send(message, 0, 0);
-        EXPECT_EQ(fake::TrayIconsPresent(), Icons(c.ids));
-    }
+            // Sent again while the icons are there: they are replaced, not doubled.
+            Send(message, 0, 0);
+            EXPECT_EQ(fake::TrayIconsShown(), want);
+        }
 }
 
 // Until it is registered (or when registering fails) the message id is 0, which must not make

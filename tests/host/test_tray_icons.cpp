@@ -136,7 +136,7 @@ TEST(TrayIconsInit, AddsTheRegistryStateAndRecordsIt) {
         // Mode band: the Direct3D switch on gives the quality as the mode, for both.
         {Nt5, 12, 4, 0, 3, {ModeLine(NIM_ADD, 3)}, {3, 3}},
         {Win9x, 21, 4, 1, 2, {ModeLine(NIM_ADD, 2)}, {2, 2}},
-        {Nt4, 23, settings_test::Gen23On, 0, 1, {ModeLine(NIM_ADD, 1)}, {1, 1}},
+        {Nt4, 23, settings_test::Gen23SwitchOn, 0, 1, {ModeLine(NIM_ADD, 1)}, {1, 1}},
         // ... and off gives mode 0 with the OpenGL switch recorded as read.
         {Nt5, 12, 0, 1, 2, {ModeLine(NIM_ADD, 0)}, {0, 1}},
         {Win9x, 23, 0, 0, 3, {ModeLine(NIM_ADD, 0)}, {0, 0}},

@@ -2,6 +2,7 @@
 // again; when it cannot be loaded or lacks a function the version counts as unreadable.
 #include "common/state.h"
 #include "driver/driver.h"
+#include "driver_facts.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 
 namespace {
 
-const char DriverFile[] = "C:\\WINDOWS\\system32\\nv4_disp.dll";
+const std::string DriverFile =
+    driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Nt5);
 
 class VersionLibrary : public testing::Test {
   protected:
@@ -34,13 +36,13 @@ class VersionLibrary : public testing::Test {
 // The stand-in loads nothing but the system directory's version.dll by its full path, so a
 // version read at all shows where the library came from.
 TEST_F(VersionLibrary, LoadedFromTheSystemDirectoryAndFreed) {
-    for (const char* directory : {"C:\\WINDOWS\\system32", "C:\\"}) {
+    for (const char* directory : {fake::StartSystemDirectory, "C:\\"}) {
         SCOPED_TRACE(directory);
         fake::Reset();
         OsFamily = Nt5;
         fake::SetSystemDirectory(directory);
         std::string slash = directory[std::string(directory).size() - 1] == '\\' ? "" : "\\";
-        fake::SetFileVersion(directory + slash + "nv4_disp.dll", 500);
+        fake::SetFileVersion(directory + slash + driver_facts::NtDriverFile, 500);
         EXPECT_EQ(DetectDriverGeneration(), 5);
         EXPECT_EQ(Calls("LoadLibraryA"), 1);
         EXPECT_EQ(fake::LoadedLibraryCount(), 0);
@@ -70,8 +72,8 @@ TEST_F(VersionLibrary, NotLoadedOrAFunctionMissingGivesTwelve) {
     }
 }
 
-// Windows 95/98/Me: "version.dll" is a character longer than "nvcore.vxd", so in a system
-// directory of 248 characters the driver file's path fits the 260-byte buffer and the
+// Windows 95/98/Me: "version.dll" is a character longer than the driver file "nvcore.vxd", so in a
+// system directory of 248 characters the driver file's path fits the 260-byte buffer and the
 // library's does not. Nothing is loaded from elsewhere: the version counts as unreadable.
 TEST_F(VersionLibrary, ALibraryPathThatDoesNotFitGivesTwelve) {
     for (size_t length : {247u, 248u}) {
@@ -80,7 +82,7 @@ TEST_F(VersionLibrary, ALibraryPathThatDoesNotFitGivesTwelve) {
         OsFamily = Win9x;
         std::string directory = "C:\\" + std::string(length - 3, 'd');
         fake::SetSystemDirectory(directory);
-        fake::SetFileVersion(directory + "\\nvcore.vxd", 2300);
+        fake::SetFileVersion(driver_facts::DriverFileIn(directory, driver_facts::Win9x), 2300);
         EXPECT_EQ(DetectDriverGeneration(), length == 247 ? 23 : 12);
         EXPECT_EQ(Calls("LoadLibraryA"), length == 247 ? 1 : 0);
     }

@@ -556,14 +556,14 @@ TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
 // The switch number is worked out once: every instance receives the same.
 TEST_F(WriteState, Gen23Win9xSwitchingOffTwoInstances) {
     UsePlatform(Win9x, 23, {0, 1});
-    fake::SetDword(D3DPath(1), driver_facts::Win9xGen23Names.d3dSwitch, Gen23On);
+    fake::SetDword(D3DPath(1), driver_facts::Win9xGen23Names.d3dSwitch, Gen23SwitchOn);
     LONG d3d = 0, ogl = 0;
     WriteAaSwitches(d3d, ogl);
     for (int instance : {0, 1}) {
         EXPECT_EQ(fake::GetValue(D3DPath(instance), driver_facts::Win9xGen23Names.d3dSwitch),
-                  (fake::Value{REG_DWORD, Bytes(Gen23Off)}));
+                  (fake::Value{REG_DWORD, Bytes(Gen23SwitchOff)}));
         EXPECT_EQ(fake::GetValue(D3DPath(instance), driver_facts::Win9xGen23Names.d3dEnable),
-                  (fake::Value{REG_DWORD, Bytes(Gen23Companion)}));
+                  (fake::Value{REG_DWORD, Bytes(Gen23Enable)}));
     }
     EXPECT_TRUE(fake::RegCalls("RegSetValueExA").size() == 4u);
 }

@@ -131,8 +131,10 @@ inline std::vector<UINT> TrayMessages() {
 }
 
 // Every call recorded so far, after checking what each record must hold whatever it shows:
-// the first layout's size, the hidden window, and a tooltip field zero after its text.
+// the first layout's size, the hidden window, and a tooltip field zero after its text; and that
+// the program keeps no icon copy of its own loaded once the calls are made.
 inline std::vector<std::string> TrayLines() {
+    EXPECT_EQ(fake::OwnedIconCount(), 0) << "an icon loaded for the tray was never destroyed";
     std::vector<std::string> lines;
     for (const fake::TrayCall& call : fake::TrayCalls()) {
         // The first layout at this build's pointer width, never the whole record's size.

@@ -35,10 +35,6 @@ using program_facts::KeepQuestion;
 using program_facts::QuitQuestion;
 const std::vector<int> ModeIcons = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X, IDI_MODE_QUINCUNX};
 const DWORD ClickTimeoutMs = 10000;
-// Xvfb has no window manager, so Wine's X11 driver would wait two seconds in vain for one
-// each time a box or the dialog hides; unmanaged windows spare that and change nothing of
-// the program's own behaviour.
-const char X11SettingsPath[] = "Software\\Wine\\AppDefaults\\Velkari.exe\\X11 Driver";
 
 inline RECT Frame(HWND window) {
     RECT frame = {};
@@ -67,24 +63,20 @@ class SettingsDialog : public support::ProgramFixture {
 
     void SetUp() override {
         ProgramFixture::SetUp();
-        ASSERT_TRUE(simdriver::SetString(HKEY_CURRENT_USER, X11SettingsPath, "Managed", "N"));
         // Away from the top-left corner, where Wine shows the tray icons.
         SetCursorPos(600, 500);
-    }
-    void TearDown() override {
-        ProgramFixture::TearDown();
-        simdriver::DeleteTree(HKEY_CURRENT_USER, X11SettingsPath);
     }
 
     // Ends the program as a closed window does, so that it takes its icons out of the tray.
     void Stop() { Quit(nullptr, 5000); }
 
-    // Lays out the driver for this Windows version and release and notes its value names;
-    // Launch starts the program.
-    void Start(const char* windowsVersion, WORD release) {
-        ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, release, &layout));
-        names = driver_facts::NamesFor(layout.family == simdriver::Family::Nt ? 2 : 0,
-                                       driver_facts::GenerationOfRelease(release / 100));
+    // Lays out the driver for this Windows version and fourth version number and notes its value
+    // names; Launch starts the program.
+    void Start(const char* windowsVersion, WORD fourth) {
+        ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, fourth, &layout));
+        names = driver_facts::NamesFor(
+            layout.kind == simdriver::DriverKind::Nt ? driver_facts::Nt5 : driver_facts::Win9x,
+            driver_facts::GenerationOfRelease(fourth / 100));
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
     }
@@ -110,11 +102,13 @@ class SettingsDialog : public support::ProgramFixture {
         });
         return box;
     }
-    // The dialog ends as soon as its box takes the activation: it hides at once, and goes
-    // when its procedure has finished the command in hand, after the box is answered.
-    static bool WaitForDialogEnded(HWND dialog) {
+    // The dialog ends as soon as its box (or a second dialog) takes the activation: it hides at
+    // once, and is destroyed when its procedure has finished the command in hand, after the
+    // box is answered. A dialog only hidden has not ended.
+    static bool WaitForDialogHidden(HWND dialog) {
         return support::WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
     }
+    static bool WaitForDialogEnded(HWND dialog) { return support::WaitForWindowGone(dialog); }
 
     // A click whose handler opens no box: done when the call returns.
     bool Click(HWND dialog, int id) {
@@ -149,7 +143,7 @@ class SettingsDialog : public support::ProgramFixture {
             direct3D ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
         ASSERT_TRUE(
             simdriver::SetDword(HKEY_LOCAL_MACHINE, path, name, number,
-                                layout.family == simdriver::Family::Nt ? REG_BINARY : REG_DWORD));
+                                layout.kind == simdriver::DriverKind::Nt ? REG_BINARY : REG_DWORD));
     }
 
     bool AutostartEntry() {

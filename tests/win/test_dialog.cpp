@@ -79,7 +79,7 @@ TEST_F(SettingsDialog, OpensAboveTheCursorWithinTheScreen) {
 TEST_F(SettingsDialog, OpenGlChoiceLeavesTheDirect3DChoiceAlone) {
     const struct {
         const char* windowsVersion;
-        WORD release;
+        WORD fourth;
         DWORD type;
     } cases[] = {
         {"win98", 500, REG_DWORD},  // generation 5: dialog 105
@@ -87,14 +87,14 @@ TEST_F(SettingsDialog, OpenGlChoiceLeavesTheDirect3DChoiceAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.windowsVersion);
-        Start(c.windowsVersion, c.release);
+        Start(c.windowsVersion, c.fourth);
         SetDriver(true, names.d3dQuality, 3);
         SetDriver(false, names.oglQuality, 0);
         Launch(c.windowsVersion);
         HWND dialog = OpenDialog(program_facts::D3DOff);
         ASSERT_NE(dialog, nullptr) << "no settings dialog";
         EXPECT_EQ(GetDlgItem(dialog, IDC_QUALITY_3), nullptr);
-        EXPECT_EQ(GetDlgItem(dialog, IDC_D3D_QUALITY_7) != nullptr, c.release == 600);
+        EXPECT_EQ(GetDlgItem(dialog, IDC_D3D_QUALITY_7) != nullptr, c.fourth == 600);
         EXPECT_TRUE(IsChecked(dialog, IDC_QUALITY_0));
         EXPECT_TRUE(IsChecked(dialog, IDC_D3D_QUALITY_0 + 3));
 
@@ -208,12 +208,12 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
         second = support::FindProcessWindow(velkari.id(), "#32770", "");
         return second != nullptr && second != dialog && IsWindowVisible(second);
     })) << "no second dialog";
-    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    EXPECT_TRUE(WaitForDialogHidden(dialog));
     if (second != nullptr && second != dialog) {
         EXPECT_TRUE(IsChecked(second, IDC_QUALITY_3));
         EXPECT_TRUE(ActivateAnotherWindow(second));
     }
-    EXPECT_TRUE(support::WaitForWindowGone(dialog));
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
     EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX));
 
     ASSERT_TRUE(StillRunning()) << "the program hangs";

@@ -15,20 +15,13 @@ TEST_F(SettingsDialog, AboutBoxEndsTheDialogAndKeepsTheProgram) {
     ASSERT_NE(box, nullptr) << "no About box";
     support::MessageBoxContents contents;
     ASSERT_TRUE(support::ReadMessageBox(box, &contents));
-    EXPECT_EQ(contents.text, "Velkari: Quick Antialias control for GeForce1/2/3 based cards.\n"
-                             "Written by the Velkari developers.\n"
-                             "E-mail: velkari@example.org\n"
-                             "Bug reports: bugs@example.net\n"
-                             "Please visit\n"
-                             "http://www.example.org/velkari/\n"
-                             "http://velkari.example.net/\n"
-                             "for updates and more stuff.");
+    EXPECT_EQ(contents.text, program_facts::AboutText);
     EXPECT_EQ(contents.buttons, std::vector<int>{IDOK});
     EXPECT_TRUE(contents.iconShown);
-    // The box took the activation, so the dialog has ended.
-    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    // The box took the activation, so the dialog hides; answered, it is destroyed.
+    EXPECT_TRUE(WaitForDialogHidden(dialog));
     ASSERT_TRUE(support::DismissMessageBox(box, IDOK));
-    EXPECT_TRUE(support::WaitForWindowGone(dialog));
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
     EXPECT_TRUE(StillRunning());
 }
 
@@ -65,8 +58,8 @@ TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
         ASSERT_TRUE(support::ReadMessageBox(box, &contents));
         EXPECT_EQ(contents.text, QuitQuestion);
         EXPECT_EQ(contents.buttons, (std::vector<int>{IDYES, IDNO}));
-        // The question took the activation: the dialog has ended, the question stays.
-        EXPECT_TRUE(WaitForDialogEnded(dialog));
+        // The question took the activation: the dialog hides, the question stays.
+        EXPECT_TRUE(WaitForDialogHidden(dialog));
         ASSERT_TRUE(support::DismissMessageBox(box, c.firstAnswer));
 
         if (c.secondAnswer != 0) {
@@ -78,7 +71,7 @@ TEST_F(SettingsDialog, QuitSequenceEndsTheProgramWithExitCodeZero) {
             ASSERT_TRUE(support::DismissMessageBox(box, c.secondAnswer));
         }
 
-        EXPECT_TRUE(support::WaitForWindowGone(dialog));
+        EXPECT_TRUE(WaitForDialogEnded(dialog));
         if (c.quits) {
             DWORD exitCode = 1234;
             ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the program did not end";

@@ -33,11 +33,6 @@ class Detection : public testing::Test {
         OsFamily = family;
         DiscoverSettingsKeys();
     }
-    // The last subkey of the video root as the registry lists it.
-    std::string LastVideoSubkey() {
-        std::vector<std::string> names = simdriver::SubkeyNames(HKEY_LOCAL_MACHINE, VideoRoot);
-        return names.empty() ? std::string() : names.back();
-    }
 };
 
 TEST_F(Detection, Win9xFindsTheInstanceThePciTreeNames) {
@@ -205,25 +200,92 @@ TEST_F(Detection, NtTakesTheSimulatedAdapterListedLast) {
     }
 }
 
-// Wine always lists its own display adapter below the video root, so on NT the service keys
-// are never reached there: the last adapter's 0000 key is taken, untested.
+// Wine lists display adapter keys of its own below the video root, whose "0000" keys name no
+// device: a DriverDesc "Wine Adapter" on one, the graphics driver's name on the other, and no
+// "Device Description" on either. So on NT under Wine, without the simulated adapter, the last
+// of them is taken untested, as a video key that names no device is.
 TEST_F(Detection, NtWithoutTheSimulatedAdapterTakesWinesOwn) {
     simdriver::Layout layout;
     ASSERT_TRUE(simdriver::LayoutFor("win2k", 2300, &layout));
     layout.ntKey = simdriver::NtKey::Service;
     ASSERT_TRUE(simdriver::Install(layout));
-    std::string last = LastVideoSubkey();
-    ASSERT_FALSE(last.empty());
+    std::vector<std::string> wines = simdriver::WinesVideoKeys();
+    ASSERT_FALSE(wines.empty());
+    EXPECT_EQ(simdriver::SubkeyNames(HKEY_LOCAL_MACHINE, VideoRoot), wines);
+    for (const std::string& name : wines) {
+        std::string candidate = std::string(VideoRoot) + "\\" + name + "\\0000";
+        EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, candidate)) << name;
+        EXPECT_FALSE(support::ReadValue(HKEY_LOCAL_MACHINE, candidate, "Device Description"))
+            << name;
+    }
     Discover(Nt5);
-    EXPECT_EQ(Direct3DKeyPath, std::string(VideoRoot) + "\\" + last + "\\0000");
+    EXPECT_EQ(Direct3DKeyPath, std::string(VideoRoot) + "\\" + wines.back() + "\\0000");
     EXPECT_STREQ(OpenGLKeyPath, Direct3DKeyPath);
+}
+
+// The video keys of other display devices beside Wine's own: the one whose description names
+// the driver is taken wherever it lists; when none does, the service keys decide, unless the
+// last key names no device at all.
+TEST_F(Detection, NtTakesTheVideoKeyThatNamesTheDriver) {
+    using simdriver::NtKey;
+    const std::string mirror = "RDPDD Chained DD", other = "Matrox Millennium G450";
+    const char geforce[] = "NVIDIA GeForce4 Ti 4600", quadro[] = "NVIDIA Quadro4 900 XGL";
+    enum Expected { Adapter, WinesLast, Nothing };
+    // Named by where the adapter's key lists, or whether there is one.
+    const struct {
+        const char* name;
+        NtKey ntKey;
+        const char* description;
+        std::vector<std::string> before, after;
+        bool beforeWine;
+        Expected expected;
+    } cases[] = {
+        {"last, a mirror driver before it", NtKey::Video, geforce, {mirror}, {}, false, Adapter},
+        {"in the middle", NtKey::Video, quadro, {mirror}, {other}, false, Adapter},
+        {"first, before Wine's own", NtKey::Video, geforce, {}, {other}, true, Adapter},
+        {"undescribed, listed last", NtKey::Video, "", {mirror}, {}, false, Adapter},
+        {"undescribed, another maker's after it", NtKey::Video, "", {}, {other}, false, Nothing},
+        {"none, another maker's last", NtKey::None, "", {}, {other}, false, Nothing},
+        {"none, another maker's before Wine's", NtKey::None, "", {other}, {}, true, WinesLast},
+        {"in the service key, another maker's last",
+         NtKey::Service,
+         geforce,
+         {mirror},
+         {other},
+         false,
+         Adapter},
+    };
+    std::vector<std::string> wines = simdriver::WinesVideoKeys();
+    ASSERT_FALSE(wines.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(simdriver::Remove());
+        simdriver::Layout layout;
+        ASSERT_TRUE(simdriver::LayoutFor("winxp", 2300, &layout));
+        layout.ntKey = c.ntKey;
+        layout.description = c.description;
+        layout.displaysBefore = c.before;
+        layout.displaysAfter = c.after;
+        layout.videoBeforeWine = c.beforeWine;
+        ASSERT_TRUE(simdriver::Install(layout));
+        std::string expected = c.expected == Adapter ? simdriver::Direct3DKeyPath(layout)
+                               : c.expected == WinesLast
+                                   ? std::string(VideoRoot) + "\\" + wines.back() + "\\0000"
+                                   : std::string();
+        for (int family : {Nt4, Nt5}) {
+            SCOPED_TRACE(driver_facts::FamilyName(family));
+            Discover(family);
+            EXPECT_EQ(Direct3DKeyPath, expected);
+            EXPECT_STREQ(OpenGLKeyPath, Direct3DKeyPath);
+        }
+    }
 }
 
 // The generation from the version block of a real file, through the real version functions.
 TEST_F(Detection, GenerationFromTheDriverFilesVersion) {
     for (int family : {Win9x, Nt5}) {
-        simdriver::Family files =
-            family == Win9x ? simdriver::Family::Win9x : simdriver::Family::Nt;
+        simdriver::DriverKind files =
+            family == Win9x ? simdriver::DriverKind::Win9x : simdriver::DriverKind::Nt;
         for (const driver_facts::VersionCase& c : driver_facts::VersionBoundaries()) {
             SCOPED_TRACE(driver_facts::FamilyName(family) + ", fourth number " +
                          std::to_string(c.fourth));
@@ -244,7 +306,7 @@ TEST_F(Detection, UnreadableVersionGivesTwelve) {
             ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, 400, &layout));
             layout.file = file;
             ASSERT_TRUE(simdriver::Install(layout));
-            OsFamily = layout.family == simdriver::Family::Win9x ? Win9x : Nt5;
+            OsFamily = layout.kind == simdriver::DriverKind::Win9x ? Win9x : Nt5;
             EXPECT_EQ(DetectDriverGeneration(), driver_facts::UnreadableGeneration);
         }
     }
@@ -252,9 +314,9 @@ TEST_F(Detection, UnreadableVersionGivesTwelve) {
 
 // The file a Windows 98 program looks for is not the NT one, and the other way round.
 TEST_F(Detection, EachFamilyReadsItsOwnDriverFile) {
-    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::Family::Win9x),
-                                              0x0006000E, 600));
-    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::Family::Nt),
+    ASSERT_TRUE(simdriver::WriteVersionedFile(
+        simdriver::DriverFilePath(simdriver::DriverKind::Win9x), 0x0006000E, 600));
+    ASSERT_TRUE(simdriver::WriteVersionedFile(simdriver::DriverFilePath(simdriver::DriverKind::Nt),
                                               0x0006000E, 2300));
     OsFamily = Win9x;
     EXPECT_EQ(DetectDriverGeneration(), 6);

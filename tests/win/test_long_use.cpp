@@ -1,8 +1,9 @@
 // Long use: the real program receives thousands of tray clicks and polls in a row, as the
 // shell and its timer would send them to its hidden window. Afterwards the driver's values
 // are exactly what the last clicks asked for, nothing else in the registry is new or
-// changed, and the process holds no more handles, GDI or USER objects than after its first
-// few clicks.
+// changed, and the process holds no more handles, windows, memory (where an icon or bitmap
+// that is never destroyed shows under Wine) or, where the platform reports them, GDI and USER
+// objects than after its first few clicks.
 #include "driver_facts.h"
 #include "program_facts.h"
 #include "simdriver.h"
@@ -10,6 +11,7 @@
 #include "support/support.h"
 
 #include <gtest/gtest.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -120,8 +122,10 @@ std::vector<std::string> Differences(const Tree& before, const Tree& after) {
 // ---- The process's resources ----
 
 struct Resources {
-    DWORD handles = 0, gdiObjects = 0, userObjects = 0;
-    bool counted = false; // whether the platform reports the GDI and USER counts
+    DWORD handles = 0, windows = 0;
+    SIZE_T privateBytes = 0; // committed memory of the process's own
+    // As the platform reports them; Wine reports none (0).
+    DWORD gdiObjects = 0, userObjects = 0;
 };
 
 // Handles of another process, found by asking for a copy of each possible value: for a
@@ -159,23 +163,28 @@ DWORD CountWindows(DWORD processId) {
 Resources ResourcesOf(const support::Process& process) {
     typedef BOOL(WINAPI * HandleCountFunction)(HANDLE, PDWORD);
     typedef DWORD(WINAPI * GuiResourcesFunction)(HANDLE, DWORD);
+    typedef BOOL(WINAPI * MemoryFunction)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
     // Not on the oldest systems, so looked up rather than imported.
-    HandleCountFunction handleCount = (HandleCountFunction)(void*)GetProcAddress(
-        GetModuleHandleA("kernel32.dll"), "GetProcessHandleCount");
+    HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    HandleCountFunction handleCount =
+        (HandleCountFunction)(void*)GetProcAddress(kernel32, "GetProcessHandleCount");
     GuiResourcesFunction guiResources = (GuiResourcesFunction)(void*)GetProcAddress(
         GetModuleHandleA("user32.dll"), "GetGuiResources");
+    MemoryFunction memory =
+        (MemoryFunction)(void*)GetProcAddress(kernel32, "K32GetProcessMemoryInfo");
     Resources resources;
     if (handleCount == nullptr || !handleCount(process.handle(), &resources.handles) ||
         resources.handles == 0)
         resources.handles = ProbeHandles(process.handle());
+    resources.windows = CountWindows(process.id());
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    if (memory != nullptr && memory(process.handle(), &counters, sizeof(counters)))
+        resources.privateBytes = counters.PagefileUsage;
     if (guiResources != nullptr) {
         resources.gdiObjects = guiResources(process.handle(), 0 /* GR_GDIOBJECTS */);
         resources.userObjects = guiResources(process.handle(), 1 /* GR_USEROBJECTS */);
     }
-    // Wine reports no GDI or USER counts: its windows are what can be counted there.
-    resources.counted = resources.userObjects != 0;
-    if (!resources.counted)
-        resources.userObjects = CountWindows(process.id());
     return resources;
 }
 
@@ -183,7 +192,7 @@ Resources ResourcesOf(const support::Process& process) {
 
 struct Config {
     const char* windowsVersion;
-    WORD release;  // the driver file's fourth version number
+    WORD fourth;   // the driver file's fourth version number
     bool modeBand; // one mode icon rather than the two switches
     int messages;
 };
@@ -214,7 +223,7 @@ void ExpectNumber(const std::string& path, const std::string& name, DWORD type, 
 }
 
 void PrintTo(const Config& config, std::ostream* out) {
-    *out << config.windowsVersion << ", release " << config.release;
+    *out << config.windowsVersion << ", fourth number " << config.fourth;
 }
 
 // Started and ended by the shared fixture, which also leaves no driver behind.
@@ -223,7 +232,7 @@ class LongUse : public support::ProgramFixture, public testing::WithParamInterfa
 TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     const Config& config = GetParam();
     simdriver::Layout layout;
-    ASSERT_TRUE(simdriver::LayoutFor(config.windowsVersion, config.release, &layout));
+    ASSERT_TRUE(simdriver::LayoutFor(config.windowsVersion, config.fourth, &layout));
     std::string error;
     ASSERT_TRUE(simdriver::Install(layout, &error)) << error;
     // Wine makes its own display's keys below the video root when a program first asks for
@@ -274,9 +283,10 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     // The driver's values: exactly the last request, in the family's type.
     std::string d3dKey = simdriver::Direct3DKeyPath(layout);
     std::string oglKey = simdriver::OpenGLKeyPath(layout);
-    int family = layout.family == simdriver::Family::Win9x ? 0 : 2;
+    int family =
+        layout.kind == simdriver::DriverKind::Win9x ? driver_facts::Win9x : driver_facts::Nt5;
     DWORD type = driver_facts::IsNt(family) ? REG_BINARY : REG_DWORD;
-    long generation = driver_facts::GenerationOfRelease(config.release / 100);
+    long generation = driver_facts::GenerationOfRelease(config.fourth / 100);
     driver_facts::Names names = driver_facts::NamesFor(family, generation);
     driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(generation);
     if (config.modeBand) {
@@ -308,16 +318,34 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), line), allowed.end())
             << "changed outside the driver's values: " << line;
 
-    // Resources: what the first clicks settled on, within a small tolerance.
+    // Resources: what the first clicks settled on, within a small tolerance. Each count must be
+    // measured, or its check could not fail: the handles and windows (the hidden window among
+    // them) and the memory always are; the GDI and USER objects only where the platform reports
+    // them. The memory's tolerance is far below what a refresh's picture loaded and never
+    // destroyed leaves after these clicks (some megabytes).
     const DWORD tolerance = 4;
-    EXPECT_LE(late.handles, early.handles + tolerance) << "handles grew";
-    EXPECT_LE(late.gdiObjects, early.gdiObjects + tolerance) << "GDI objects grew";
-    EXPECT_LE(late.userObjects, early.userObjects + tolerance) << "USER objects grew";
+    const SIZE_T memoryTolerance = 1 << 20;
     EXPECT_GT(late.handles, 0u) << "the handle count is not measured";
-    std::printf("[ info ] %s: %d messages; handles %lu -> %lu, GDI %lu -> %lu, %s %lu -> %lu\n",
-                config.windowsVersion, config.messages, early.handles, late.handles,
-                early.gdiObjects, late.gdiObjects, late.counted ? "USER" : "windows",
-                early.userObjects, late.userObjects);
+    EXPECT_GT(late.windows, 0u) << "the windows are not counted";
+    EXPECT_GT(late.privateBytes, 0u) << "the memory is not measured";
+    EXPECT_LE(late.handles, early.handles + tolerance) << "handles grew";
+    EXPECT_LE(late.windows, early.windows + tolerance) << "windows grew";
+    EXPECT_LE(late.privateBytes, early.privateBytes + memoryTolerance) << "memory grew";
+    bool guiCounted = early.gdiObjects != 0 || early.userObjects != 0;
+    if (guiCounted) {
+        EXPECT_LE(late.gdiObjects, early.gdiObjects + tolerance) << "GDI objects grew";
+        EXPECT_LE(late.userObjects, early.userObjects + tolerance) << "USER objects grew";
+    }
+    std::printf("[ info ] %s: %d messages; handles %lu -> %lu, windows %lu -> %lu, memory %lu -> "
+                "%lu KiB, GDI and USER objects ",
+                config.windowsVersion, config.messages, early.handles, late.handles, early.windows,
+                late.windows, (unsigned long)(early.privateBytes >> 10),
+                (unsigned long)(late.privateBytes >> 10));
+    if (guiCounted)
+        std::printf("%lu -> %lu and %lu -> %lu\n", early.gdiObjects, late.gdiObjects,
+                    early.userObjects, late.userObjects);
+    else
+        std::printf("not reported\n");
 
     // A normal end still follows.
     DWORD exitCode = 1;

@@ -68,7 +68,7 @@ class PlantedVersion : public testing::Test {
 };
 
 TEST_F(PlantedVersion, DriverVersionIsReadFromTheSystemDirectory) {
-    std::string driverFile = simdriver::DriverFilePath(simdriver::Family::Nt);
+    std::string driverFile = simdriver::DriverFilePath(simdriver::DriverKind::Nt);
     // The plant works: a program that imports version.dll reads nothing through it here.
     ASSERT_TRUE(process.Start(InDirectory(PlantedProbe), "winxp", "\"" + driverFile + "\""));
     DWORD probeExit = 0xDEAD;

@@ -2,7 +2,8 @@
 // resources exist and in which language, the dialog templates byte by byte against their
 // tables, the radio groups of real dialogs made from them, the icons, the banner and the
 // version block. What each icon id and the banner show is compared with what the picture
-// generator (tools/lib/resgen, built into this test) draws for that state.
+// generator (tools/lib/resgen, built into this test) draws for that state, and each icon's
+// label is read by glyphs of this test's own.
 #include "resgen/resgen.h"
 #include "resources/resource_ids.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-const WORD kSpanish = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
+const WORD Spanish = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
 
 std::string ExePath(const char* name) {
     char path[MAX_PATH];
@@ -149,7 +150,7 @@ struct KindTraits {
     DWORD exStyle;
 };
 
-const KindTraits kKinds[] = {
+const KindTraits Kinds[] = {
     {0x0080, BS_AUTORADIOBUTTON, 0}, {0x0080, BS_GROUPBOX, 0},
     {0x0080, BS_AUTOCHECKBOX, 0},    {0x0080, BS_PUSHBUTTON, WS_EX_STATICEDGE},
     {0x0082, SS_BITMAP, 0},
@@ -169,7 +170,7 @@ struct DialogRows {
     std::vector<ControlRow> controls;
 };
 
-const DialogRows kDialogs[] = {
+const DialogRows Dialogs[] = {
     {IDD_SETTINGS_GEN6,
      219,
      115,
@@ -232,7 +233,7 @@ const DialogRows kDialogs[] = {
      }},
 };
 
-const DWORD kDialogStyle =
+const DWORD DialogStyle =
     WS_POPUP | DS_SETFOREGROUND | DS_NOIDLEMSG | DS_MODALFRAME | DS_SETFONT | DS_NOFAILCREATE;
 
 // ---------------------------------------------------------------------------------------------
@@ -252,7 +253,7 @@ class Resources : public testing::Test {
 
     // The bytes of one resource in the program's language; empty when it is missing.
     static std::vector<BYTE> Resource(LPCSTR type, LPCSTR name) {
-        HRSRC found = FindResourceExA(module, type, name, kSpanish);
+        HRSRC found = FindResourceExA(module, type, name, Spanish);
         if (!found)
             return {};
         HGLOBAL loaded = LoadResource(module, found);
@@ -291,7 +292,7 @@ struct TypeNames {
     std::set<ULONG_PTR> names;
 };
 
-const TypeNames kExpectedNames[] = {
+const TypeNames ExpectedNames[] = {
     {RT_GROUP_ICON, {101, 102, 103, 104, 110, 111, 112, 113, 114}},
     {RT_BITMAP, {108}},
     {RT_DIALOG, {104, 105, 106}},
@@ -303,23 +304,23 @@ TEST_F(Resources, CarriesExactlyTheListedResourcesAllInSpanish) {
     std::set<ULONG_PTR> types;
     EnumResourceTypesA(module, CollectType, reinterpret_cast<LONG_PTR>(&types));
     std::set<ULONG_PTR> expectedTypes = {reinterpret_cast<ULONG_PTR>(RT_ICON)};
-    for (const TypeNames& expected : kExpectedNames)
+    for (const TypeNames& expected : ExpectedNames)
         expectedTypes.insert(reinterpret_cast<ULONG_PTR>(expected.type));
     EXPECT_EQ(types, expectedTypes);
 
-    for (const TypeNames& expected : kExpectedNames) {
+    for (const TypeNames& expected : ExpectedNames) {
         SCOPED_TRACE(reinterpret_cast<ULONG_PTR>(expected.type));
         std::set<ULONG_PTR> names;
         EnumResourceNamesA(module, expected.type, CollectName, reinterpret_cast<LONG_PTR>(&names));
         EXPECT_EQ(names, expected.names);
         for (ULONG_PTR name : expected.names) {
             SCOPED_TRACE(name);
-            EXPECT_NE(FindResourceExA(module, expected.type, MAKEINTRESOURCEA(name), kSpanish),
+            EXPECT_NE(FindResourceExA(module, expected.type, MAKEINTRESOURCEA(name), Spanish),
                       nullptr);
             std::set<WORD> languages;
             EnumResourceLanguagesA(module, expected.type, MAKEINTRESOURCEA(name), CollectLanguage,
                                    reinterpret_cast<LONG_PTR>(&languages));
-            EXPECT_EQ(languages, std::set<WORD>{kSpanish});
+            EXPECT_EQ(languages, std::set<WORD>{Spanish});
         }
     }
 }
@@ -332,12 +333,12 @@ TEST_F(Resources, IconImagesAreEighteenAllInSpanish) {
         std::set<WORD> languages;
         EnumResourceLanguagesA(module, RT_ICON, MAKEINTRESOURCEA(name), CollectLanguage,
                                reinterpret_cast<LONG_PTR>(&languages));
-        EXPECT_EQ(languages, std::set<WORD>{kSpanish}) << name;
+        EXPECT_EQ(languages, std::set<WORD>{Spanish}) << name;
     }
 }
 
 TEST_F(Resources, DialogTemplatesMatchTheirTables) {
-    for (const DialogRows& expected : kDialogs) {
+    for (const DialogRows& expected : Dialogs) {
         SCOPED_TRACE(testing::Message() << "dialog " << expected.id);
         std::vector<BYTE> bytes = Resource(RT_DIALOG, MAKEINTRESOURCEA(expected.id));
         ASSERT_FALSE(bytes.empty());
@@ -348,7 +349,7 @@ TEST_F(Resources, DialogTemplatesMatchTheirTables) {
         EXPECT_EQ(d.signature, 0xFFFF);
         EXPECT_EQ(d.helpId, 0u);
         EXPECT_EQ(d.exStyle, DWORD(WS_EX_TOOLWINDOW));
-        EXPECT_EQ(d.style, kDialogStyle);
+        EXPECT_EQ(d.style, DialogStyle);
         EXPECT_EQ(d.style, 0x800003D0u);
         EXPECT_EQ(d.cx, expected.cx);
         EXPECT_EQ(d.cy, expected.cy);
@@ -368,7 +369,7 @@ TEST_F(Resources, DialogTemplatesMatchTheirTables) {
         for (size_t i = 0; i < d.items.size(); ++i) {
             const ItemTemplate& item = d.items[i];
             const ControlRow& row = expected.controls[i];
-            const KindTraits& kind = kKinds[row.kind];
+            const KindTraits& kind = Kinds[row.kind];
             SCOPED_TRACE(testing::Message() << "control #" << i + 1);
             EXPECT_EQ(item.helpId, 0u);
             EXPECT_EQ(item.exStyle, kind.exStyle);
@@ -479,7 +480,7 @@ struct IconRow {
     bool on;           // green disc, else red
 };
 
-const IconRow kIconRows[] = {
+const IconRow IconRows[] = {
     {IDI_APP, "FS", true},       {IDI_D3D_OFF, "D3D", false}, {IDI_D3D_ON, "D3D", true},
     {IDI_OGL_OFF, "OGL", false}, {IDI_OGL_ON, "OGL", true},   {IDI_MODE_NONE, "NO", false},
     {IDI_MODE_2X, "2x", true},   {IDI_MODE_4X, "4x", true},   {IDI_MODE_QUINCUNX, "Qx", true},
@@ -497,7 +498,7 @@ struct GroupIconEntry {
 };
 #pragma pack(pop)
 
-const COLORREF kStandardPalette[16] = {
+const COLORREF StandardPalette[16] = {
     RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
     RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
     RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
@@ -528,7 +529,7 @@ void DecodeIconImage(const std::vector<BYTE>& bytes, int size, IconImage* image)
     COLORREF colours[16];
     for (int i = 0; i < 16; ++i) {
         colours[i] = RGB(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]);
-        EXPECT_EQ(colours[i], kStandardPalette[i]) << "palette entry " << i;
+        EXPECT_EQ(colours[i], StandardPalette[i]) << "palette entry " << i;
     }
     size_t colourRow = size_t(size * 4 + 31) / 32 * 4;
     size_t maskRow = size_t(size + 31) / 32 * 4;
@@ -549,7 +550,7 @@ void DecodeIconImage(const std::vector<BYTE>& bytes, int size, IconImage* image)
 TEST_F(Resources, EveryIconGroupHoldsA32And16Pixel4BitOpaqueImage) {
     const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
     std::vector<std::vector<COLORREF>> seen;
-    for (const IconRow& row : kIconRows) {
+    for (const IconRow& row : IconRows) {
         SCOPED_TRACE(testing::Message() << "icon " << row.id);
         std::vector<BYTE> group = Resource(RT_GROUP_ICON, MAKEINTRESOURCEA(row.id));
         ASSERT_EQ(group.size(), sizeof(GroupIconDir) + 2 * sizeof(GroupIconEntry));
@@ -760,7 +761,7 @@ Pixels GeneratorsIcon(const IconRow& row, int size) {
     resgen::Picture picture = resgen::DrawIcon(state, size);
     Pixels drawn{picture.width, picture.height, {}};
     for (uint8_t index : picture.pixels)
-        drawn.colours.push_back(kStandardPalette[index]);
+        drawn.colours.push_back(StandardPalette[index]);
     return drawn;
 }
 
@@ -811,16 +812,128 @@ void ReadIcon(HICON icon, Pixels* colour, bool* opaque) {
                                                    [](COLORREF c) { return c == RGB(0, 0, 0); });
 }
 
-void ExpectIconShows(HICON icon, const Pixels& drawn) {
+// The glyphs of the labels as the icons show them, drawn here apart from the generator's font,
+// so that a label is checked against what it should read and not only against what the
+// generator draws: '#' ink, '.' paper, a blank column between two glyphs. The 16 by 16 images
+// have no room for a lower-case x and show it as a capital.
+struct GlyphSheet {
+    int iconSize;
+    const char* glyphs; // left to right
+    std::vector<std::string> rows;
+};
+const GlyphSheet kGlyphSheets[] = {
+    {32,
+     "FSDGLN",
+     {
+         "######## .######. ######.. ..#####. ##...... ##....##",
+         "######## ######## #######. .####### ##...... ###...##",
+         "##...... ##....## ##...### ###....# ##...... ####..##",
+         "##...... ##...... ##....## ##...... ##...... ####..##",
+         "######.. .######. ##....## ##...... ##...... ##.##.##",
+         "######.. ..###### ##....## ##..#### ##...... ##.##.##",
+         "##...... ......## ##....## ##..#### ##...... ##..####",
+         "##...... ##....## ##...### ###...## ##...... ##..####",
+         "##...... ######## #######. .####### ######## ##...###",
+         "##...... .######. ######.. ..#####. ######## ##....##",
+     }},
+    {32,
+     "O3Q24x",
+     {
+         "..####.. .######. ..####... .######. ....##.. ........",
+         ".######. ######## .######.. ######## ...###.. ........",
+         "###..### ##....## ###..###. ##....## ..####.. ........",
+         "##....## ......## ##....##. ......## .##.##.. ........",
+         "##....## ...####. ##....##. ....###. ##..##.. ##....##",
+         "##....## ...####. ##....##. ..####.. ######## .##..##.",
+         "##....## ......## ##.##.##. .###.... ######## ..####..",
+         "###..### ##....## ###.####. ###..... ....##.. ..####..",
+         ".######. ######## .#######. ######## ....##.. .##..##.",
+         "..####.. .######. ..####.## ######## ....##.. ##....##",
+     }},
+    {16,
+     "FSDGLNO3Q24x",
+     {
+         "#### .### ###. .### #... #..# .##. ###. .###. .##. ..#. #..#",
+         "#... #... #..# #... #... ##.# #..# ...# #...# #..# .##. #..#",
+         "###. .##. #..# #... #... ##.# #..# .##. #...# ...# #.#. .##.",
+         "#... ...# #..# #.## #... #.## #..# ...# #.#.# ..#. #### .##.",
+         "#... ...# #..# #..# #... #.## #..# ...# #..#. .#.. ..#. #..#",
+         "#... ###. ###. .### #### #..# .##. ###. .##.# #### ..#. #..#",
+     }},
+};
+
+// The glyph whose picture is CUT (rows of '#' and '.') among the sheets for that icon size,
+// '?' for none.
+char GlyphOf(int iconSize, const std::vector<std::string>& cut) {
+    for (const GlyphSheet& sheet : kGlyphSheets) {
+        if (sheet.iconSize != iconSize || sheet.rows.size() != cut.size())
+            continue;
+        size_t left = 0;
+        for (const char* glyph = sheet.glyphs; *glyph; ++glyph) {
+            size_t right = sheet.rows[0].find(' ', left);
+            if (right == std::string::npos)
+                right = sheet.rows[0].size();
+            bool same = true;
+            for (size_t y = 0; y < cut.size() && same; ++y)
+                same = sheet.rows[y].substr(left, right - left) == cut[y];
+            if (same)
+                return *glyph;
+            left = right + 1;
+        }
+    }
+    return '?';
+}
+
+// What the label across an icon's upper half reads: each run of columns with ink there, over
+// the rows with ink, is one glyph. Anything but black and white there reads as "(colour)".
+std::string LabelOf(const Pixels& icon) {
+    const int half = icon.height / 2;
+    std::vector<bool> inkColumn(size_t(icon.width), false);
+    int top = half, bottom = -1;
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < icon.width; ++x) {
+            COLORREF c = icon.colours[size_t(y) * icon.width + x];
+            if (c != RGB(0, 0, 0) && c != RGB(255, 255, 255))
+                return "(colour)";
+            if (c == RGB(0, 0, 0)) {
+                inkColumn[size_t(x)] = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    std::string label;
+    for (int x = 0; x < icon.width;) {
+        if (!inkColumn[size_t(x)]) {
+            ++x;
+            continue;
+        }
+        int left = x;
+        while (x < icon.width && inkColumn[size_t(x)])
+            ++x;
+        std::vector<std::string> cut;
+        for (int y = top; y <= bottom; ++y) {
+            std::string row;
+            for (int column = left; column < x; ++column)
+                row += icon.colours[size_t(y) * icon.width + column] == RGB(0, 0, 0) ? '#' : '.';
+            cut.push_back(row);
+        }
+        label += GlyphOf(icon.width, cut);
+    }
+    return label;
+}
+
+// The icon shows the generator's drawing, and its label reads LABEL by the glyphs above.
+void ExpectIconShows(HICON icon, const Pixels& drawn, const std::string& label) {
     Pixels shown;
     bool opaque = false;
     ASSERT_NO_FATAL_FAILURE(ReadIcon(icon, &shown, &opaque));
     EXPECT_TRUE(shown == drawn) << ShowsInsteadOf(shown, drawn);
     EXPECT_TRUE(opaque);
+    EXPECT_EQ(LabelOf(shown), label) << ShowsInsteadOf(shown, drawn);
 }
 
 TEST_F(Resources, EveryIconImageShowsWhatTheGeneratorDrawsForItsIdsState) {
-    for (const IconRow& row : kIconRows) {
+    for (const IconRow& row : IconRows) {
         SCOPED_TRACE(testing::Message() << "icon " << row.id << " (" << row.label << ", "
                                         << (row.on ? "green" : "red") << ")");
         std::vector<BYTE> group = Resource(RT_GROUP_ICON, MAKEINTRESOURCEA(row.id));
@@ -841,14 +954,14 @@ TEST_F(Resources, EveryIconImageShowsWhatTheGeneratorDrawsForItsIdsState) {
             ASSERT_FALSE(image.empty());
             HICON made = CreateIconFromResourceEx(image.data(), DWORD(image.size()), TRUE,
                                                   0x00030000, entry.width, entry.height, 0);
-            ExpectIconShows(made, drawn);
+            ExpectIconShows(made, drawn, row.label);
             if (made)
                 DestroyIcon(made);
 
             // The group asked for that size, as the shell and the tray ask it.
             HICON loaded = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(row.id),
                                                          IMAGE_ICON, entry.width, entry.height, 0));
-            ExpectIconShows(loaded, drawn);
+            ExpectIconShows(loaded, drawn, row.label);
             if (loaded)
                 DestroyIcon(loaded);
         }
@@ -856,7 +969,7 @@ TEST_F(Resources, EveryIconImageShowsWhatTheGeneratorDrawsForItsIdsState) {
         // What the program's LoadIconA gets: the system's icon size.
         SCOPED_TRACE("LoadIconA");
         ExpectIconShows(LoadIconA(module, MAKEINTRESOURCEA(row.id)),
-                        GeneratorsIcon(row, GetSystemMetrics(SM_CXICON)));
+                        GeneratorsIcon(row, GetSystemMetrics(SM_CXICON)), row.label);
     }
 }
 
@@ -873,7 +986,7 @@ TEST_F(Resources, BannerShowsWhatTheGeneratorDraws) {
 
 TEST_F(Resources, EveryDialogShowsTheGeneratorsBannerAtItsOwnSize) {
     const Pixels drawn = GeneratorsBanner();
-    for (const DialogRows& expected : kDialogs) {
+    for (const DialogRows& expected : Dialogs) {
         SCOPED_TRACE(expected.id);
         Dialog dialog(module, expected.id);
         ASSERT_NE(dialog.window, nullptr);
@@ -904,7 +1017,7 @@ struct VersionString {
     const char* value; // null where any non-empty text will do
 };
 
-const VersionString kVersionStrings[] = {
+const VersionString VersionStrings[] = {
     {"Comments", nullptr},
     {"CompanyName", nullptr},
     {"FileDescription", "Velkari"},
@@ -943,7 +1056,7 @@ TEST_F(Resources, VersionBlockFixedFieldsStringsAndTranslation) {
     EXPECT_EQ(fixed->dwFileDateMS, 0u);
     EXPECT_EQ(fixed->dwFileDateLS, 0u);
 
-    for (const VersionString& expected : kVersionStrings) {
+    for (const VersionString& expected : VersionStrings) {
         SCOPED_TRACE(expected.key);
         std::string query = std::string("\\StringFileInfo\\0c0a04b0\\") + expected.key;
         char* value = nullptr;
@@ -1017,7 +1130,7 @@ TEST_F(Resources, VersionStringTableHoldsItsKeysInOrder) {
     }
     EXPECT_EQ(tables, std::vector<std::string>{"0c0a04b0"});
     std::vector<std::string> expectedKeys;
-    for (const VersionString& expected : kVersionStrings)
+    for (const VersionString& expected : VersionStrings)
         expectedKeys.push_back(expected.key);
     EXPECT_EQ(keys, expectedKeys);
 }

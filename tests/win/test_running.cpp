@@ -38,7 +38,7 @@ TEST_F(Running, SupportedDriverRunsUntilItsWindowIsClosed) {
         ASSERT_EQ(WaitForInputIdle(velkari.handle(), support::DefaultTimeoutMs), 0u);
         EXPECT_EQ(support::FindProcessWindow(velkari.id(), "#32770"), nullptr)
             << "an error box appeared";
-        EXPECT_EQ(support::WindowText(hidden), "Velkari app");
+        EXPECT_EQ(support::WindowText(hidden), program_facts::HiddenWindowTitle);
         EXPECT_FALSE(IsWindowVisible(hidden));
         RECT rect = {};
         GetWindowRect(hidden, &rect);

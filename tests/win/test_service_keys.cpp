@@ -14,10 +14,10 @@ using namespace tray_wine;
 using driver_facts::ServiceKeyPath;
 
 // The driver in a service key, the video root not openable with full access.
-simdriver::Layout ServiceLayout(const char* version, WORD release, const char* service,
+simdriver::Layout ServiceLayout(const char* version, WORD fourth, const char* service,
                                 unsigned device) {
     simdriver::Layout layout;
-    EXPECT_TRUE(simdriver::LayoutFor(version, release, &layout));
+    EXPECT_TRUE(simdriver::LayoutFor(version, fourth, &layout));
     layout.ntKey = simdriver::NtKey::Service;
     layout.service = service;
     layout.device = device;
@@ -37,7 +37,7 @@ class ServiceKeys : public Tray {
 TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
     const struct {
         const char* version;
-        WORD release;
+        WORD fourth;
         const char* service;
         unsigned device;
         const char* laterService; // a later candidate that matches too, or nullptr
@@ -51,14 +51,14 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.version << ", " << c.service << "\\Device" << c.device);
-        InstallDriver(ServiceLayout(c.version, c.release, c.service, c.device));
+        InstallDriver(ServiceLayout(c.version, c.fourth, c.service, c.device));
         ASSERT_EQ(D3DKey(), ServiceKeyPath(c.service, c.device));
         std::string later = c.laterService ? ServiceKeyPath(c.laterService, c.laterDevice) : "";
         if (!later.empty()) {
             ASSERT_TRUE(simdriver::SetString(HKEY_LOCAL_MACHINE, later, "Device Description",
                                              "NVIDIA Quadro4 900 XGL"));
         }
-        bool modes = driver_facts::GenerationOfRelease(c.release / 100) >= 12;
+        bool modes = driver_facts::GenerationOfRelease(c.fourth / 100) >= 12;
         StartProgram(c.version, 0, 0, 0, {modes ? ModeIconId : OglIconId});
         if (HasFatalFailure())
             return;

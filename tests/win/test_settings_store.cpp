@@ -2,7 +2,7 @@
 // back from oversized and short values, and the mode sequence, for both platform families.
 // The driver's keys are made here and removed afterwards.
 #include "driver_facts.h"
-#include "registry_facts.h"
+#include "registry_checks.h"
 #include "common/state.h"
 #include "settings/settings_store.h"
 #include "simdriver.h"
@@ -65,7 +65,7 @@ void SetValue(const std::string& path, const std::string& name, DWORD type,
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
-    EXPECT_EQ(registry_facts::Set(key, name.c_str(), type, data), ERROR_SUCCESS);
+    EXPECT_EQ(registry_checks::Set(key, name.c_str(), type, data), ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
@@ -151,13 +151,13 @@ class SettingsStore : public testing::Test {
     bool displayExisted = false;
 };
 
-TEST_F(SettingsStore, RegistryFacts) {
+TEST_F(SettingsStore, RegistryBehaviour) {
     CreateKey(std::string(ScratchRoot) + "\\Facts");
     HKEY key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(ScratchRoot) + "\\Facts").c_str(), 0,
                             KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
-    CHECK_REGISTRY_FACTS(key);
+    CHECK_REGISTRY_BEHAVIOUR(key);
     RegCloseKey(key);
     EXPECT_FALSE(KeyExists(std::string(ScratchRoot) + "\\Facts\\Missing"));
 }

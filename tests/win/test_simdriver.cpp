@@ -31,8 +31,8 @@ class SimDriver : public testing::Test {
 };
 
 TEST_F(SimDriver, DriverFileCarriesTheChosenVersion) {
-    for (simdriver::Family family : {simdriver::Family::Win9x, simdriver::Family::Nt}) {
-        std::string path = simdriver::DriverFilePath(family);
+    for (simdriver::DriverKind kind : {simdriver::DriverKind::Win9x, simdriver::DriverKind::Nt}) {
+        std::string path = simdriver::DriverFilePath(kind);
         for (DWORD ls : {0x000A0000u | 2300, 0x000A0000u | 499, 0xFFFFFFFFu, 0u}) {
             ASSERT_TRUE(simdriver::WriteVersionedFile(path, 0x0006000E, ls));
             DWORD readMS = 0, readLS = 0;
@@ -60,13 +60,13 @@ TEST_F(SimDriver, Win9xLayoutAndItsRemoval) {
     ASSERT_TRUE(driver);
     EXPECT_EQ(std::string((const char*)driver->data.data()), "Display\\000A");
     DWORD ms, ls;
-    ASSERT_TRUE(ReadFileVersion(simdriver::DriverFilePath(simdriver::Family::Win9x), &ms, &ls));
+    ASSERT_TRUE(ReadFileVersion(simdriver::DriverFilePath(simdriver::DriverKind::Win9x), &ms, &ls));
     EXPECT_EQ(ls & 0xFFFF, 600u);
 
     ASSERT_TRUE(simdriver::Remove());
     EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, "Enum\\PCI"));
     EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, driver_facts::ClassDisplayRoot));
-    EXPECT_EQ(GetFileAttributesA(simdriver::DriverFilePath(simdriver::Family::Win9x).c_str()),
+    EXPECT_EQ(GetFileAttributesA(simdriver::DriverFilePath(simdriver::DriverKind::Win9x).c_str()),
               INVALID_FILE_ATTRIBUTES);
 }
 
@@ -80,11 +80,67 @@ TEST_F(SimDriver, NtVideoKeyIsVolatileAndListedLast) {
     std::string last = names.back();
     EXPECT_EQ(last, "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
     EXPECT_TRUE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+    // The adapter names itself there, as in its service key.
+    std::optional<support::RegistryValue> description = support::ReadValue(
+        HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout), "Device Description");
+    ASSERT_TRUE(description);
+    EXPECT_EQ(std::string((const char*)description->data.data()), layout.description);
     // Below a volatile key, a key that would outlive the server cannot be made.
     EXPECT_FALSE(
         simdriver::CreateKey(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout) + "\\Lasting"));
     ASSERT_TRUE(simdriver::Remove());
     EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout)));
+}
+
+// Other display devices' video keys list where the layout puts them, around the adapter's and
+// after Wine's own adapter keys or before them; each names its device, and all go on removal
+// while Wine's stay.
+TEST_F(SimDriver, NtOtherDisplaysListInTheirPlaces) {
+    const char* const videoRoot = driver_facts::VideoRoot;
+    std::vector<std::string> wines = simdriver::WinesVideoKeys();
+    ASSERT_FALSE(wines.empty());
+    for (bool beforeWine : {false, true}) {
+        for (simdriver::NtKey ntKey : {simdriver::NtKey::Video, simdriver::NtKey::None}) {
+            SCOPED_TRACE(std::string(beforeWine ? "before" : "after") + " Wine's, " +
+                         (ntKey == simdriver::NtKey::None ? "no adapter" : "the adapter"));
+            simdriver::Layout layout;
+            ASSERT_TRUE(simdriver::LayoutFor("winxp", 2300, &layout));
+            layout.ntKey = ntKey;
+            layout.displaysBefore = {"RDPDD Chained DD", "Matrox Millennium G450"};
+            layout.displaysAfter = {"ATI RADEON 9200"};
+            layout.videoBeforeWine = beforeWine;
+            ASSERT_TRUE(simdriver::Install(layout));
+            std::vector<std::string> descriptions = {"RDPDD Chained DD", "Matrox Millennium G450"};
+            if (ntKey == simdriver::NtKey::Video)
+                descriptions.push_back(layout.description);
+            descriptions.push_back("ATI RADEON 9200");
+            std::vector<std::string> listed, expected;
+            for (const std::string& name : simdriver::SubkeyNames(HKEY_LOCAL_MACHINE, videoRoot)) {
+                std::optional<support::RegistryValue> description = support::ReadValue(
+                    HKEY_LOCAL_MACHINE, std::string(videoRoot) + "\\" + name + "\\0000",
+                    "Device Description");
+                listed.push_back(description ? (const char*)description->data.data() : name);
+            }
+            if (!beforeWine)
+                expected = wines;
+            expected.insert(expected.end(), descriptions.begin(), descriptions.end());
+            if (beforeWine)
+                expected.insert(expected.end(), wines.begin(), wines.end());
+            EXPECT_EQ(listed, expected);
+            std::vector<simdriver::VideoKey> keys = simdriver::VideoKeys(layout);
+            ASSERT_EQ(keys.size(), descriptions.size());
+            for (size_t i = 0; i < keys.size(); i++) {
+                EXPECT_EQ(keys[i].description, descriptions[i]);
+                EXPECT_EQ(keys[i].adapter, ntKey == simdriver::NtKey::Video && i == 2);
+            }
+            EXPECT_EQ(simdriver::Direct3DKeyPath(layout),
+                      ntKey == simdriver::NtKey::None
+                          ? std::string()
+                          : std::string(videoRoot) + "\\" + keys[2].name + "\\0000");
+            ASSERT_TRUE(simdriver::Remove());
+            EXPECT_EQ(simdriver::SubkeyNames(HKEY_LOCAL_MACHINE, videoRoot), wines);
+        }
+    }
 }
 
 TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
@@ -112,7 +168,7 @@ TEST(WindowsVersions, EachGivesItsPlatformFamily) {
         ASSERT_TRUE(probe.Start(support::BesideTests("os_family_probe.exe"), version->name));
         DWORD exitCode = 0xDEAD;
         ASSERT_TRUE(probe.WaitForExit(&exitCode)) << version->name;
-        EXPECT_EQ(exitCode, (DWORD)version->osFamily) << version->name;
+        EXPECT_EQ(exitCode, (DWORD)version->family) << version->name;
     }
     simdriver::ClearAppVersion("os_family_probe.exe");
 }

@@ -38,6 +38,24 @@ TEST_F(Startup, Windows98WithoutTheOpenGLKey) {
     ExpectRefusal("win98", NoSettingsText);
 }
 
+// No NVIDIA driver on NT, but another maker's adapter whose video key names it, listed after
+// Wine's own: no settings, rather than the other adapter's key taken for the driver's.
+TEST_F(Startup, NoNvidiaDeviceOnNtBesideAnotherMakersAdapter) {
+    for (const char* windowsVersion : {"nt40", "winxp"}) {
+        SCOPED_TRACE(windowsVersion);
+        SetUp();
+        simdriver::Layout layout;
+        ASSERT_TRUE(simdriver::LayoutFor(windowsVersion, 2300, &layout));
+        layout.ntKey = simdriver::NtKey::None;
+        layout.file = simdriver::DriverFile::Missing;
+        layout.displaysAfter = {"Matrox Millennium G450"};
+        ASSERT_TRUE(simdriver::Install(layout));
+        ExpectRefusal(windowsVersion, NoSettingsText);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST_F(Startup, DriverBelowGenerationFiveIsRefused) {
     const struct {
         const char* windowsVersion;

@@ -1,6 +1,8 @@
 // Left clicks through the program's hidden window, as the shell reports them, change the
 // driver's values in the real registry: the switch band on Windows 98, 2000 and NT 4, the mode
 // band on NT.
+#include "resources/resource_ids.h"
+#include "support/tray_view.h"
 #include "support/tray_wine.h"
 
 namespace {
@@ -55,13 +57,13 @@ TEST_F(Tray, SwitchBandOnNt4) {
 TEST_F(Tray, ModeBandOnNt) {
     const struct {
         const char* version;
-        WORD release;
+        WORD fourth;
         long generation;
     } cases[] = {{"winxp", 2100, 21}, {"nt40", 1200, 12}, {"winxp", 2300, 23}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.version) + " release " + std::to_string(c.release));
+        SCOPED_TRACE(std::string(c.version) + " fourth number " + std::to_string(c.fourth));
         driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(c.generation);
-        Launch(c.version, c.release, numbers.switchOff, 0, 3, {ModeIconId});
+        Launch(c.version, c.fourth, numbers.switchOff, 0, 3, {ModeIconId});
         for (long mode : {1, 2, 3, 0}) {
             SCOPED_TRACE("mode " + std::to_string(mode));
             const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
@@ -75,6 +77,32 @@ TEST_F(Tray, ModeBandOnNt) {
         }
         ExpectIcons({ModeIconId});
     }
+}
+
+// The driver's key deleted while the program runs: a mode click stores nothing, and the icon
+// shows what the registry holds then (no anti-aliasing, every value reading as 0), not the
+// mode clicked to.
+TEST_F(Tray, ModeClickWithTheKeyGoneShowsWhatTheRegistryHolds) {
+    const std::vector<int> modeIcons = {IDI_MODE_NONE, IDI_MODE_2X, IDI_MODE_4X, IDI_MODE_QUINCUNX};
+    const std::string program = support::BesideTests("Velkari.exe");
+    auto shows = [&](int icon) {
+        std::string failure;
+        if (support::WaitForTrayIcons(program, modeIcons, {icon}, support::TrayTimeoutMs, &failure))
+            return testing::AssertionSuccess();
+        testing::AssertionResult result = testing::AssertionFailure() << failure << " shown:";
+        for (int id : support::ReadTrayIcons(program, modeIcons).icons)
+            result << " " << id;
+        return result;
+    };
+    // Away from the top-left corner, where Wine shows the tray icons.
+    SetCursorPos(600, 500);
+    Launch("winxp", 2300, Gen23SwitchOn, 0, driver_facts::ModeRows[2].d3dQuality, {ModeIconId});
+    ASSERT_TRUE(shows(IDI_MODE_4X));
+    ASSERT_TRUE(simdriver::DeleteTree(HKEY_LOCAL_MACHINE, D3DKey()));
+    LeftClick(ModeStates[2]);
+    EXPECT_FALSE(simdriver::KeyExists(HKEY_LOCAL_MACHINE, D3DKey()));
+    EXPECT_TRUE(shows(IDI_MODE_NONE));
+    ExpectIcons({ModeIconId});
 }
 
 } // namespace

@@ -52,7 +52,9 @@ make_once() {
             if [ -n "$checked" ]; then
                 # Xvfb runs no window manager: Wine would wait two seconds in vain for one
                 # each time a window that it leaves to the manager (one with a caption, or
-                # one once active) hides, as its own tray does when the last icon goes.
+                # one once active) hides, as its own tray does when the last icon goes, and
+                # as the program's dialog and boxes do. Set here once for every program:
+                # each Wine test's prefix is a copy of the template, so no test sets it again.
                 WINEPREFIX=$dir wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
                     /d N /f >/dev/null 2>&1
             fi

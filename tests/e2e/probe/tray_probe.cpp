@@ -1,4 +1,4 @@
-// The end-to-end bench's own check, independent of the product: one tray icon owned by a
+// The desktop kit's own check, independent of the product: one tray icon owned by a
 // hidden window of its own class. A left click or a WM_TIMER with wParam 1 swaps its
 // picture; a right click opens a dialog above the cursor, whose Stop button asks a question
 // in a message box; a Yes ends the probe with exit code 0. The dialog closes when it loses

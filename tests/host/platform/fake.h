@@ -75,6 +75,8 @@ int OpenKeyCount();    // handles opened and not yet closed
 int CreatedKeyCount(); // keys created through the API (the product must create none)
 
 // ---- System ----
+// The system directory after Reset.
+const char StartSystemDirectory[] = "C:\\WINDOWS\\system32";
 void SetVersion(DWORD platformId, DWORD major, DWORD minor = 0, DWORD build = 0);
 void SetSystemDirectory(const std::string& directory);
 void SetModuleFileName(const std::string& path);
@@ -94,6 +96,16 @@ int LoadedLibraryCount();
 // recorded as a UserCall of its name (message, the flag or action in wParam, the window in
 // hwnd, the status record in lParam).
 void SetMessageFilters(bool processWide, bool perWindow);
+// The process's start: the command line GetCommandLineA hands out (the program's name first,
+// as the platform gives it) and the show command in the start-up information (with
+// STARTF_USESHOWWINDOW; nullopt for a start that gives none). A fresh stand-in gives a quoted
+// name alone and no show command.
+void SetCommandLine(const std::string& line);
+void SetStartupShowCommand(std::optional<WORD> showCommand);
+// The module GetModuleHandleA(NULL) names: the program's own.
+HMODULE ProcessModule();
+// Every ExitProcess call's code, in order.
+const std::vector<UINT>& ExitProcessCalls();
 
 // ---- Windowing and tray recorders ----
 struct TrayCall {
@@ -106,6 +118,23 @@ void ClearTrayCalls();
 // Icons the fake notification area holds now, as (window, id); an add of a present icon,
 // and a modify or delete of an absent one, fail as they do on the platform.
 std::vector<std::pair<HWND, UINT>> TrayIconsPresent();
+// What each icon there shows, as the adds and modifies left it (each sets only the
+// fields its flags name): the resource its picture was loaded from (-1 for none), its
+// callback message and its tooltip.
+struct ShownIcon {
+    LONG iconResource = -1;
+    UINT callbackMessage = 0;
+    std::string tooltip;
+    bool operator==(const ShownIcon& other) const {
+        return iconResource == other.iconResource && callbackMessage == other.callbackMessage &&
+               tooltip == other.tooltip;
+    }
+};
+std::map<std::pair<HWND, UINT>, ShownIcon> TrayIconsShown();
+// Icon handles LoadImageA gave out without LR_SHARED that DestroyIcon has not destroyed yet.
+// LoadIconA's icons, and LoadImageA's with LR_SHARED, are the system's, never destroyed: a
+// DestroyIcon of one of them, or of a handle never given out, fails.
+int OwnedIconCount();
 
 struct UserCall {
     std::string function;
@@ -117,7 +146,7 @@ struct UserCall {
     std::string caption;
     UINT style = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
-    HINSTANCE instance = nullptr; // the module a dialog's template is taken from
+    HINSTANCE instance = nullptr; // the module a dialog's template, an icon or a window is from
 };
 const std::vector<UserCall>& UserCalls();
 std::vector<UserCall> UserCalls(const std::string& function);
@@ -126,13 +155,26 @@ void ClearUserCalls();
 const LRESULT DefWindowProcResult = 0x5EED; // what the fake DefWindowProcA returns
 HWND HiddenWindowHandle();                  // the handle CreateWindowExA gives out
 WNDPROC RegisteredWindowProc();
+// Each RegisterClassA call's fields as given, the names copied (lpszClassName and
+// lpszMenuName then point into this record; a null or integer menu name is kept as it was).
+struct RegisteredClass {
+    WNDCLASSA fields;
+    std::string className, menuName;
+};
+std::vector<RegisteredClass> RegisteredClasses();
 
 // Message boxes answer from this queue (IDOK when empty); a hook runs while the box is up.
 void QueueMessageBoxAnswer(int answer);
 void OnMessageBox(std::function<void()> hook);
 
-// Messages GetMessageA hands out, in order; when empty it returns WM_QUIT with wParam 0.
+// Messages GetMessageA hands out, in order, each only to a call whose filters take it, as the
+// platform does: a window filter of null takes every message, (HWND)-1 only those for no
+// window, another only that window's; a range of 0 to 0 takes every number, another only the
+// numbers from its first to its last. When no queued message passes the filters (the
+// platform would wait for ever), or once PostQuitMessage was called, it returns WM_QUIT with
+// the quit code (0 unless posted), whatever the filters; what it skipped stays queued.
 void QueueMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+size_t QueuedMessageCount();
 
 // ---- Dialogs ----
 struct Control {

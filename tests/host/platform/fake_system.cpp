@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 
 namespace fake {
@@ -17,6 +18,10 @@ std::optional<UINT> rootBlockLength; // what VerQueryValueA reports; nullopt: th
 bool rootBlockNull;
 HMODULE const VersionLibrary = (HMODULE)0x7E55;
 HMODULE const User32Module = (HMODULE)0x7E32;
+HMODULE const ProgramModule = (HMODULE)0x400000;
+std::unique_ptr<char[]> commandLine;
+std::optional<WORD> startupShowCommand;
+std::vector<UINT> exitCodes;
 
 const char BlockMarker[8] = {'F', 'A', 'K', 'E', 'V', 'E', 'R', 0};
 const size_t FixedInfoOffset = 40;
@@ -28,7 +33,7 @@ void detail::ResetSystem() {
     version.dwPlatformId = VER_PLATFORM_WIN32_NT;
     version.dwMajorVersion = 5;
     version.dwMinorVersion = 1;
-    systemDirectory = "C:\\WINDOWS\\system32";
+    systemDirectory = StartSystemDirectory;
     moduleFileName = "C:\\Velkari\\Velkari.exe";
     files.clear();
     for (void* block : heapBlocks)
@@ -37,6 +42,27 @@ void detail::ResetSystem() {
     loadedLibraries = 0;
     rootBlockLength.reset();
     rootBlockNull = false;
+    SetCommandLine("\"C:\\Velkari\\Velkari.exe\"");
+    startupShowCommand.reset();
+    exitCodes.clear();
+}
+
+void SetCommandLine(const std::string& line) {
+    // Exactly the text and its terminator, so that a read past them is caught.
+    commandLine.reset(new char[line.size() + 1]);
+    std::memcpy(commandLine.get(), line.c_str(), line.size() + 1);
+}
+
+void SetStartupShowCommand(std::optional<WORD> showCommand) {
+    startupShowCommand = showCommand;
+}
+
+HMODULE ProcessModule() {
+    return ProgramModule;
+}
+
+const std::vector<UINT>& ExitProcessCalls() {
+    return exitCodes;
 }
 
 void SetVersion(DWORD platformId, DWORD major, DWORD minor, DWORD build) {
@@ -232,7 +258,9 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
         SetLastError(error);
         return nullptr;
     }
-    if (moduleName == nullptr || detail::Lower(moduleName) != "user32.dll") {
+    if (moduleName == nullptr)
+        return ProgramModule;
+    if (detail::Lower(moduleName) != "user32.dll") {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
@@ -269,4 +297,26 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
         std::abort(); // freeing what was not loaded here: a fault worth a crash
     loadedLibraries--;
     return TRUE;
+}
+
+void WINAPI GetStartupInfoA(LPSTARTUPINFOA info) {
+    // Every field filled, as the platform fills them: what the caller left there counts for
+    // nothing.
+    std::memset(info, 0, sizeof(*info));
+    info->cb = sizeof(*info);
+    if (startupShowCommand) {
+        info->dwFlags = STARTF_USESHOWWINDOW;
+        info->wShowWindow = *startupShowCommand;
+    } else {
+        // Without the flag the field means nothing: a number a program must not pass on.
+        info->wShowWindow = 0x5EED;
+    }
+}
+
+LPSTR WINAPI GetCommandLineA() {
+    return commandLine.get();
+}
+
+void WINAPI ExitProcess(UINT exitCode) {
+    exitCodes.push_back(exitCode);
 }

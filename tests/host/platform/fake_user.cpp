@@ -3,12 +3,20 @@
 
 #include <cstring>
 #include <deque>
-#include <set>
 
 namespace fake {
 namespace {
 std::vector<TrayCall> trayCalls;
-std::set<std::pair<HWND, UINT>> trayIcons;
+std::map<std::pair<HWND, UINT>, ShownIcon> trayIcons;
+// Every icon handle given out: the resource it was loaded from, and whether it is the
+// program's own copy (LoadImageA without LR_SHARED), until DestroyIcon destroys it.
+struct IconHandle {
+    LONG resource;
+    bool owned;
+};
+std::map<uintptr_t, IconHandle> iconHandles;
+uintptr_t nextOwnedIcon;
+std::vector<RegisteredClass> registeredClasses;
 std::vector<UserCall> userCalls;
 WNDPROC windowProc;
 std::string windowClassName;
@@ -30,7 +38,10 @@ int screenWidth, screenHeight;
 std::function<INT_PTR(LPCSTR, DLGPROC)> dialogRunner;
 bool processWideFilter, perWindowFilter;
 
+// LoadIconA's handles: the base plus the resource number, the same handle for each load.
 const uintptr_t IconHandleBase = 0x20000;
+// Each owned copy a handle of its own, from here on.
+const uintptr_t OwnedIconBase = 0x800000;
 
 // The numbers RegisterWindowMessageA hands out, from the platform's range 0xC000 to 0xFFFF.
 // Each fresh stand-in is a new session, whose numbers are not those of an earlier one (they go
@@ -63,6 +74,9 @@ bool Fails(const char* function) {
 void detail::ResetUser() {
     trayCalls.clear();
     trayIcons.clear();
+    iconHandles.clear();
+    nextOwnedIcon = OwnedIconBase;
+    registeredClasses.clear();
     userCalls.clear();
     windowProc = nullptr;
     windowClassName.clear();
@@ -96,7 +110,21 @@ void ClearTrayCalls() {
 }
 
 std::vector<std::pair<HWND, UINT>> TrayIconsPresent() {
-    return std::vector<std::pair<HWND, UINT>>(trayIcons.begin(), trayIcons.end());
+    std::vector<std::pair<HWND, UINT>> present;
+    for (const auto& [id, shown] : trayIcons)
+        present.push_back(id);
+    return present;
+}
+
+std::map<std::pair<HWND, UINT>, ShownIcon> TrayIconsShown() {
+    return trayIcons;
+}
+
+int OwnedIconCount() {
+    int count = 0;
+    for (const auto& [handle, icon] : iconHandles)
+        count += icon.owned;
+    return count;
 }
 
 const std::vector<UserCall>& UserCalls() {
@@ -121,6 +149,20 @@ HWND HiddenWindowHandle() {
 
 WNDPROC RegisteredWindowProc() {
     return windowProc;
+}
+
+std::vector<RegisteredClass> RegisteredClasses() {
+    std::vector<RegisteredClass> classes = registeredClasses;
+    for (RegisteredClass& registered : classes) {
+        registered.fields.lpszClassName = registered.className.c_str();
+        if ((uintptr_t)registered.fields.lpszMenuName >= 0x10000)
+            registered.fields.lpszMenuName = registered.menuName.c_str();
+    }
+    return classes;
+}
+
+size_t QueuedMessageCount() {
+    return messageQueue.size();
 }
 
 void QueueMessageBoxAnswer(int answer) {
@@ -199,6 +241,12 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     UserCall& call = Log("RegisterClassA");
     call.text = windowClass->lpszClassName ? windowClass->lpszClassName : "";
     call.style = windowClass->style;
+    RegisteredClass registered;
+    registered.fields = *windowClass;
+    registered.className = call.text;
+    if ((uintptr_t)windowClass->lpszMenuName >= 0x10000)
+        registered.menuName = windowClass->lpszMenuName;
+    registeredClasses.push_back(registered);
     if (Fails("RegisterClassA"))
         return 0;
     windowProc = windowClass->lpfnWndProc;
@@ -207,8 +255,10 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
+                            int y, int width, int height, HWND parent, HMENU, HINSTANCE instance,
+                            LPVOID) {
     UserCall& call = Log("CreateWindowExA", parent);
+    call.instance = instance;
     call.caption = className ? className : "";
     call.text = windowName ? windowName : "";
     call.style = style;
@@ -237,13 +287,21 @@ void WINAPI PostQuitMessage(int exitCode) {
     quitCode = exitCode;
 }
 
-BOOL WINAPI GetMessageA(LPMSG message, HWND, UINT, UINT) {
-    Log("GetMessageA");
+BOOL WINAPI GetMessageA(LPMSG message, HWND hwnd, UINT first, UINT last) {
+    Log("GetMessageA", hwnd);
     if (Fails("GetMessageA"))
         return -1;
-    if (!messageQueue.empty() && !quitPosted) {
-        *message = messageQueue.front();
-        messageQueue.pop_front();
+    // 0 to 0 is no range at all.
+    if (first == 0 && last == 0)
+        last = ~0u;
+    for (auto queued = messageQueue.begin(); !quitPosted && queued != messageQueue.end();
+         ++queued) {
+        bool forWindow = hwnd == nullptr || (hwnd == (HWND)(intptr_t)-1 ? queued->hwnd == nullptr
+                                                                        : queued->hwnd == hwnd);
+        if (!forWindow || queued->message < first || queued->message > last)
+            continue;
+        *message = *queued;
+        messageQueue.erase(queued);
         return TRUE;
     }
     std::memset(message, 0, sizeof(*message));
@@ -285,41 +343,81 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
     return id;
 }
 
-HICON WINAPI LoadIconA(HINSTANCE, LPCSTR name) {
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     UserCall& call = Log("LoadIconA");
     call.wParam = (WPARAM)name;
+    call.instance = instance;
     if (Fails("LoadIconA"))
         return nullptr;
     uintptr_t id = (uintptr_t)name;
     if (id >= 0x10000)
         return nullptr; // only integer resources exist here
+    iconHandles[IconHandleBase + id] = {(LONG)id, false};
     return (HICON)(IconHandleBase + id);
+}
+
+HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT flags) {
+    UserCall& call = Log("LoadImageA");
+    call.wParam = (WPARAM)name;
+    call.instance = instance;
+    uintptr_t id = (uintptr_t)name;
+    if (Fails("LoadImageA") || type != IMAGE_ICON || id >= 0x10000)
+        return nullptr;
+    if (flags & LR_SHARED)
+        return LoadIconA(instance, name);
+    uintptr_t handle = nextOwnedIcon++;
+    iconHandles[handle] = {(LONG)id, true};
+    return (HANDLE)handle;
+}
+
+BOOL WINAPI DestroyIcon(HICON icon) {
+    Log("DestroyIcon").wParam = (WPARAM)icon;
+    auto it = iconHandles.find((uintptr_t)icon);
+    if (Fails("DestroyIcon") || it == iconHandles.end() || !it->second.owned)
+        return FALSE;
+    iconHandles.erase(it);
+    return TRUE;
 }
 
 BOOL WINAPI Shell_NotifyIconA(DWORD action, PNOTIFYICONDATAA data) {
     TrayCall call;
     call.action = action;
     call.data = *data;
-    uintptr_t icon = (uintptr_t)data->hIcon;
-    call.iconResource = icon > IconHandleBase ? (LONG)(icon - IconHandleBase) : -1;
+    auto icon = iconHandles.find((uintptr_t)data->hIcon);
+    call.iconResource = icon != iconHandles.end() ? icon->second.resource : -1;
     trayCalls.push_back(call);
     LONG error;
     if (detail::ShouldFail("Shell_NotifyIconA", &error))
         return FALSE;
     std::pair<HWND, UINT> id{data->hWnd, data->uID};
-    bool present = trayIcons.count(id) != 0;
+    auto present = trayIcons.find(id);
+    ShownIcon* shown = nullptr;
     switch (action) {
     case NIM_ADD:
-        if (present)
+        if (present != trayIcons.end())
             return FALSE;
-        trayIcons.insert(id);
-        return TRUE;
+        shown = &trayIcons[id];
+        break;
     case NIM_MODIFY:
-        return present;
+        if (present == trayIcons.end())
+            return FALSE;
+        shown = &present->second;
+        break;
     case NIM_DELETE:
         return trayIcons.erase(id) != 0;
+    default:
+        return FALSE;
     }
-    return FALSE;
+    // The shell takes its own copy of the picture, so the program may destroy its handle now.
+    if (data->uFlags & NIF_ICON)
+        shown->iconResource = call.iconResource;
+    if (data->uFlags & NIF_MESSAGE)
+        shown->callbackMessage = data->uCallbackMessage;
+    // The first layout's tooltip field holds 64 bytes; the shell reads no further.
+    size_t tipSize = data->cbSize <= NOTIFYICONDATAA_V1_SIZE ? 64 : sizeof(data->szTip);
+    if (data->uFlags & NIF_TIP)
+        shown->tooltip.assign(data->szTip, strnlen(data->szTip, tipSize));
+    return TRUE;
 }
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

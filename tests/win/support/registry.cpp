@@ -4,9 +4,6 @@
 
 namespace support {
 
-const char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const char RunValueName[] = "Velkari";
-
 void PrintTo(const RegistryValue& value, std::ostream* out) {
     *out << "type " << value.type << ", " << value.data.size() << " bytes";
     for (BYTE byte : value.data)

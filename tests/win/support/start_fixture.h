@@ -79,7 +79,9 @@ class StartFixture : public ProgramFixture {
         EXPECT_EQ(contents.buttons, std::vector<int>{IDOK});
         EXPECT_TRUE(contents.iconShown);
         EXPECT_TRUE(RunValuePresent()) << "the entry went before the box was closed";
-        EXPECT_NE(FindProcessWindow(velkari.id(), "Mirrel Velkari", "Velkari app"), nullptr)
+        EXPECT_NE(FindProcessWindow(velkari.id(), program_facts::HiddenWindowClass,
+                                    program_facts::HiddenWindowTitle),
+                  nullptr)
             << "the hidden window is made before the search";
         ASSERT_TRUE(DismissMessageBox(box));
         DWORD exitCode = 0;

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "program_facts.h"
+
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -63,7 +65,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = Default
 HWND FindProcessWindow(DWORD processId, const char* className, const char* title = nullptr);
 HWND WaitForWindow(DWORD processId, const char* className, const char* title = nullptr,
                    DWORD timeoutMs = DefaultTimeoutMs);
-// The program's hidden window: class "Mirrel Velkari".
+// The program's hidden window, by its class (program_facts::HiddenWindowClass).
 HWND WaitForHiddenWindow(DWORD processId, DWORD timeoutMs = DefaultTimeoutMs);
 // A message box (dialog class "#32770") of the process, once it is shown.
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs = DefaultTimeoutMs);
@@ -104,7 +106,7 @@ bool ValueExists(HKEY root, const std::string& path, const std::string& name);
 // Writing and deleting are the driver kit's (simdriver::SetValue, SetString, DeleteValue).
 
 // The start-with-Windows entry the program owns.
-extern const char RunKeyPath[];   // "Software\Microsoft\Windows\CurrentVersion\Run"
-extern const char RunValueName[]; // "Velkari"
+using program_facts::RunKeyPath;
+using program_facts::RunValueName;
 
 } // namespace support

@@ -12,6 +12,8 @@ namespace {
 
 const char StandaloneTrayClass[] = "__winex11_standalone_tray";
 const char TaskBarClass[] = "Shell_TrayWnd";
+const char TrayIconClass[] = "__winex11_tray_icon";
+const char TooltipClass[] = "tooltips_class32";
 
 struct TraySearch {
     HWND shown = nullptr;      // a tray window on the screen
@@ -31,6 +33,47 @@ BOOL CALLBACK FindTray(HWND window, LPARAM parameter) {
         IntersectRect(&both, &frame, &screen) && search.shown == nullptr)
         search.shown = window;
     return TRUE;
+}
+
+BOOL CALLBACK CollectIconWindow(HWND window, LPARAM parameter) {
+    if (WindowClass(window) == TrayIconClass)
+        ((std::vector<HWND>*)parameter)->push_back(window);
+    return TRUE;
+}
+
+// The text of a tooltip of the process that is showing now, or "" when none shows.
+struct TooltipSearch {
+    DWORD processId;
+    std::string text;
+};
+BOOL CALLBACK FindShownTooltip(HWND window, LPARAM parameter) {
+    TooltipSearch& search = *(TooltipSearch*)parameter;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.processId || !IsWindowVisible(window) ||
+        WindowClass(window) != TooltipClass)
+        return TRUE;
+    // A tooltip answers WM_GETTEXT with the text it shows; the platform carries it across.
+    char text[256] = "";
+    DWORD_PTR length = 0;
+    if (SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), (LPARAM)text, SMTO_NORMAL, 2000,
+                            &length) &&
+        length > 0) {
+        search.text = text;
+        return FALSE;
+    }
+    return TRUE;
+}
+std::string ShownTooltip(DWORD processId) {
+    TooltipSearch search = {processId, ""};
+    EnumWindows(FindShownTooltip, (LPARAM)&search);
+    return search.text;
+}
+
+POINT CentreOf(HWND window) {
+    RECT frame = {};
+    GetWindowRect(window, &frame);
+    return {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
 }
 
 bool AllOneColour(const desktop::Picture& picture) {
@@ -113,6 +156,50 @@ bool WaitForTrayIcons(const std::string& modulePath, const std::vector<int>& ico
     if (failure != nullptr)
         *failure = reading.read ? "" : reading.failure;
     return shown;
+}
+
+std::vector<HWND> TrayIconWindows() {
+    std::vector<HWND> windows;
+    HWND tray = FindTrayWindow();
+    if (tray == nullptr || WindowClass(tray) != StandaloneTrayClass)
+        return windows;
+    EnumChildWindows(tray, CollectIconWindow, (LPARAM)&windows);
+    std::sort(windows.begin(), windows.end(),
+              [](HWND a, HWND b) { return CentreOf(a).x < CentreOf(b).x; });
+    return windows;
+}
+
+bool ReadTrayTooltip(HWND iconWindow, std::string* text) {
+    DWORD shell = 0;
+    GetWindowThreadProcessId(iconWindow, &shell);
+    POINT away = {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    // Another icon's tooltip goes first, so that the one read is this icon's.
+    SetCursorPos(away.x, away.y);
+    if (!WaitUntil([&] { return ShownTooltip(shell).empty(); }, 10000))
+        return false;
+    POINT centre = CentreOf(iconWindow);
+    SetCursorPos(centre.x, centre.y);
+    // The tooltip learns of the cursor from a mouse move its icon's window receives, and shows
+    // once the cursor has rested a while (each move starts the wait again).
+    POINT client = centre;
+    ScreenToClient(iconWindow, &client);
+    PostMessageA(iconWindow, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    bool shown = WaitUntil(
+        [&] {
+            *text = ShownTooltip(shell);
+            return !text->empty();
+        },
+        10000);
+    SetCursorPos(away.x, away.y);
+    return shown;
+}
+
+bool PressOnTrayIcon(HWND iconWindow) {
+    RECT client = {};
+    GetClientRect(iconWindow, &client);
+    LPARAM point = MAKELPARAM(client.right / 2, client.bottom / 2);
+    return PostMessageA(iconWindow, WM_LBUTTONDOWN, MK_LBUTTON, point) &&
+           PostMessageA(iconWindow, WM_LBUTTONUP, 0, point);
 }
 
 } // namespace support

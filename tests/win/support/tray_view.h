@@ -33,4 +33,18 @@ bool WaitForTrayIcons(const std::string& modulePath, const std::vector<int>& ico
                       const std::vector<int>& wanted, DWORD timeoutMs = TrayTimeoutMs,
                       std::string* failure = nullptr);
 
+// The windows the notification area draws its icons in, left to right: Wine gives each icon a
+// child window of its stand-alone tray, in the shell's own process. Empty when the tray is
+// another (a task bar), whose icons have no windows.
+std::vector<HWND> TrayIconWindows();
+
+// The tooltip the notification area shows while the cursor rests on an icon's window: the
+// cursor is moved off the icons until no tooltip shows, then put on this one, and the text read
+// from the tooltip once it shows. False when none showed in time.
+bool ReadTrayTooltip(HWND iconWindow, std::string* text);
+
+// A left button pressed on an icon's window, as the mouse would press it there: the
+// notification area passes it on to the icon's owner with the icon's callback message.
+bool PressOnTrayIcon(HWND iconWindow);
+
 } // namespace support

@@ -23,9 +23,9 @@
 
 namespace tray_wine {
 
-using driver_facts::Gen23Companion;
-using driver_facts::Gen23Off;
-using driver_facts::Gen23On;
+using driver_facts::Gen23Enable;
+using driver_facts::Gen23SwitchOff;
+using driver_facts::Gen23SwitchOn;
 using program_facts::D3DIconId;
 using program_facts::D3DOff;
 using program_facts::D3DOn;
@@ -73,13 +73,13 @@ class Tray : public support::ProgramFixture {
         Quit();
     }
 
-    // Lays out the driver for a Windows version and release with the given switches (and, from
-    // generation 12 on, Direct3D quality as stored), then starts the program and waits for the
-    // icons of its band.
-    void Launch(const char* version, WORD release, DWORD d3d, DWORD ogl, DWORD quality,
+    // Lays out the driver for a Windows version and fourth version number with the given switches
+    // (and, from generation 12 on, Direct3D quality as stored), then starts the program and waits
+    // for the icons of its band.
+    void Launch(const char* version, WORD fourth, DWORD d3d, DWORD ogl, DWORD quality,
                 std::vector<UINT> icons) {
         simdriver::Layout layout;
-        ASSERT_TRUE(simdriver::LayoutFor(version, release, &layout));
+        ASSERT_TRUE(simdriver::LayoutFor(version, fourth, &layout));
         InstallDriver(layout);
         StartProgram(version, d3d, ogl, quality, icons);
     }
@@ -89,9 +89,10 @@ class Tray : public support::ProgramFixture {
         layout_ = layout;
         std::string error;
         ASSERT_TRUE(simdriver::Install(layout_, &error)) << error;
-        WORD release = (WORD)layout.fileVersionLS;
-        family_ = layout_.family == simdriver::Family::Nt ? 2 : 0;
-        long generation = driver_facts::GenerationOfRelease(release / 100);
+        WORD fourth = (WORD)layout.fileVersionLS;
+        family_ =
+            layout_.kind == simdriver::DriverKind::Nt ? driver_facts::Nt5 : driver_facts::Win9x;
+        long generation = driver_facts::GenerationOfRelease(fourth / 100);
         names_ = driver_facts::NamesFor(family_, generation);
         numbers_ = driver_facts::SwitchNumbersFor(generation);
     }

@@ -61,7 +61,7 @@ HWND WaitForWindow(DWORD processId, const char* className, const char* title, DW
 }
 
 HWND WaitForHiddenWindow(DWORD processId, DWORD timeoutMs) {
-    return WaitForWindow(processId, "Mirrel Velkari", nullptr, timeoutMs);
+    return WaitForWindow(processId, program_facts::HiddenWindowClass, nullptr, timeoutMs);
 }
 
 HWND WaitForMessageBox(DWORD processId, DWORD timeoutMs) {

@@ -17,23 +17,27 @@ cleanup() {
 trap cleanup EXIT
 cd "$build"
 
+# Velkari's hidden window class and its icons' callback messages, as the tests know them.
+facts=$(wine e2e_helper.exe program-facts | tr -d '\r')
+fact() { sed -n "s/^$1=//p" <<<"$facts"; }
+hidden_class=$(fact HIDDEN_CLASS)
 # Profile: label, Windows version, fourth driver file version number, Velkari's icon count,
 # its click messages (in the order its icon's state takes them).
 profiles=(
-    "Windows XP, generation 23 (one mode icon)|winxp|2300|1|0x404"
-    "Windows 98, generation 6 (two switch icons)|win98|600|2|0x400,0x401"
+    "Windows XP, generation 23 (one mode icon)|winxp|2300|1|$(fact TRAYMSG_MODE_NONE)"
+    "Windows 98, generation 6 (two switch icons)|win98|600|2|$(fact TRAYMSG_D3D_OFF),$(fact TRAYMSG_D3D_ON)"
 )
 missing=0
 printf '%-44s %-9s %11s %9s %7s  %s\n' profile measure "Velkari ms" "bare ms" ratio "target (1.2)"
 for profile in "${profiles[@]}"; do
-    IFS='|' read -r label os release icons messages <<<"$profile"
-    layout=$(wine simdriver.exe install --os "$os" --release "$release" --for Velkari.exe | tr -d '\r')
+    IFS='|' read -r label os fourth icons messages <<<"$profile"
+    layout=$(wine simdriver.exe install --os "$os" --release "$fourth" --for Velkari.exe | tr -d '\r')
     d3d=$(sed -n 's/^Direct3D key: HKLM\\//p' <<<"$layout")
     ogl=$(sed -n 's/^OpenGL key: *HKLM\\//p' <<<"$layout")
     keys=(--key "$d3d")
     [ "$ogl" != "$d3d" ] && keys+=(--key "$ogl")
     result=$(wine bench_host.exe "${keys[@]}" --rounds "$rounds" --clicks "$clicks" \
-        --program velkari Velkari.exe "Mirrel Velkari" "$icons" "$messages" refresh "" \
+        --program velkari Velkari.exe "$hidden_class" "$icons" "$messages" refresh "" \
         --program bare bare_tray.exe "Velkari Bench Bare" 1 0x404 write "$d3d" | tr -d '\r') ||
         echo "bench_host failed for $label" >&2
     for measure in startup click; do

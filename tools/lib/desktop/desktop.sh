@@ -113,13 +113,16 @@ e2e_poll() {
 # --- the desktop ---------------------------------------------------------------------------
 
 # e2e_start_desktop: the prefix (made on first use), a desktop named velkari with a task bar
-# that every program of the prefix joins, and a wait until its notification area is up.
+# that every program of the prefix joins, and a wait until its notification area is up; then
+# e2e_on_desktop, which a script that sources the kit may define (it does nothing here).
 e2e_start_desktop() {
     e2e_prepare_desktop
     wine explorer "/desktop=$E2E_DESKTOP,$E2E_DESKTOP_SIZE" >"$E2E_OUT/explorer.log" 2>&1 &
     E2E_EXPLORER_PID=$!
     e2e_wait_desktop
+    e2e_on_desktop
 }
+e2e_on_desktop() { :; }
 
 # e2e_prepare_desktop: the prefix and its desktop settings, without starting the desktop: the
 # first Windows program started afterwards brings it up.
@@ -346,11 +349,12 @@ e2e_icon_size() {
 
 # --- windows and dialogs -------------------------------------------------------------------
 
-# e2e_list_windows: the helper's records of the visible top-level windows, topmost first (see
-# e2e_helper windows), in E2E_WINDOWS; non-zero when the helper did not answer.
+# e2e_list_windows [all]: the helper's records of the visible top-level windows (with "all",
+# of every one, hidden or not), topmost first (see e2e_helper windows), in E2E_WINDOWS;
+# non-zero when the helper did not answer.
 E2E_WINDOWS=
 e2e_list_windows() {
-    E2E_WINDOWS=$(e2e_helper windows) && return 0
+    E2E_WINDOWS=$(e2e_helper windows "$@") && return 0
     E2E_WINDOWS=
     return 1
 }
@@ -360,6 +364,11 @@ e2e_list_windows() {
 e2e_list_sees_taskbar() {
     awk -F'\t' '$1 == "window" && $4 == "Shell_TrayWnd" {found = 1} END {exit !found}' \
         <<<"$E2E_WINDOWS"
+}
+
+# e2e_listed HWND: the last list holds that window.
+e2e_listed() {
+    awk -F'\t' -v hwnd="$1" '$2 == hwnd {found = 1} END {exit !found}' <<<"$E2E_WINDOWS"
 }
 
 # e2e_windows_of PID CLASS [TITLE]: the records of the last list of a Windows process id with
@@ -379,8 +388,9 @@ e2e_windows_pid() {
     e2e_helper find-window "$1" | awk -F'\t' '{print $3}'
 }
 
-# e2e_wait_window PID CLASS TITLE: polls for one such window; leaves its record's fields in
-# E2E_WINDOW (0 kind, 1 handle, 2 pid, 3 class, 4 title, 5-8 rectangle, 9 style, 10 exstyle).
+# e2e_wait_window PID CLASS TITLE: polls for one such visible window; leaves its record's fields
+# in E2E_WINDOW (0 kind, 1 handle, 2 pid, 3 class, 4 title, 5-8 rectangle, 9 style, 10 exstyle,
+# 11 visible).
 E2E_WINDOW=()
 e2e_find_window() {
     e2e_list_windows || return 1
@@ -392,8 +402,10 @@ e2e_find_window() {
 e2e_wait_window() {
     e2e_poll "$E2E_POLL_SECONDS" "a window of class $2 titled \"$3\"" e2e_find_window "$@"
 }
+# e2e_no_window PID CLASS [TITLE]: no such window is there, shown or hidden: a window that
+# ends is destroyed.
 e2e_no_window() {
-    e2e_list_windows && e2e_list_sees_taskbar && [ -z "$(e2e_windows_of "$@")" ]
+    e2e_list_windows all && e2e_list_sees_taskbar && [ -z "$(e2e_windows_of "$@")" ]
 }
 e2e_wait_no_window() {
     e2e_poll "$E2E_POLL_SECONDS" "the window of class $2 titled \"$3\" to close" e2e_no_window "$@"
@@ -456,10 +468,10 @@ e2e_message_box() {
     e2e_click_control "$box" "$button"
     e2e_poll "$E2E_POLL_SECONDS" "message box $box to close" e2e_window_gone "$box"
 }
-e2e_window_gone() {
-    e2e_list_windows && e2e_list_sees_taskbar &&
-        ! awk -F'\t' -v hwnd="$1" '$2 == hwnd {found = 1} END {exit !found}' <<<"$E2E_WINDOWS"
-}
+# e2e_window_gone HWND: the window is destroyed; e2e_window_hidden HWND: it does not show
+# (hidden, or destroyed).
+e2e_window_gone() { e2e_list_windows all && e2e_list_sees_taskbar && ! e2e_listed "$1"; }
+e2e_window_hidden() { e2e_list_windows && e2e_list_sees_taskbar && ! e2e_listed "$1"; }
 
 # --- the registry --------------------------------------------------------------------------
 

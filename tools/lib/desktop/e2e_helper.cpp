@@ -251,23 +251,52 @@ void PrintWindow(const char* kind, HWND window) {
     GetWindowRect(window, &rect);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    std::printf("%s\t0x%lx\t%lu\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t0x%08lx\t0x%08lx\n", kind,
+    std::printf("%s\t0x%lx\t%lu\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t0x%08lx\t0x%08lx\t%d\n", kind,
                 (unsigned long)(UINT_PTR)window, (unsigned long)process, ClassOf(window).c_str(),
                 Escape(WindowText(window).c_str()).c_str(), rect.left, rect.top, rect.right,
                 rect.bottom, (unsigned long)GetWindowLongA(window, GWL_STYLE),
-                (unsigned long)GetWindowLongA(window, GWL_EXSTYLE));
+                (unsigned long)GetWindowLongA(window, GWL_EXSTYLE),
+                IsWindowVisible(window) ? 1 : 0);
 }
 
-BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) {
-    if (IsWindowVisible(window))
+BOOL CALLBACK PrintTopLevel(HWND window, LPARAM all) {
+    if (all || IsWindowVisible(window))
         PrintWindow("window", window);
     return TRUE;
 }
 
-// windows: the visible top-level windows, topmost first:
-// window HWND PID CLASS TITLE LEFT TOP RIGHT BOTTOM STYLE EXSTYLE
-int Windows() {
-    EnumWindows(PrintTopLevel, 0);
+// windows [all]: the visible top-level windows (with "all", every one there is, hidden or
+// not: a window that ends is destroyed, not only hidden), topmost first:
+// window HWND PID CLASS TITLE LEFT TOP RIGHT BOTTOM STYLE EXSTYLE VISIBLE
+int Windows(int argc, char** argv) {
+    bool all = argc == 1 && std::strcmp(argv[0], "all") == 0;
+    if (argc != 0 && !all)
+        return Fail("windows [all]");
+    EnumWindows(PrintTopLevel, all);
+    return 0;
+}
+
+// hold-window FILE: a top-level window of class STATIC titled "held", shown, its record
+// printed ("window ..."), then hidden and kept until FILE exists (a minute at most), then
+// destroyed: a window there but hidden, as the kit's checks that a window is gone must see.
+int HoldWindow(int argc, char** argv) {
+    if (argc != 1)
+        return Fail("hold-window FILE");
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "held", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  16, 16, NULL, NULL, NULL, NULL);
+    if (!window)
+        return Fail("cannot make a window");
+    PrintWindow("window", window);
+    std::fflush(stdout);
+    ShowWindow(window, SW_HIDE);
+    for (DWORD start = GetTickCount();
+         GetFileAttributesA(argv[0]) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < 60000;
+         Sleep(50)) {
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+    DestroyWindow(window);
     return 0;
 }
 
@@ -557,21 +586,29 @@ int RegGetOne(const char* name, const char* value) {
     std::string subkey;
     if (!SplitKey(name, root, subkey))
         return Fail("unknown root in %s", name);
+    // Only "not found" is missing: any other failure is no answer about the value.
     HKEY key;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    LONG status = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key);
+    if (status == ERROR_FILE_NOT_FOUND) {
         std::printf("missing-key\n");
         return 0;
     }
+    if (status != ERROR_SUCCESS)
+        return Fail("cannot open %s",
+                    (std::string(name) + ": error " + std::to_string(status)).c_str());
     DWORD type = 0, size = 0;
-    LONG status = RegQueryValueExA(key, value, NULL, &type, NULL, &size);
+    status = RegQueryValueExA(key, value, NULL, &type, NULL, &size);
     std::vector<unsigned char> data(size + 1, 0);
     if (status == ERROR_SUCCESS)
         status = RegQueryValueExA(key, value, NULL, &type, data.data(), &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
+    if (status == ERROR_FILE_NOT_FOUND) {
         std::printf("missing-value\n");
         return 0;
     }
+    if (status != ERROR_SUCCESS)
+        return Fail("cannot read %s",
+                    (std::string(value) + ": error " + std::to_string(status)).c_str());
     std::printf("value\t%s\t%lu\t", TypeName(type), (unsigned long)size);
     for (DWORD i = 0; i < size; ++i)
         std::printf("%02x", data[i]);
@@ -644,7 +681,8 @@ int RegDelete(int argc, char** argv) {
 }
 
 // ---------------------------------------------------------------------------------------
-// program-facts: Velkari's tray ids, callback messages and texts as the tests know them, as
+// program-facts: Velkari's tray ids, callback messages, texts, start-with-Windows entry and
+// hidden window class as the tests know them, as
 // NAME=value lines (texts escaped as above), so that the scripts keep no copy of their own.
 int ProgramFacts() {
     using namespace program_facts;
@@ -666,9 +704,13 @@ int ProgramFacts() {
     } texts[] = {{"NO_SETTINGS_TEXT", NoSettingsText},
                  {"WRONG_DRIVER_TEXT", WrongDriverText},
                  {"QUIT_QUESTION", QuitQuestion},
-                 {"KEEP_QUESTION", KeepQuestion}};
+                 {"KEEP_QUESTION", KeepQuestion},
+                 {"ABOUT_TEXT", AboutText},
+                 {"RUN_VALUE", RunValueName},
+                 {"HIDDEN_CLASS", HiddenWindowClass}};
     for (const auto& t : texts)
         std::printf("%s=%s\n", t.name, Escape(t.text).c_str());
+    std::printf("RUN_KEY=HKLM\\%s\n", RunKeyPath);
     return 0;
 }
 
@@ -680,7 +722,8 @@ struct Command {
 const Command commands[] = {
     {"find-icons", FindIcons},
     {"render-icon", RenderIcon},
-    {"windows", [](int, char**) { return Windows(); }},
+    {"windows", Windows},
+    {"hold-window", HoldWindow},
     {"find-window", FindWindowCommand},
     {"controls", Controls},
     {"match-dialog", MatchDialog},

@@ -25,10 +25,6 @@ D3D_RADIOS_GEN5=("${D3D_RADIOS_GEN6[@]:0:7}")
 MODE_RADIOS=("$IDC_QUALITY_0" "$IDC_QUALITY_1" "$IDC_QUALITY_2" "$IDC_QUALITY_3")
 STATE_ICONS=("$IDI_D3D_OFF" "$IDI_OGL_OFF" "$IDI_OGL_ON" "$IDI_MODE_NONE" "$IDI_MODE_2X"
     "$IDI_MODE_4X" "$IDI_D3D_ON" "$IDI_MODE_QUINCUNX")
-RUN_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
-HIDDEN_CLASS="Mirrel Velkari"
-ABOUT_FIRST="Velkari: Quick Antialias control for GeForce1/2/3 based cards."
-ABOUT_LAST="for updates and more stuff."
 IDOK=1
 IDYES=6
 IDNO=7
@@ -46,8 +42,9 @@ read_facts() {
 
 # install_driver OS [simdriver install options]: the driver's keys and file for that Windows
 # version (--generation G or --release N picks the driver file's version), which Wine then
-# reports to Velkari.exe. What the kit laid out comes back as variables: OS, FAMILY (9x or nt),
-# GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT), the value
+# reports to Velkari.exe. What the kit laid out comes back as variables: OS, DRIVER_KIND (9x
+# or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT; none
+# with --no-adapter), the other display devices' video keys DISPLAY_KEYS, the value
 # names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE, and the numbers
 # the driver stores (D3D_SWITCH_ON, ..., MODE_D3D_QUALITY: see simdriver's usage).
 install_driver() {
@@ -58,8 +55,9 @@ install_driver() {
     printf '%s\n' "$out" >>"$E2E_OUT/simdriver.log"
     D3D_KEY= OGL_KEY=
     read_facts simdriver "$out"
-    [ -n "$D3D_KEY" ] && [ -n "$OGL_KEY" ] || e2e_fail "simdriver named no keys: $out"
-    e2e_log "driver: $OS, generation $GENERATION; Direct3D key $D3D_KEY; OpenGL key $OGL_KEY"
+    [ -n "$D3D_KEY" ] && [ -n "$OGL_KEY" ] || [[ " $* " == *" --no-adapter "* ]] ||
+        e2e_fail "simdriver named no keys: $out"
+    e2e_log "driver: $OS, generation $GENERATION; Direct3D key ${D3D_KEY:-none}; OpenGL key ${OGL_KEY:-none}"
 }
 
 # --- the program ---------------------------------------------------------------------------
@@ -68,13 +66,25 @@ start_velkari() {
     e2e_start_program "$VELKARI_EXE"
 }
 
-# wait_running: the hidden window is there; PID is Velkari's Windows process id. Then the
-# program's facts are read once, now that Wine runs in the test's prefix (e2e_helper
-# program-facts): its tray ids TRAYID_*, callback messages TRAYMSG_* and tooltips TRAYTIP_*, the
-# texts of its boxes NO_SETTINGS_TEXT, WRONG_DRIVER_TEXT, QUIT_QUESTION and KEEP_QUESTION.
+# read_program_facts: the program's facts as the tests know them (e2e_helper program-facts),
+# read once Wine runs in the test's prefix: its tray ids TRAYID_*, callback messages TRAYMSG_*
+# and tooltips TRAYTIP_*, the texts of its boxes NO_SETTINGS_TEXT, WRONG_DRIVER_TEXT,
+# QUIT_QUESTION, KEEP_QUESTION and ABOUT_TEXT (with ABOUT_FIRST and ABOUT_LAST, its first and
+# last line), its start-with-Windows entry RUN_KEY and RUN_VALUE, and its hidden window's class
+# HIDDEN_CLASS. Texts keep their line feeds escaped as \n, as the helper writes every text.
+read_program_facts() {
+    [ -z "${RUN_KEY:-}" ] || return 0
+    read_facts e2e_helper "$(e2e_helper program-facts)"
+    ABOUT_FIRST=${ABOUT_TEXT%%\\n*}
+    ABOUT_LAST=${ABOUT_TEXT##*\\n}
+}
+# The desktop kit calls this once the desktop is up, before anything asks for a fact.
+e2e_on_desktop() { read_program_facts; }
+
+# wait_running: the hidden window is there; PID is Velkari's Windows process id.
 wait_running() {
+    read_program_facts
     e2e_poll "$E2E_POLL_SECONDS" "Velkari's hidden window" has_hidden_window
-    [ -n "${QUIT_QUESTION:-}" ] || read_facts e2e_helper "$(e2e_helper program-facts)"
 }
 has_hidden_window() {
     PID=$(e2e_windows_pid "$HIDDEN_CLASS")

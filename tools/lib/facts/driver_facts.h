@@ -1,7 +1,7 @@
 // The display driver as the tests know it, each fact written here once and on its own rather
 // than taken from the product: its value names and numbers by platform family and generation,
-// the keys it keeps them in, and the release classes of its driver file. The host, Wine and
-// fuzz tests all read them from here, and the simulated driver lays them out.
+// the keys it keeps them in, and the generation of each release of its driver file. The host, Wine
+// and fuzz tests all read them from here, and the simulated driver lays them out.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -10,15 +10,16 @@
 
 namespace driver_facts {
 
-// Platform families are numbered as the program numbers them: 0 for Windows 95/98/Me, 1 for
-// NT 4, 2 for Windows 2000 and later. The driver's values differ only between 0 and the rest.
+// Platform families, numbered as the program's OsFamily numbers them: Windows 95/98/Me, NT 4
+// (and older), Windows 2000 and later. The driver's values differ only between Win9x and NT.
+const int Win9x = 0, Nt4 = 1, Nt5 = 2;
 inline bool IsNt(int family) {
-    return family != 0;
+    return family != Win9x;
 }
 inline std::string FamilyName(int family) {
-    return family == 0 ? "Win9x" : family == 1 ? "Nt4" : "Nt5";
+    return family == Win9x ? "Win9x" : family == Nt4 ? "Nt4" : "Nt5";
 }
-const int Families[] = {0, 1, 2};
+const int Families[] = {Win9x, Nt4, Nt5};
 // The generations the program runs with.
 const long Generations[] = {5, 6, 12, 21, 23};
 const long ModeGenerations[] = {12, 21, 23};
@@ -46,16 +47,16 @@ inline Names NamesFor(int family, long generation) {
             "Ogl_FSAAMode"};
 }
 // The spellings of each family, below generation 23 and from it on.
-inline const Names Win9xNames = NamesFor(0, 5), Win9xGen23Names = NamesFor(0, 23);
-inline const Names NtNames = NamesFor(2, 5), NtGen23Names = NamesFor(2, 23);
+inline const Names Win9xNames = NamesFor(Win9x, 5), Win9xGen23Names = NamesFor(Win9x, 23);
+inline const Names NtNames = NamesFor(Nt5, 5), NtGen23Names = NamesFor(Nt5, 23);
 
 // Every name the driver has, family by family: the Direct3D names below generation 23, those
 // of generation 23, then the OpenGL names.
 inline std::vector<std::string> AllNames() {
     std::vector<std::string> names;
-    for (int family : {0, 2}) {
-        const Names& old = family == 0 ? Win9xNames : NtNames;
-        const Names& g23 = family == 0 ? Win9xGen23Names : NtGen23Names;
+    for (int family : {Win9x, Nt5}) {
+        const Names& old = family == Win9x ? Win9xNames : NtNames;
+        const Names& g23 = family == Win9x ? Win9xGen23Names : NtGen23Names;
         for (const Names* n : {&old, &g23})
             names.insert(names.end(), {n->d3dSwitch, n->d3dEnable, n->d3dQuality});
         names.insert(names.end(), {old.oglSwitch, old.oglQuality, old.oglMode});
@@ -65,7 +66,8 @@ inline std::vector<std::string> AllNames() {
 
 // ---- Numbers ----
 
-const std::uint32_t Gen23On = 0x57015990, Gen23Off = 0x06326293, Gen23Companion = 0x34826659;
+const std::uint32_t Gen23SwitchOn = 0x57015990, Gen23SwitchOff = 0x06326293,
+                    Gen23Enable = 0x34826659;
 
 // The Direct3D switch and its companion as written for on and for off.
 struct SwitchNumbers {
@@ -76,7 +78,7 @@ const SwitchNumbers SwitchRows[] = {{5, 8, 0, 2, 0},
                                     {6, 8, 0, 2, 0},
                                     {12, 4, 0, 2, 2},
                                     {21, 4, 0, 1, 1},
-                                    {23, Gen23On, Gen23Off, Gen23Companion, Gen23Companion}};
+                                    {23, Gen23SwitchOn, Gen23SwitchOff, Gen23Enable, Gen23Enable}};
 inline SwitchNumbers SwitchNumbersFor(long generation) {
     for (const SwitchNumbers& row : SwitchRows)
         if (row.generation == generation)
@@ -102,6 +104,19 @@ struct ModeNumbers {
     std::uint32_t d3dQuality, oglMode;
 };
 const ModeNumbers ModeRows[] = {{0, 1, 0}, {1, 1, 3}, {2, 3, 4}, {3, 2, 2}};
+
+// ---- The driver file ----
+
+// The driver's main file in the system directory, whose version resource tells the release.
+const char Win9xDriverFile[] = "nvcore.vxd";
+const char NtDriverFile[] = "nv4_disp.dll";
+inline std::string DriverFileName(int family) {
+    return IsNt(family) ? NtDriverFile : Win9xDriverFile;
+}
+// Its path in a system directory that does not end in a backslash.
+inline std::string DriverFileIn(const std::string& directory, int family) {
+    return directory + "\\" + DriverFileName(family);
+}
 
 // ---- Keys ----
 
@@ -136,34 +151,34 @@ inline std::vector<std::string> ServiceCandidates() {
     return candidates;
 }
 
-// ---- Release classes ----
+// ---- Releases and generations ----
 
 // The fourth number of the driver file's version, divided by 100, is the release; each row
 // gives the generation of a range of releases, from 0 to the largest, 655, without a gap.
 // Releases 0 to 4 are their own generation, which start-up refuses.
-struct ReleaseClass {
+struct ReleaseRange {
     unsigned firstRelease, lastRelease;
     long generation;
 };
-const ReleaseClass ReleaseClasses[] = {{0, 0, 0},    {1, 1, 1},    {2, 2, 2}, {3, 3, 3},
-                                       {4, 4, 4},    {5, 5, 5},    {6, 9, 6}, {10, 19, 12},
-                                       {20, 22, 21}, {23, 655, 23}};
+const ReleaseRange ReleaseRanges[] = {{0, 0, 0},    {1, 1, 1},    {2, 2, 2}, {3, 3, 3},
+                                      {4, 4, 4},    {5, 5, 5},    {6, 9, 6}, {10, 19, 12},
+                                      {20, 22, 21}, {23, 655, 23}};
 inline long GenerationOfRelease(unsigned release) {
-    for (const ReleaseClass& c : ReleaseClasses)
+    for (const ReleaseRange& c : ReleaseRanges)
         if (release >= c.firstRelease && release <= c.lastRelease)
             return c.generation;
     return -1; // no such release: the low word is at most 65535
 }
 // What a version that cannot be read counts as.
 const long UnreadableGeneration = 12;
-// The fourth version numbers at the edges of every class, with their generations.
+// The fourth version numbers at the edges of every range, with their generations.
 struct VersionCase {
     std::uint16_t fourth;
     long generation;
 };
 inline std::vector<VersionCase> VersionBoundaries() {
     std::vector<VersionCase> cases;
-    for (const ReleaseClass& c : ReleaseClasses)
+    for (const ReleaseRange& c : ReleaseRanges)
         for (unsigned fourth : {c.firstRelease * 100, c.lastRelease * 100 + 99})
             cases.push_back({(std::uint16_t)(fourth > 65535 ? 65535 : fourth), c.generation});
     return cases;

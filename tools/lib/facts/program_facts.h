@@ -17,6 +17,25 @@ const char WrongDriverText[] =
 const char QuitQuestion[] = "Are you sure you want to stop using Velkari?";
 const char KeepQuestion[] = "Do you want Velkari to load in the Tray when Windows starts?";
 
+// The start-with-Windows entry: a string value of this name, the program's path, under the Run
+// key of HKEY_LOCAL_MACHINE.
+const char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char RunValueName[] = "Velkari";
+
+// The hidden window, by whose class and title other programs find a running Velkari.
+const char HiddenWindowClass[] = "Mirrel Velkari";
+const char HiddenWindowTitle[] = "Velkari app";
+
+// The About box's text, in one information box.
+const char AboutText[] = "Velkari: Quick Antialias control for GeForce1/2/3 based cards.\n"
+                         "Written by the Velkari developers.\n"
+                         "E-mail: velkari@example.org\n"
+                         "Bug reports: bugs@example.net\n"
+                         "Please visit\n"
+                         "http://www.example.org/velkari/\n"
+                         "http://velkari.example.net/\n"
+                         "for updates and more stuff.";
+
 // ---- The tray ----
 
 // The icons' ids: the Direct3D and OpenGL switches of generations 5 and 6, the mode from

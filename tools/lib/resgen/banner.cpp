@@ -13,25 +13,25 @@ namespace resgen {
 
 namespace {
 
-const int kWidth = 28;
-const int kHeight = 186;
+const int Width = 28;
+const int Height = 186;
 
 // The text box: rows 8 to 175 and columns 8 to 21 of the banner.
-const int kTextFirstRow = 8;
-const int kTextLastRow = 175;
-const int kTextFirstColumn = 8;
-const int kTextLastColumn = 21;
+const int TextFirstRow = 8;
+const int TextLastRow = 175;
+const int TextFirstColumn = 8;
+const int TextLastColumn = 21;
 
-const int kUnit = 16;                                               // sub-pixel units per pixel
-const int kTextLength = (kTextLastRow - kTextFirstRow + 1) * kUnit; // along the reading line
-const int kTextHeight = (kTextLastColumn - kTextFirstColumn + 1) * kUnit;
+const int Unit = 16;                                            // sub-pixel units per pixel
+const int TextLength = (TextLastRow - TextFirstRow + 1) * Unit; // along the reading line
+const int TextHeight = (TextLastColumn - TextFirstColumn + 1) * Unit;
 
 // Lettering in text space: x along the line, y downwards from the top of the tallest letter.
-const int kXHeightTop = 4 * kUnit; // lower-case letters stand 10 pixels high
-const int kBaseline = kTextHeight;
-const int kStem = 11 * kUnit / 2;  // width of upright strokes
-const int kBar = 3 * kUnit;        // thickness of horizontal strokes
-const int kSlant = 13 * kUnit / 2; // horizontal width of slanted strokes
+const int XHeightTop = 4 * Unit; // lower-case letters stand 10 pixels high
+const int Baseline = TextHeight;
+const int Stem = 11 * Unit / 2;  // width of upright strokes
+const int Bar = 3 * Unit;        // thickness of horizontal strokes
+const int Slant = 13 * Unit / 2; // horizontal width of slanted strokes
 
 struct Point {
     int64_t x, y;
@@ -92,11 +92,11 @@ Shape MakeBox(int64_t x0, int64_t y0, int64_t x1, int64_t y1, bool cut = false) 
     return {Box, cut, x0, y0, x1, y1, 0, 0, {}};
 }
 
-// A ring filling the box [x0, x1) by [y0, y1), strokes kStem wide at the sides and kBar at
+// A ring filling the box [x0, x1) by [y0, y1), strokes Stem wide at the sides and Bar at
 // top and bottom.
 Shape MakeRing(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     int64_t rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
-    return {Ring, false, x0 + rx, y0 + ry, rx, ry, rx - kStem, ry - kBar, {}};
+    return {Ring, false, x0 + rx, y0 + ry, rx, ry, rx - Stem, ry - Bar, {}};
 }
 
 // A slanted stroke from (xTop, yTop) to (xBottom, yBottom), cut flat at both ends, `width`
@@ -116,63 +116,62 @@ Shape MakeCut(std::vector<Point> points) {
     return s;
 }
 
-const int64_t kMid = (kXHeightTop + kBaseline) / 2; // middle of the lower-case letters
+const int64_t Mid = (XHeightTop + Baseline) / 2; // middle of the lower-case letters
 
 Letter LetterV() {
-    const int64_t w = 30 * kUnit;
+    const int64_t w = 30 * Unit;
     return {int(w),
-            {MakeSlant(kSlant / 2, 0, w / 2, kBaseline, kSlant),
-             MakeSlant(w - kSlant / 2, 0, w / 2, kBaseline, kSlant)}};
+            {MakeSlant(Slant / 2, 0, w / 2, Baseline, Slant),
+             MakeSlant(w - Slant / 2, 0, w / 2, Baseline, Slant)}};
 }
 
 Letter LetterE() {
-    const int64_t w = 25 * kUnit;
+    const int64_t w = 25 * Unit;
     return {int(w),
-            {MakeRing(0, kXHeightTop, w, kBaseline),
-             MakeBox(kStem / 2, kMid - kBar / 2, w - kStem / 2, kMid + kBar / 2),
+            {MakeRing(0, XHeightTop, w, Baseline),
+             MakeBox(Stem / 2, Mid - Bar / 2, w - Stem / 2, Mid + Bar / 2),
              // the opening at the lower right, below the bar
-             MakeCut({{w / 2, kMid + kBar / 2},
-                      {w + kUnit, kMid + kBar / 2},
-                      {w + kUnit, kBaseline - kBar + kUnit / 2},
-                      {w / 2, kBaseline - kBar + kUnit / 2}})}};
+             MakeCut({{w / 2, Mid + Bar / 2},
+                      {w + Unit, Mid + Bar / 2},
+                      {w + Unit, Baseline - Bar + Unit / 2},
+                      {w / 2, Baseline - Bar + Unit / 2}})}};
 }
 
 Letter LetterL() {
-    return {kStem, {MakeBox(0, 0, kStem, kBaseline)}};
+    return {Stem, {MakeBox(0, 0, Stem, Baseline)}};
 }
 
 Letter LetterK() {
-    const int64_t w = 22 * kUnit;
-    const int64_t joinY = kMid + kUnit;
+    const int64_t w = 22 * Unit;
+    const int64_t joinY = Mid + Unit;
     return {int(w),
-            {MakeBox(0, 0, kStem, kBaseline),
-             MakeSlant(w - kSlant / 2, kXHeightTop, kStem, joinY + kUnit, kSlant),
-             MakeSlant(kStem + 3 * kUnit, kMid - kUnit / 2, w - kSlant / 2, kBaseline, kSlant)}};
+            {MakeBox(0, 0, Stem, Baseline),
+             MakeSlant(w - Slant / 2, XHeightTop, Stem, joinY + Unit, Slant),
+             MakeSlant(Stem + 3 * Unit, Mid - Unit / 2, w - Slant / 2, Baseline, Slant)}};
 }
 
 Letter LetterA() {
-    const int64_t w = 25 * kUnit;
+    const int64_t w = 25 * Unit;
     return {int(w),
-            {MakeRing(0, kXHeightTop, w - kStem / 2, kBaseline),
-             MakeBox(w - kStem, kXHeightTop, w, kBaseline)}};
+            {MakeRing(0, XHeightTop, w - Stem / 2, Baseline),
+             MakeBox(w - Stem, XHeightTop, w, Baseline)}};
 }
 
 Letter LetterR() {
-    const int64_t w = 16 * kUnit;
-    Shape shoulder = MakeRing(0, kXHeightTop, 2 * w - 2 * kStem, kBaseline + 4 * kUnit);
+    const int64_t w = 16 * Unit;
+    Shape shoulder = MakeRing(0, XHeightTop, 2 * w - 2 * Stem, Baseline + 4 * Unit);
     return {int(w),
             {shoulder,
              // keep the arch's upper left quarter only
-             MakeCut({{-kUnit, kMid - kUnit},
-                      {w + kUnit, kMid - kUnit},
-                      {w + kUnit, kBaseline + kUnit},
-                      {-kUnit, kBaseline + kUnit}}),
-             MakeBox(w, 0, 3 * w, kBaseline, true), MakeBox(0, kXHeightTop, kStem, kBaseline)}};
+             MakeCut({{-Unit, Mid - Unit},
+                      {w + Unit, Mid - Unit},
+                      {w + Unit, Baseline + Unit},
+                      {-Unit, Baseline + Unit}}),
+             MakeBox(w, 0, 3 * w, Baseline, true), MakeBox(0, XHeightTop, Stem, Baseline)}};
 }
 
 Letter LetterI() {
-    return {kStem,
-            {MakeBox(0, kXHeightTop, kStem, kBaseline), MakeBox(0, 0, kStem, 5 * kUnit / 2)}};
+    return {Stem, {MakeBox(0, XHeightTop, Stem, Baseline), MakeBox(0, 0, Stem, 5 * Unit / 2)}};
 }
 
 struct PlacedLetter {
@@ -188,7 +187,7 @@ std::vector<PlacedLetter> LayOutName() {
     for (const Letter& l : letters)
         inked += l.width;
     int gaps = int(letters.size()) - 1;
-    int space = kTextLength - inked;
+    int space = TextLength - inked;
     std::vector<PlacedLetter> placed;
     int x = 0;
     for (size_t i = 0; i < letters.size(); ++i) {
@@ -199,11 +198,11 @@ std::vector<PlacedLetter> LayOutName() {
 }
 
 bool InsideName(const std::vector<PlacedLetter>& name, int64_t x, int64_t y) {
-    if (x < 0 || x >= kTextLength || y < 0 || y >= kTextHeight)
+    if (x < 0 || x >= TextLength || y < 0 || y >= TextHeight)
         return false;
     for (const PlacedLetter& p : name) {
         int64_t lx = x - p.left;
-        if (lx < -kUnit || lx >= p.letter.width + kUnit)
+        if (lx < -Unit || lx >= p.letter.width + Unit)
             continue;
         bool inside = false;
         for (const Shape& s : p.letter.shapes) {
@@ -221,7 +220,7 @@ bool InsideName(const std::vector<PlacedLetter>& name, int64_t x, int64_t y) {
 // with a dark grey last row.
 int BackgroundGrey(int row) {
     const int top = 136, bottom = 10, last = 64, blackFrom = 176;
-    if (row == kHeight - 1)
+    if (row == Height - 1)
         return last;
     if (row >= blackFrom)
         return bottom;
@@ -231,21 +230,21 @@ int BackgroundGrey(int row) {
 } // namespace
 
 Picture DrawBanner() {
-    Picture banner(kWidth, kHeight, 0);
+    Picture banner(Width, Height, 0);
     std::vector<PlacedLetter> name = LayOutName();
     const int samples = 4;
-    for (int row = 0; row < kHeight; ++row) {
+    for (int row = 0; row < Height; ++row) {
         int grey = BackgroundGrey(row);
-        for (int col = 0; col < kWidth; ++col) {
+        for (int col = 0; col < Width; ++col) {
             int covered = 0;
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx) {
-                    int64_t imageX = int64_t(col) * kUnit + sx * (kUnit / samples) + 2;
-                    int64_t imageY = int64_t(row) * kUnit + sy * (kUnit / samples) + 2;
+                    int64_t imageX = int64_t(col) * Unit + sx * (Unit / samples) + 2;
+                    int64_t imageY = int64_t(row) * Unit + sy * (Unit / samples) + 2;
                     // A quarter turn anticlockwise: the line runs up the banner and the tops
                     // of the letters face left.
-                    int64_t textX = int64_t(kTextLastRow + 1) * kUnit - imageY;
-                    int64_t textY = imageX - int64_t(kTextFirstColumn) * kUnit;
+                    int64_t textX = int64_t(TextLastRow + 1) * Unit - imageY;
+                    int64_t textY = imageX - int64_t(TextFirstColumn) * Unit;
                     if (InsideName(name, textX, textY))
                         ++covered;
                 }

@@ -8,7 +8,7 @@
 
 namespace resgen {
 
-const IconSpec kIcons[9] = {
+const IconSpec Icons[9] = {
     {"app.ico", "FS", DiscOn},           {"d3d_off.ico", "D3D", DiscOff},
     {"d3d_on.ico", "D3D", DiscOn},       {"ogl_off.ico", "OGL", DiscOff},
     {"ogl_on.ico", "OGL", DiscOn},       {"mode_none.ico", "NO", DiscOff},
@@ -19,10 +19,10 @@ const IconSpec kIcons[9] = {
 namespace {
 
 // Indices into the standard 16-colour palette.
-const uint8_t kBlack = 0;
-const uint8_t kRed = 9;
-const uint8_t kLime = 10;
-const uint8_t kWhite = 15;
+const uint8_t Black = 0;
+const uint8_t Red = 9;
+const uint8_t Lime = 10;
+const uint8_t White = 15;
 
 // '#' is ink; every row of a glyph has the same length.
 struct Glyph {
@@ -31,7 +31,7 @@ struct Glyph {
 };
 
 // Ten rows, strokes two pixels wide, for the 32 by 32 images.
-const Glyph kLargeFont[] = {
+const Glyph LargeFont[] = {
     {'A',
      {"..###..", ".#####.", "##...##", "##...##", "##...##", "#######", "#######", "##...##",
       "##...##", "##...##"}},
@@ -74,7 +74,7 @@ const Glyph kLargeFont[] = {
 };
 
 // Six rows, strokes one pixel wide, for the 16 by 16 images.
-const Glyph kSmallFont[] = {
+const Glyph SmallFont[] = {
     {'A', {".##.", "#..#", "#..#", "####", "#..#", "#..#"}},
     {'D', {"###.", "#..#", "#..#", "#..#", "#..#", "###."}},
     {'3', {"###.", "...#", ".##.", "...#", "...#", "###."}},
@@ -91,11 +91,11 @@ const Glyph kSmallFont[] = {
 };
 
 // 'o' outline, '#' fill.
-const char* const kLargeDisc[] = {
+const char* const LargeDisc[] = {
     "...oooo...", ".oo####oo.", ".o######o.", "o########o", "o########o",
     "o########o", "o########o", ".o######o.", ".oo####oo.", "...oooo...",
 };
-const char* const kSmallDisc[] = {".ooo.", "o###o", "o###o", "o###o", ".ooo."};
+const char* const SmallDisc[] = {".ooo.", "o###o", "o###o", "o###o", ".ooo."};
 
 struct Layout {
     const Glyph* font;
@@ -107,10 +107,10 @@ struct Layout {
     int discSize, discTop, discLeft;
 };
 
-const Layout kLarge = {
-    kLargeFont, sizeof kLargeFont / sizeof kLargeFont[0], 10, 3, 16, 2, 2, kLargeDisc, 10, 16, 20};
-const Layout kSmall = {
-    kSmallFont, sizeof kSmallFont / sizeof kSmallFont[0], 6, 1, 8, 0, 1, kSmallDisc, 5, 9, 11};
+const Layout Large = {
+    LargeFont, sizeof LargeFont / sizeof LargeFont[0], 10, 3, 16, 2, 2, LargeDisc, 10, 16, 20};
+const Layout Small = {
+    SmallFont, sizeof SmallFont / sizeof SmallFont[0], 6, 1, 8, 0, 1, SmallDisc, 5, 9, 11};
 
 const Glyph& FindGlyph(const Layout& layout, char c) {
     for (size_t i = 0; i < layout.fontSize; ++i)
@@ -128,14 +128,14 @@ void DrawGlyph(Picture& picture, const Layout& layout, const Glyph& glyph, int l
     for (int row = 0; row < layout.glyphRows; ++row)
         for (int col = 0; glyph.rows[row][col]; ++col)
             if (glyph.rows[row][col] == '#')
-                picture.At(left + col, top + row) = kBlack;
+                picture.At(left + col, top + row) = Black;
 }
 
 } // namespace
 
 Picture DrawIcon(const IconSpec& icon, int size) {
-    const Layout& layout = size == 32 ? kLarge : kSmall;
-    Picture picture(size, size, kWhite);
+    const Layout& layout = size == 32 ? Large : Small;
+    Picture picture(size, size, White);
 
     // The small images have no room for a lower-case x, so it is drawn as a capital.
     char label[4] = {};
@@ -162,19 +162,19 @@ Picture DrawIcon(const IconSpec& icon, int size) {
     DrawGlyph(picture, layout, a, layout.aaLeft, layout.aaTop);
     DrawGlyph(picture, layout, a, layout.aaLeft + GlyphWidth(a) + layout.aaGap, layout.aaTop);
 
-    uint8_t fill = icon.disc == DiscOn ? kLime : kRed;
+    uint8_t fill = icon.disc == DiscOn ? Lime : Red;
     for (int row = 0; row < layout.discSize; ++row)
         for (int col = 0; col < layout.discSize; ++col) {
             char c = layout.disc[row][col];
             if (c != '.')
-                picture.At(layout.discLeft + col, layout.discTop + row) = c == 'o' ? kBlack : fill;
+                picture.At(layout.discLeft + col, layout.discTop + row) = c == 'o' ? Black : fill;
         }
     return picture;
 }
 
 namespace {
 
-const uint8_t kStandardPalette[16][3] = {
+const uint8_t StandardPalette[16][3] = {
     {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
     {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
     {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00}, {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00},
@@ -203,7 +203,7 @@ Bytes EncodeIconImage(const Picture& picture) {
     Put32(out, 0);
     Put32(out, 0);
     Put32(out, 0);
-    for (const auto& rgb : kStandardPalette) {
+    for (const auto& rgb : StandardPalette) {
         out.push_back(rgb[2]);
         out.push_back(rgb[1]);
         out.push_back(rgb[0]);
@@ -247,7 +247,7 @@ Bytes EncodeIcon(const Picture& large, const Picture& small) {
 
 std::vector<OutputFile> GenerateAll() {
     std::vector<OutputFile> files;
-    for (const IconSpec& icon : kIcons)
+    for (const IconSpec& icon : Icons)
         files.push_back({icon.file, EncodeIcon(DrawIcon(icon, 32), DrawIcon(icon, 16))});
     files.push_back({"banner.bmp", EncodeBanner(DrawBanner())});
     return files;

@@ -44,7 +44,7 @@ struct IconSpec {
     const char* label; // as the 32 by 32 image shows it
     Disc disc;
 };
-extern const IconSpec kIcons[9];
+extern const IconSpec Icons[9];
 Picture DrawIcon(const IconSpec& icon, int size);
 Bytes EncodeIcon(const Picture& large, const Picture& small);
 

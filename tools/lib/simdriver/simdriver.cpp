@@ -11,11 +11,16 @@ extern "C" const unsigned long DriverTemplateBytesSize;
 namespace simdriver {
 namespace {
 
+using driver_facts::Nt4;
+using driver_facts::Nt5;
+using driver_facts::Win9x;
 const WindowsVersion Versions[] = {
-    {"win95", Family::Win9x, 0}, {"win98", Family::Win9x, 0}, {"winme", Family::Win9x, 0},
-    {"nt351", Family::Nt, 1},    {"nt40", Family::Nt, 1},     {"win2k", Family::Nt, 2},
-    {"winxp", Family::Nt, 2},    {"win2003", Family::Nt, 2},  {"vista", Family::Nt, 2},
-    {"win7", Family::Nt, 2},     {"win10", Family::Nt, 2},    {nullptr, Family::Nt, 0},
+    {"win95", DriverKind::Win9x, Win9x}, {"win98", DriverKind::Win9x, Win9x},
+    {"winme", DriverKind::Win9x, Win9x}, {"nt351", DriverKind::Nt, Nt4},
+    {"nt40", DriverKind::Nt, Nt4},       {"win2k", DriverKind::Nt, Nt5},
+    {"winxp", DriverKind::Nt, Nt5},      {"win2003", DriverKind::Nt, Nt5},
+    {"vista", DriverKind::Nt, Nt5},      {"win7", DriverKind::Nt, Nt5},
+    {"win10", DriverKind::Nt, Nt5},      {nullptr, DriverKind::Nt, 0},
 };
 
 using driver_facts::ClassDisplayRoot;
@@ -26,8 +31,12 @@ const char OtherDescription[] = "PCI standard ISA bridge";
 const char AdapterDevice[] = "VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
 const char PciInstance[] = "000800";
 using driver_facts::VideoRoot;
-// Subkeys of the video root enumerate in name order; this one comes last.
-const char VideoAdapter[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}";
+// Subkeys of the video root list in name order, letter case aside. Wine names its own by
+// random GUIDs in lower case: the kit's keys are numbered down from the largest name, so that
+// they list after Wine's and the last of them (the adapter's, alone) is
+// {FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}, or up from the smallest, to list before them.
+const char VideoLateStem[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFF";
+const char VideoEarlyStem[] = "{00000000-0000-0000-0000-00000000";
 const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
 const char* const Services[] = {"nv4", "nv"};
 const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
@@ -52,8 +61,15 @@ std::string Hex4(unsigned number) {
     return text;
 }
 
-std::string VideoKeyPath() {
-    return std::string(VideoRoot) + "\\" + VideoAdapter + "\\0000";
+std::string VideoKeyPath(const std::string& name) {
+    return std::string(VideoRoot) + "\\" + name + "\\0000";
+}
+
+bool IsKitVideoKey(const std::string& name) {
+    for (const char* stem : {VideoLateStem, VideoEarlyStem})
+        if (_strnicmp(name.c_str(), stem, strlen(stem)) == 0)
+            return true;
+    return false;
 }
 
 bool WriteFileBytes(const std::string& path, const void* data, DWORD size, std::string* error) {
@@ -91,22 +107,40 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
     return ok;
 }
 
+// Wine's desktop writes its display devices below the video root when it starts: have it
+// started, and the devices listed.
+void StartWinesDisplays() {
+    GetDesktopWindow();
+    DISPLAY_DEVICEA device = {};
+    device.cb = sizeof(device);
+    EnumDisplayDevicesA(nullptr, 0, &device, 0);
+}
+
 bool InstallNt(const Layout& layout, std::string* error) {
-    if (layout.ntKey == NtKey::Video) {
-        // Below the volatile video root only volatile keys can be made.
-        if (!SetString(HKEY_LOCAL_MACHINE, VideoKeyPath(), "DriverDesc", layout.description,
-                       true)) {
-            Fail(error, "cannot create the volatile video key " + VideoKeyPath());
+    // Wine's own keys first, so that the program, started later, meets the layout as laid out.
+    StartWinesDisplays();
+    // Below the volatile video root only volatile keys can be made.
+    for (const VideoKey& video : VideoKeys(layout)) {
+        std::string path = VideoKeyPath(video.name);
+        bool ok = video.description.empty()
+                      ? CreateKey(HKEY_LOCAL_MACHINE, path, true)
+                      : SetString(HKEY_LOCAL_MACHINE, path, "Device Description", video.description,
+                                  true);
+        if (!ok) {
+            Fail(error, "cannot create the volatile video key " + path);
             return false;
         }
-        return true;
     }
+    if (layout.ntKey != NtKey::Service)
+        return true;
     if (layout.device > 9 || (layout.service != "nv4" && layout.service != "nv")) {
         Fail(error, "the service must be nv4 or nv and the device 0 to 9");
         return false;
     }
     std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
-    if (!SetString(HKEY_LOCAL_MACHINE, path, "Device Description", layout.description)) {
+    if (layout.description.empty()
+            ? !CreateKey(HKEY_LOCAL_MACHINE, path)
+            : !SetString(HKEY_LOCAL_MACHINE, path, "Device Description", layout.description)) {
         Fail(error, "cannot create " + path);
         return false;
     }
@@ -114,7 +148,7 @@ bool InstallNt(const Layout& layout, std::string* error) {
 }
 
 bool InstallFile(const Layout& layout, std::string* error) {
-    std::string path = DriverFilePath(layout.family);
+    std::string path = DriverFilePath(layout.kind);
     switch (layout.file) {
     case DriverFile::Versioned:
         return WriteVersionedFile(path, layout.fileVersionMS, layout.fileVersionLS, error);
@@ -152,40 +186,64 @@ const WindowsVersion* FindWindowsVersion(const std::string& name) {
     return nullptr;
 }
 
-bool LayoutFor(const std::string& windowsVersion, WORD release, Layout* layout) {
+bool LayoutFor(const std::string& windowsVersion, WORD fourth, Layout* layout) {
     const WindowsVersion* version = FindWindowsVersion(windowsVersion);
     if (version == nullptr)
         return false;
     *layout = Layout();
-    layout->family = version->family;
-    if (version->family == Family::Win9x)
+    layout->kind = version->kind;
+    if (version->kind == DriverKind::Win9x)
         layout->description = "NVIDIA GeForce2 MX/MX 400";
-    layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | release;
+    layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | fourth;
     return true;
 }
 
 std::string Direct3DKeyPath(const Layout& layout) {
-    if (layout.family == Family::Win9x)
+    if (layout.kind == DriverKind::Win9x)
         return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::Direct3D);
-    return layout.ntKey == NtKey::Video
-               ? VideoKeyPath()
-               : driver_facts::ServiceKeyPath(layout.service, layout.device);
+    if (layout.ntKey == NtKey::Service)
+        return driver_facts::ServiceKeyPath(layout.service, layout.device);
+    for (const VideoKey& video : VideoKeys(layout))
+        if (video.adapter)
+            return VideoKeyPath(video.name);
+    return std::string();
 }
 
 std::string OpenGLKeyPath(const Layout& layout) {
-    if (layout.family == Family::Win9x)
+    if (layout.kind == DriverKind::Win9x)
         return driver_facts::InstanceKeyPath(layout.instance, driver_facts::Api::OpenGL);
     return Direct3DKeyPath(layout);
 }
 
-int GenerationOf(WORD release) {
-    return (int)driver_facts::GenerationOfRelease(release / 100u);
+std::vector<VideoKey> VideoKeys(const Layout& layout) {
+    std::vector<VideoKey> keys;
+    if (layout.kind != DriverKind::Nt)
+        return keys;
+    for (const std::string& description : layout.displaysBefore)
+        keys.push_back({"", description, false});
+    if (layout.ntKey == NtKey::Video)
+        keys.push_back({"", layout.description, true});
+    for (const std::string& description : layout.displaysAfter)
+        keys.push_back({"", description, false});
+    char name[64];
+    for (size_t i = 0; i < keys.size(); i++) {
+        unsigned number =
+            layout.videoBeforeWine ? (unsigned)i : 0xFFFFu - (unsigned)(keys.size() - 1 - i);
+        snprintf(name, sizeof(name), "%s%04X}",
+                 layout.videoBeforeWine ? VideoEarlyStem : VideoLateStem, number);
+        keys[i].name = name;
+    }
+    return keys;
 }
 
-bool ReleaseOf(int generation, WORD* release) {
-    for (const driver_facts::ReleaseClass& row : driver_facts::ReleaseClasses)
+int GenerationOf(WORD fourth) {
+    return (int)driver_facts::GenerationOfRelease(fourth / 100u);
+}
+
+bool FirstFourthOf(int generation, WORD* fourth) {
+    for (const driver_facts::ReleaseRange& row : driver_facts::ReleaseRanges)
         if (row.generation == generation) {
-            *release = (WORD)(row.firstRelease * 100);
+            *fourth = (WORD)(row.firstRelease * 100);
             return true;
         }
     return false;
@@ -197,15 +255,16 @@ int LayoutGeneration(const Layout& layout) {
     return GenerationOf((WORD)(layout.fileVersionLS & 0xFFFF));
 }
 
-driver_facts::Names DriverValueNames(Family family, int generation) {
-    return driver_facts::NamesFor(family == Family::Nt ? 2 : 0, generation);
+driver_facts::Names DriverValueNames(DriverKind kind, int generation) {
+    return driver_facts::NamesFor(kind == DriverKind::Nt ? driver_facts::Nt5 : driver_facts::Win9x,
+                                  generation);
 }
 
-DWORD DriverValueType(Family family) {
-    return family == Family::Win9x ? REG_DWORD : REG_BINARY;
+DWORD DriverValueType(DriverKind kind) {
+    return kind == DriverKind::Win9x ? REG_DWORD : REG_BINARY;
 }
 
-std::string DriverFilePath(Family family) {
+std::string DriverFilePath(DriverKind kind) {
     char directory[MAX_PATH];
     UINT length = GetSystemDirectoryA(directory, sizeof(directory));
     if (length == 0 || length >= sizeof(directory))
@@ -213,7 +272,8 @@ std::string DriverFilePath(Family family) {
     std::string path = directory;
     if (path.back() != '\\')
         path += '\\';
-    return path + (family == Family::Win9x ? "nvcore.vxd" : "nv4_disp.dll");
+    return path +
+           (kind == DriverKind::Win9x ? driver_facts::Win9xDriverFile : driver_facts::NtDriverFile);
 }
 
 bool WriteVersionedFile(const std::string& path, DWORD fileVersionMS, DWORD fileVersionLS,
@@ -243,7 +303,7 @@ bool Install(const Layout& layout, std::string* error) {
     if (!Remove(error))
         return false;
     bool keys =
-        layout.family == Family::Win9x ? InstallWin9x(layout, error) : InstallNt(layout, error);
+        layout.kind == DriverKind::Win9x ? InstallWin9x(layout, error) : InstallNt(layout, error);
     return keys && InstallFile(layout, error) && (layout.videoAccess || DenyVideoAccess(error));
 }
 
@@ -275,14 +335,16 @@ bool Remove(std::string* error) {
     }
     DeleteIfEmpty(HKEY_LOCAL_MACHINE, ClassDisplayRoot);
     DeleteIfEmpty(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\Class");
-    tree(std::string(VideoRoot) + "\\" + VideoAdapter);
+    for (const std::string& name : SubkeyNames(HKEY_LOCAL_MACHINE, VideoRoot))
+        if (IsKitVideoKey(name))
+            tree(std::string(VideoRoot) + "\\" + name);
     for (const char* service : Services) {
         for (unsigned device = 0; device <= 9; device++)
             tree(driver_facts::ServiceKeyPath(service, device));
         DeleteIfEmpty(HKEY_LOCAL_MACHINE, std::string(ServicesRoot) + "\\" + service);
     }
-    for (Family family : {Family::Win9x, Family::Nt}) {
-        std::string path = DriverFilePath(family);
+    for (DriverKind kind : {DriverKind::Win9x, DriverKind::Nt}) {
+        std::string path = DriverFilePath(kind);
         if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
             Fail(error, "cannot delete " + path);
             ok = false;
@@ -291,13 +353,18 @@ bool Remove(std::string* error) {
     return ok;
 }
 
+std::vector<std::string> WinesVideoKeys() {
+    StartWinesDisplays();
+    std::vector<std::string> names;
+    for (const std::string& name : SubkeyNames(HKEY_LOCAL_MACHINE, VideoRoot))
+        if (!IsKitVideoKey(name))
+            names.push_back(name);
+    return names;
+}
+
 bool DenyVideoAccess(std::string* error) {
-    // Wine's desktop writes the display devices below the video root when it starts: have it
-    // started, and the devices listed, before the root turns read-only.
-    GetDesktopWindow();
-    DISPLAY_DEVICEA device = {};
-    device.cb = sizeof(device);
-    EnumDisplayDevicesA(nullptr, 0, &device, 0);
+    // Before the root turns read-only.
+    StartWinesDisplays();
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, VideoRoot, 0, READ_CONTROL | WRITE_DAC, &key) !=
         ERROR_SUCCESS) {

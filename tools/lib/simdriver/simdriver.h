@@ -14,14 +14,16 @@
 
 namespace simdriver {
 
-// The platform families the driver lays out differently.
-enum class Family { Win9x, Nt };
+// The two drivers NVIDIA made, one for Windows 95/98/Me and one for NT, each with its own
+// keys, value types and file; the platform family (0 Win9x, 1 Nt4, 2 Nt5, as the program's
+// OsFamily) decides which one a Windows version gets.
+enum class DriverKind { Win9x, Nt };
 
 // The Windows versions Wine can be told to report, by their AppDefaults names.
 struct WindowsVersion {
     const char* name; // "win98", "nt40", "win2k", "winxp", ...
-    Family family;
-    int osFamily; // what the program's platform family becomes: 0 Win9x, 1 Nt4, 2 Nt5
+    DriverKind kind;
+    int family; // what the program's platform family becomes: driver_facts::Win9x, Nt4 or Nt5
 };
 // nullptr for a name Wine does not know (compared without regard to letter case).
 const WindowsVersion* FindWindowsVersion(const std::string& name);
@@ -32,6 +34,7 @@ const WindowsVersion* WindowsVersions();
 enum class NtKey {
     Video,   // System\CurrentControlSet\Control\Video\{FFFFFFFF-...}\0000, created volatile
     Service, // System\CurrentControlSet\Services\<service>\Device<device>
+    None,    // nowhere: no NVIDIA driver, only the other display devices of the layout
 };
 
 enum class DriverFile {
@@ -41,13 +44,24 @@ enum class DriverFile {
 };
 
 struct Layout {
-    Family family = Family::Nt;
+    DriverKind kind = DriverKind::Nt;
     // Win9x: the display class instance (0..63) the PCI instance's "Driver" value names and
     // below which the Direct3D and OpenGL keys are created.
     unsigned instance = 0;
-    // The adapter's name: "DeviceDesc" on Win9x, "Device Description" on NT.
+    // The adapter's name: "DeviceDesc" on Win9x, "Device Description" on NT (in the video key
+    // or the service key). On NT an empty one leaves the value out, as a driver that names
+    // no device.
     std::string description = "NVIDIA GeForce4 Ti 4600";
     NtKey ntKey = NtKey::Video;
+    // NT: other display devices below the video root, each a key of its own whose "0000" key
+    // names the device in its "Device Description" (another maker's adapter, a mirror or
+    // remote-desktop driver): those listed before the adapter's key and those after it. They
+    // are laid out whatever ntKey says; without the adapter's key they follow one another.
+    std::vector<std::string> displaysBefore, displaysAfter;
+    // NT: the kit's video keys (the adapter's and the other devices') listed after Wine's own
+    // adapter keys, the adapter's last when no device follows it; or all before Wine's keys,
+    // which then come last.
+    bool videoBeforeWine = false;
     // False: the video root may be read but not opened with full access (DenyVideoAccess), as
     // for a user without the rights, so that a search for the driver's keys turns to the
     // service keys.
@@ -61,9 +75,9 @@ struct Layout {
     DWORD fileVersionLS = 0x000A0000 | 2300; // 10.2300
 };
 
-// A layout for a Windows version name with the fourth version number `release` (e.g. 2300
+// A layout for a Windows version name with the fourth version number `fourth` (e.g. 2300
 // for generation 23). False for an unknown name.
-bool LayoutFor(const std::string& windowsVersion, WORD release, Layout* layout);
+bool LayoutFor(const std::string& windowsVersion, WORD fourth, Layout* layout);
 
 // Removes any earlier simulation, then lays out the keys, values and file. False with a
 // reason in *error when something could not be made.
@@ -85,27 +99,38 @@ bool RestoreVideoAccess(std::string* error = nullptr);
 // Whether the video root opens with full access now.
 bool VideoFullyAccessible();
 
-// The settings key paths under HKEY_LOCAL_MACHINE that the program finds for this layout.
+// The settings key paths under HKEY_LOCAL_MACHINE where the layout's driver keeps its
+// values: the program's for a layout it is meant to find (empty for NtKey::None).
 std::string Direct3DKeyPath(const Layout& layout);
 std::string OpenGLKeyPath(const Layout& layout);
+// The video root's subkeys that Wine's desktop writes for its own display devices (started
+// first when it is not running), in the order the registry lists them.
+std::vector<std::string> WinesVideoKeys();
+// The video root's subkeys the kit makes for the layout, in the order the registry lists
+// them, each with its "0000" key's "Device Description" ("" for the adapter's key without one).
+struct VideoKey {
+    std::string name, description;
+    bool adapter;
+};
+std::vector<VideoKey> VideoKeys(const Layout& layout);
 
 // The driver's own format, from the tests' driver facts rather than the program: which
-// generation a release of its file belongs to, and the names under which that generation keeps
-// its anti-aliasing values on a platform family.
-// The generation of a driver file's fourth version number.
-int GenerationOf(WORD release);
-// The first release of a generation in the table; false for one that is not there.
-bool ReleaseOf(int generation, WORD* release);
+// generation a driver file's fourth version number belongs to, and the names under which that
+// generation keeps its anti-aliasing values in each kind of driver. The generation of a driver
+// file's fourth version number.
+int GenerationOf(WORD fourth);
+// The first fourth version number of a generation in the table; false for one that is not there.
+bool FirstFourthOf(int generation, WORD* fourth);
 // The generation the layout's driver file tells: without a readable version the program is to
 // take the driver for generation 12.
 int LayoutGeneration(const Layout& layout);
 
-driver_facts::Names DriverValueNames(Family family, int generation);
+driver_facts::Names DriverValueNames(DriverKind kind, int generation);
 // Windows 95/98/Me keeps the values as REG_DWORD, NT as 4 bytes of REG_BINARY.
-DWORD DriverValueType(Family family);
+DWORD DriverValueType(DriverKind kind);
 
 // The full path of the driver file in this process's system directory.
-std::string DriverFilePath(Family family);
+std::string DriverFilePath(DriverKind kind);
 // Writes the template DLL to `path` with the given version numbers in its VS_FIXEDFILEINFO.
 bool WriteVersionedFile(const std::string& path, DWORD fileVersionMS, DWORD fileVersionLS,
                         std::string* error = nullptr);

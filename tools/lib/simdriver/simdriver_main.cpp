@@ -13,26 +13,34 @@ const char Usage[] =
     "usage:\n"
     "  simdriver install --os NAME [--release N | --generation G] [--file-version A.B.C.D]\n"
     "                    [--instance N] [--description TEXT] [--service nv4|nv] [--device N]\n"
-    "                    [--no-version | --no-file] [--no-video-access] [--for EXE] [--print]\n"
+    "                    [--no-adapter] [--display TEXT]... [--display-after TEXT]...\n"
+    "                    [--video-before-wine] [--no-version | --no-file] [--no-video-access]\n"
+    "                    [--for EXE] [--print]\n"
     "      Removes any earlier simulation, then lays out the driver's keys, identifying\n"
     "      values and driver file for the platform family of NAME (win95, win98, winme:\n"
     "      PCI device tree and display class instance N, default 0; nt351, nt40, win2k,\n"
     "      winxp and later: a volatile video adapter key, or with --service the\n"
     "      Services\\<service>\\Device<N> key). --release gives the fourth number of the\n"
     "      driver file's version (default 2300: generation 23); --file-version all four.\n"
+    "      --description names the adapter (on NT \"\" leaves its description out).\n"
+    "      On NT, --no-adapter lays out no key of the driver; --display and --display-after\n"
+    "      add another display device's video key, with TEXT as its description, listed\n"
+    "      before or after the adapter's; the kit's video keys list after Wine's own\n"
+    "      adapter keys, or with --video-before-wine before them.\n"
     "      --no-version writes a file without version resource, --no-file none.\n"
     "      --no-video-access leaves Control\\Video readable but not openable with full\n"
     "      access, as for a user without the rights, so that on NT the service keys are\n"
     "      searched (with --service).\n"
     "      --for EXE also makes Wine report NAME to programs called EXE.\n"
-    "      --print tells what was laid out as NAME=value lines for a script: OS, FAMILY\n"
-    "      (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY, and\n"
-    "      the value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY,\n"
-    "      OGL_MODE; the numbers the driver stores for this generation: D3D_SWITCH_ON,\n"
-    "      D3D_SWITCH_OFF, D3D_ENABLE_ON, D3D_ENABLE_OFF (empty for a generation the\n"
-    "      program refuses), OGL_SWITCH_ON, OGL_SWITCH_OFF, OGL_QUALITY_DEFAULT; and for\n"
-    "      the modes 0 to 3 of generation 12 on, MODE_D3D_QUALITY and MODE_OGL_MODE, four\n"
-    "      numbers each.\n"
+    "      --print tells what was laid out as NAME=value lines for a script: OS,\n"
+    "      DRIVER_KIND (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY\n"
+    "      and OGL_KEY (empty with --no-adapter), DISPLAY_KEYS (the other devices' video\n"
+    "      keys, separated by spaces), the value names D3D_SWITCH, D3D_ENABLE,\n"
+    "      D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE; the numbers the driver stores\n"
+    "      for this generation: D3D_SWITCH_ON, D3D_SWITCH_OFF, D3D_ENABLE_ON,\n"
+    "      D3D_ENABLE_OFF (empty for a generation the program refuses), OGL_SWITCH_ON,\n"
+    "      OGL_SWITCH_OFF, OGL_QUALITY_DEFAULT; and for the modes 0 to 3 of generation 12\n"
+    "      on, MODE_D3D_QUALITY and MODE_OGL_MODE, four numbers each.\n"
     "  simdriver remove\n"
     "      Removes every key, value and file the kit can make, and gives Control\\Video\n"
     "      its own access back.\n"
@@ -69,11 +77,18 @@ bool ParseFileVersion(const char* text, DWORD* ms, DWORD* ls) {
 }
 
 void PrintLayout(const simdriver::Layout& layout) {
-    printf("Direct3D key: HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
-    printf("OpenGL key:   HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
+    if (simdriver::Direct3DKeyPath(layout).empty()) {
+        printf("driver keys:  none\n");
+    } else {
+        printf("Direct3D key: HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
+        printf("OpenGL key:   HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
+    }
+    for (const simdriver::VideoKey& video : simdriver::VideoKeys(layout))
+        printf("video key:    %s \"%s\"%s\n", video.name.c_str(), video.description.c_str(),
+               video.adapter ? " (the adapter's)" : "");
     if (!layout.videoAccess)
         printf("video root:   full access denied until simdriver restore-video-access or remove\n");
-    std::string file = simdriver::DriverFilePath(layout.family);
+    std::string file = simdriver::DriverFilePath(layout.kind);
     switch (layout.file) {
     case simdriver::DriverFile::Versioned:
         printf("driver file:  %s, version %lu.%lu.%lu.%lu\n", file.c_str(),
@@ -125,13 +140,22 @@ void PrintNumbers(int generation) {
 
 // NAME=value lines, one fact each, for a script to read instead of working them out again.
 void PrintForScript(const char* os, const simdriver::Layout& layout) {
-    bool win9x = layout.family == simdriver::Family::Win9x;
+    bool win9x = layout.kind == simdriver::DriverKind::Win9x;
     int generation = simdriver::LayoutGeneration(layout);
-    driver_facts::Names names = simdriver::DriverValueNames(layout.family, generation);
-    printf("OS=%s\nFAMILY=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
-           simdriver::DriverValueType(layout.family) == REG_DWORD ? "dword" : "binary");
-    printf("D3D_KEY=HKLM\\%s\n", simdriver::Direct3DKeyPath(layout).c_str());
-    printf("OGL_KEY=HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
+    driver_facts::Names names = simdriver::DriverValueNames(layout.kind, generation);
+    printf("OS=%s\nDRIVER_KIND=%s\nGENERATION=%d\nTYPE=%s\n", os, win9x ? "9x" : "nt", generation,
+           simdriver::DriverValueType(layout.kind) == REG_DWORD ? "dword" : "binary");
+    for (const char* name : {"D3D_KEY", "OGL_KEY"}) {
+        std::string path =
+            name[0] == 'D' ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
+        printf("%s=%s%s\n", name, path.empty() ? "" : "HKLM\\", path.c_str());
+    }
+    std::string displays;
+    for (const simdriver::VideoKey& video : simdriver::VideoKeys(layout))
+        if (!video.adapter)
+            displays += (displays.empty() ? "HKLM\\" : " HKLM\\") +
+                        std::string(driver_facts::VideoRoot) + "\\" + video.name + "\\0000";
+    printf("DISPLAY_KEYS=%s\n", displays.c_str());
     printf("D3D_SWITCH=%s\nD3D_ENABLE=%s\nD3D_QUALITY=%s\n", names.d3dSwitch.c_str(),
            names.d3dEnable.c_str(), names.d3dQuality.c_str());
     printf("OGL_SWITCH=%s\nOGL_QUALITY=%s\nOGL_MODE=%s\n", names.oglSwitch.c_str(),
@@ -142,7 +166,7 @@ void PrintForScript(const char* os, const simdriver::Layout& layout) {
 int Install(int argc, char** argv) {
     const char* os = nullptr;
     const char* forExe = nullptr;
-    unsigned long release = 2300;
+    unsigned long fourth = 2300;
     bool haveFileVersion = false;
     DWORD ms = 0, ls = 0;
     simdriver::Layout options;
@@ -164,6 +188,14 @@ int Install(int argc, char** argv) {
             options.videoAccess = false;
             continue;
         }
+        if (strcmp(option, "--no-adapter") == 0) {
+            options.ntKey = simdriver::NtKey::None;
+            continue;
+        }
+        if (strcmp(option, "--video-before-wine") == 0) {
+            options.videoBeforeWine = true;
+            continue;
+        }
         if (strcmp(option, "--print") == 0) {
             forScript = true;
             continue;
@@ -174,13 +206,14 @@ int Install(int argc, char** argv) {
         if (strcmp(option, "--os") == 0) {
             os = value;
         } else if (strcmp(option, "--release") == 0) {
-            if (!ParseNumber(value, 0xFFFF, &release))
+            if (!ParseNumber(value, 0xFFFF, &fourth))
                 return UsageError("--release takes a number from 0 to 65535");
         } else if (strcmp(option, "--generation") == 0) {
             WORD first;
-            if (!ParseNumber(value, 0xFFFF, &number) || !simdriver::ReleaseOf((int)number, &first))
+            if (!ParseNumber(value, 0xFFFF, &number) ||
+                !simdriver::FirstFourthOf((int)number, &first))
                 return UsageError("--generation takes 0 to 6, 12, 21 or 23");
-            release = first;
+            fourth = first;
         } else if (strcmp(option, "--file-version") == 0) {
             if (!ParseFileVersion(value, &ms, &ls))
                 return UsageError("--file-version takes four numbers A.B.C.D up to 65535");
@@ -197,6 +230,10 @@ int Install(int argc, char** argv) {
                 return UsageError("--service takes nv4 or nv");
             options.ntKey = simdriver::NtKey::Service;
             options.service = value;
+        } else if (strcmp(option, "--display") == 0) {
+            options.displaysBefore.push_back(value);
+        } else if (strcmp(option, "--display-after") == 0) {
+            options.displaysAfter.push_back(value);
         } else if (strcmp(option, "--device") == 0) {
             if (!ParseNumber(value, 9, &number))
                 return UsageError("--device takes a number from 0 to 9");
@@ -210,7 +247,7 @@ int Install(int argc, char** argv) {
     if (os == nullptr)
         return UsageError("install needs --os");
     simdriver::Layout layout;
-    if (!simdriver::LayoutFor(os, (WORD)release, &layout))
+    if (!simdriver::LayoutFor(os, (WORD)fourth, &layout))
         return UsageError("unknown Windows version for --os");
     layout.instance = options.instance;
     if (haveDescription)
@@ -220,6 +257,9 @@ int Install(int argc, char** argv) {
     layout.device = options.device;
     layout.file = options.file;
     layout.videoAccess = options.videoAccess;
+    layout.displaysBefore = options.displaysBefore;
+    layout.displaysAfter = options.displaysAfter;
+    layout.videoBeforeWine = options.videoBeforeWine;
     if (haveFileVersion) {
         layout.fileVersionMS = ms;
         layout.fileVersionLS = ls;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace registry_facts {
+namespace registry_checks {
 
 struct Query {
     LONG result;
@@ -40,9 +40,9 @@ inline const char* TypeName(DWORD type) {
 }
 
 // Every fact in turn, each under a trace that names it: a failure is reported at its line here,
-// with the fact and the caller's line (CHECK_REGISTRY_FACTS) in its trace.
+// with the fact and the caller's line (CHECK_REGISTRY_BEHAVIOUR) in its trace.
 // scratch: an open, writable, empty key with a subkey-free neighbourhood of its own.
-inline void CheckRegistryFacts(HKEY scratch) {
+inline void CheckRegistryBehaviour(HKEY scratch) {
     for (DWORD type : {(DWORD)REG_DWORD, (DWORD)REG_BINARY}) {
         SCOPED_TRACE(std::string("four bytes of ") + TypeName(type) +
                      " come back as written, with their type and size");
@@ -142,12 +142,12 @@ inline void CheckRegistryFacts(HKEY scratch) {
     }
 }
 
-} // namespace registry_facts
+} // namespace registry_checks
 
-// The facts checked on an open scratch key, with the caller's file and line in the trace of any
+// The behaviour checked on an open scratch key, with the caller's file and line in the trace of any
 // failure.
-#define CHECK_REGISTRY_FACTS(scratch)                                                              \
+#define CHECK_REGISTRY_BEHAVIOUR(scratch)                                                          \
     do {                                                                                           \
-        ::testing::ScopedTrace registryFactsCaller(__FILE__, __LINE__, "registry facts");          \
-        ::registry_facts::CheckRegistryFacts(scratch);                                             \
+        ::testing::ScopedTrace registryChecksCaller(__FILE__, __LINE__, "registry behaviour");     \
+        ::registry_checks::CheckRegistryBehaviour(scratch);                                        \
     } while (0)

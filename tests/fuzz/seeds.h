@@ -1,0 +1,32 @@
+// The seed corpus (make_seeds.cpp): one input per edge case, each with what it is made to
+// reach in the fuzz target. The corpus replay checks that the committed corpus is exactly
+// these inputs and that each still reaches what it says, so that a change of the input format
+// or of the target that leaves the seeds meaning something else fails instead of passing.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace seeds {
+
+// How far an input gets through the fuzz target's checks.
+enum class Reach {
+    Detection, // start-up refuses it, or its writes reach no key: detection's checks only
+    Writes,    // no fault fires, and the reads and writes run with every check on
+    Fault,     // the injected platform fault fires
+};
+
+const char* ReachName(Reach reach);
+
+struct Seed {
+    std::string name;
+    std::string bytes;
+    Reach reach;
+};
+
+// Every seed, in the order make_seeds writes them.
+std::vector<Seed> Make();
+
+// What the fuzz target's last input reached (fuzz_driver.cpp).
+Reach LastReach();
+
+} // namespace seeds
