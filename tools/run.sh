@@ -2,11 +2,11 @@
 # Builds Velkari.exe and starts it in a Wine desktop with a task bar against a simulated
 # NVIDIA driver.
 #   tools/run.sh [--os win95|win98|winme|nt351|nt40|win2k|winxp|win2003|vista|win7|win10]
-#                [--generation 0|1|2|3|4|5|6|12|21|23 | --release N] [--headless]
+#                [--generation 0|1|2|3|4|5|6|12|21|23 | --fourth N] [--headless]
 #                [--pictures DIR] [simdriver install options]
 # Defaults: Windows XP and a generation-23 driver (file version 6.14.10.2300). --generation
-# gives the first release of that generation (Velkari refuses a driver below generation 5);
-# --release is the fourth number of the driver file's version; these and other options go to
+# gives the first driver file of that generation (Velkari refuses a driver below generation 5);
+# --fourth is the fourth number of the driver file's version; these and other options go to
 # "simdriver install" (--instance 3, --no-file, --display-after "ATI RADEON 9200", ...).
 # With a display, the desktop opens on it and Velkari runs until you quit it: right-click its
 # icon, then "Remove from Tray". Without one (or with --headless) it runs under its own

@@ -31,7 +31,7 @@ missing=0
 printf '%-44s %-9s %11s %9s %7s  %s\n' profile measure "Velkari ms" "bare ms" ratio "target (1.2)"
 for profile in "${profiles[@]}"; do
     IFS='|' read -r label os fourth icons messages <<<"$profile"
-    layout=$(wine simdriver.exe install --os "$os" --release "$fourth" --for Velkari.exe | tr -d '\r')
+    layout=$(wine simdriver.exe install --os "$os" --fourth "$fourth" --for Velkari.exe | tr -d '\r')
     d3d=$(sed -n 's/^Direct3D key: HKLM\\//p' <<<"$layout")
     ogl=$(sed -n 's/^OpenGL key: *HKLM\\//p' <<<"$layout")
     keys=(--key "$d3d")

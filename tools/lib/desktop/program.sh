@@ -41,7 +41,7 @@ read_facts() {
 # --- the simulated machine -----------------------------------------------------------------
 
 # install_driver OS [simdriver install options]: the driver's keys and file for that Windows
-# version (--generation G or --release N picks the driver file's version), which Wine then
+# version (--generation G or --fourth N picks the driver file's version), which Wine then
 # reports to Velkari.exe. What the kit laid out comes back as variables: OS, DRIVER_KIND (9x
 # or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT; none
 # with --no-adapter), the other display devices' video keys DISPLAY_KEYS, the value

@@ -11,7 +11,7 @@ namespace {
 
 const char Usage[] =
     "usage:\n"
-    "  simdriver install --os NAME [--release N | --generation G] [--file-version A.B.C.D]\n"
+    "  simdriver install --os NAME [--fourth N | --generation G] [--file-version A.B.C.D]\n"
     "                    [--instance N] [--description TEXT] [--service nv4|nv] [--device N]\n"
     "                    [--no-adapter] [--display TEXT]... [--display-after TEXT]...\n"
     "                    [--video-before-wine] [--no-version | --no-file] [--no-video-access]\n"
@@ -20,7 +20,7 @@ const char Usage[] =
     "      values and driver file for the platform family of NAME (win95, win98, winme:\n"
     "      PCI device tree and display class instance N, default 0; nt351, nt40, win2k,\n"
     "      winxp and later: a volatile video adapter key, or with --service the\n"
-    "      Services\\<service>\\Device<N> key). --release gives the fourth number of the\n"
+    "      Services\\<service>\\Device<N> key). --fourth gives the fourth number of the\n"
     "      driver file's version (default 2300: generation 23); --file-version all four.\n"
     "      --description names the adapter (on NT \"\" leaves its description out).\n"
     "      On NT, --no-adapter lays out no key of the driver; --display and --display-after\n"
@@ -205,9 +205,9 @@ int Install(int argc, char** argv) {
         i++;
         if (strcmp(option, "--os") == 0) {
             os = value;
-        } else if (strcmp(option, "--release") == 0) {
+        } else if (strcmp(option, "--fourth") == 0) {
             if (!ParseNumber(value, 0xFFFF, &fourth))
-                return UsageError("--release takes a number from 0 to 65535");
+                return UsageError("--fourth takes a number from 0 to 65535");
         } else if (strcmp(option, "--generation") == 0) {
             WORD first;
             if (!ParseNumber(value, 0xFFFF, &number) ||
