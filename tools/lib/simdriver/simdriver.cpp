@@ -107,6 +107,14 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
     return ok;
 }
 
+// An NT device key naming its device in "Device Description"; an empty description leaves the
+// value out, as a driver that names no device.
+bool DescribedKey(const std::string& path, const std::string& description, bool isVolatile) {
+    if (description.empty())
+        return CreateKey(HKEY_LOCAL_MACHINE, path, isVolatile);
+    return SetString(HKEY_LOCAL_MACHINE, path, "Device Description", description, isVolatile);
+}
+
 // Wine's desktop writes its display devices below the video root when it starts: have it
 // started, and the devices listed.
 void StartWinesDisplays() {
@@ -122,11 +130,7 @@ bool InstallNt(const Layout& layout, std::string* error) {
     // Below the volatile video root only volatile keys can be made.
     for (const VideoKey& video : VideoKeys(layout)) {
         std::string path = VideoKeyPath(video.name);
-        bool ok = video.description.empty()
-                      ? CreateKey(HKEY_LOCAL_MACHINE, path, true)
-                      : SetString(HKEY_LOCAL_MACHINE, path, "Device Description", video.description,
-                                  true);
-        if (!ok) {
+        if (!DescribedKey(path, video.description, true)) {
             Fail(error, "cannot create the volatile video key " + path);
             return false;
         }
@@ -138,9 +142,7 @@ bool InstallNt(const Layout& layout, std::string* error) {
         return false;
     }
     std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
-    if (layout.description.empty()
-            ? !CreateKey(HKEY_LOCAL_MACHINE, path)
-            : !SetString(HKEY_LOCAL_MACHINE, path, "Device Description", layout.description)) {
+    if (!DescribedKey(path, layout.description, false)) {
         Fail(error, "cannot create " + path);
         return false;
     }
