@@ -8,7 +8,8 @@
 #   refuses to open is no answer, not a missing one; values read together come back one answer
 #   each, in order;
 # - at a task bar that is not there: icons looked for then are no answer, and a wait for them
-#   lasts until it is back.
+#   lasts until it is back;
+# - at the helper that answers the questions: asked side by side, and gone.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_begin kit
@@ -85,3 +86,32 @@ e2e_helper show Shell_TrayWnd 0
 shown=$!
 e2e_wait_icons "$probe" 1 1 2
 wait "$shown"
+
+# Questions asked side by side: each gets its own answer.
+side_by_side() {
+    local i answer
+    for i in 1 2 3 4 5 6; do
+        answer=$(e2e_helper metrics) && [[ $answer == metrics$'\t'* ]] &&
+            [ "$(wc -l <<<"$answer")" -eq 1 ] || return 1
+        answer=$(e2e_helper find-window Shell_TrayWnd) && [ "${answer%%$'\t'*}" = window ] ||
+            return 1
+    done
+}
+askers=()
+for i in 1 2 3 4; do
+    side_by_side &
+    askers+=($!)
+done
+for i in "${askers[@]}"; do
+    wait "$i" || e2e_fail "questions asked side by side did not each get their own answer"
+done
+
+# The helper that answers every question, gone: a question then has no answer from it, and
+# from then on each question is answered by a helper of its own.
+e2e_serving || e2e_fail "no helper answers the questions once the desktop is up"
+kill "$E2E_SERVER_PID"
+wait "$E2E_SERVER_PID" 2>/dev/null || true
+! e2e_ask metrics >/dev/null || e2e_fail "a helper that has ended answered"
+! e2e_serving || e2e_fail "a helper that has ended is said to answer"
+metrics=$(e2e_helper metrics) && [[ $metrics == metrics$'\t'* ]] ||
+    e2e_fail "no answer once the helper that answered had gone: \"$metrics\""

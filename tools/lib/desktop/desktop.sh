@@ -66,7 +66,7 @@ e2e_end() {
     fi
     WINEPREFIX=$E2E_PREFIX wineserver -k 2>/dev/null || true
     local pid
-    for pid in $E2E_PROGRAM_PID $E2E_EXPLORER_PID; do
+    for pid in $E2E_PROGRAM_PID $E2E_EXPLORER_PID $E2E_SERVER_PID; do
         # The wineserver took the Windows side down; these are our own launchers.
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -87,10 +87,61 @@ e2e_split() {
     mapfile -t -d $'\t' "$1" < <(printf '%s' "$2")
 }
 
-# e2e_helper ARGS...: runs the helper in the desktop; its records on stdout without CRs.
+# e2e_helper ARGS...: asks the helper in the desktop; its records on stdout without CRs, and
+# its exit status. Once the desktop is up (e2e_serve), one helper process answers every
+# question; before that, or when it has gone (the prefix's wineserver stopped), each question
+# starts a helper of its own, as a question whose words hold a line feed does.
 e2e_helper() {
+    if e2e_serving && [[ $* != *$'\n'* ]]; then
+        e2e_ask "$@"
+        return
+    fi
     wine "$E2E_HELPER" "$@" 2>>"$E2E_OUT/helper.log" | tr -d '\r'
     return "${PIPESTATUS[0]}"
+}
+
+# e2e_serve: starts the helper that answers the questions from now on (e2e_helper serve),
+# talking through two pipes in E2E_SERVER_DIR: the script holds the questions' pipe open both
+# ways, so that a question to a helper that has ended is never a write with no reader.
+E2E_SERVER_PID=
+E2E_SERVER_DIR=
+E2E_TO_SERVER=
+E2E_FROM_SERVER=
+e2e_serve() {
+    e2e_serving && return 0
+    E2E_SERVER_DIR=$E2E_OUT/helper-server
+    rm -rf "$E2E_SERVER_DIR"
+    mkdir -p "$E2E_SERVER_DIR"
+    mkfifo "$E2E_SERVER_DIR/questions" "$E2E_SERVER_DIR/answers"
+    exec {E2E_TO_SERVER}<>"$E2E_SERVER_DIR/questions"
+    wine "$E2E_HELPER" serve <"$E2E_SERVER_DIR/questions" >"$E2E_SERVER_DIR/answers" \
+        2>>"$E2E_OUT/helper.log" &
+    E2E_SERVER_PID=$!
+    exec {E2E_FROM_SERVER}<"$E2E_SERVER_DIR/answers"
+}
+
+# e2e_serving: the helper that e2e_serve started is still there.
+e2e_serving() { [ -n "$E2E_SERVER_PID" ] && kill -0 "$E2E_SERVER_PID" 2>/dev/null; }
+
+# e2e_ask ARGS...: one question to the helper that e2e_serve started, its answer's records on
+# stdout, and its status. Questions asked side by side (a script's background job) take turns.
+e2e_ask() {
+    local line status=
+    {
+        flock 9
+        printf '%s\n' "$#" "$@" >&"$E2E_TO_SERVER"
+        while IFS= read -r -t "$E2E_POLL_SECONDS" -u "$E2E_FROM_SERVER" line; do
+            line=${line%$'\r'}
+            if [[ $line == served$'\t'* ]]; then
+                status=${line#served$'\t'}
+                break
+            fi
+            printf '%s\n' "$line"
+        done
+    } 9>"$E2E_SERVER_DIR/lock"
+    [ -z "$status" ] || return "$status"
+    echo "e2e_helper: the helper that answers gave no answer to: $*" >>"$E2E_OUT/helper.log"
+    return 2
 }
 
 # e2e_poll SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails the test with WHAT
@@ -158,6 +209,7 @@ EOF
 # shows.
 e2e_wait_desktop() {
     e2e_desktop_origin
+    e2e_serve
     e2e_poll "$E2E_POLL_SECONDS" "the task bar" e2e_has_taskbar
 }
 

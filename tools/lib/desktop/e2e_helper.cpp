@@ -739,21 +739,67 @@ const Command commands[] = {
     {"program-facts", [](int, char**) { return ProgramFacts(); }},
 };
 
+// argv[0] is the command's name.
+int Run(int argc, char** argv) {
+    for (const Command& command : commands)
+        if (std::strcmp(argv[0], command.name) == 0)
+            return command.run(argc - 1, argv + 1);
+    return Fail("unknown command %s", argv[0]);
+}
+
+// One line of standard input without its line end; false at the end of the input.
+bool ReadLine(std::string& line) {
+    line.clear();
+    char chunk[1024];
+    while (std::fgets(chunk, sizeof chunk, stdin)) {
+        line += chunk;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
+    }
+    return !line.empty();
+}
+
+// serve: the questions one after another from standard input, each as a line with the number
+// of its words and then a line for each word (a command and its arguments); after each
+// answer, "served STATUS" with the status the command would have ended with. It ends with its
+// input. A Wine process costs a fifth of a second to start, and a case asks a hundred
+// questions: one process answers them all.
+int Serve() {
+    std::string line;
+    while (ReadLine(line)) {
+        int count = std::atoi(line.c_str());
+        std::vector<std::string> words;
+        while ((int)words.size() < count && ReadLine(line))
+            words.push_back(line);
+        if (count <= 0 || (int)words.size() != count)
+            return Fail("serve: a question must give its words, one a line, after their number");
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(&word[0]);
+        int status = Run(count, argv.data());
+        std::fflush(stderr);
+        std::printf("served\t%d\n", status);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0)
+        return Serve();
     if (argc < 2) {
         std::string names;
         for (const Command& command : commands)
             names += (names.empty() ? "" : "|") + std::string(command.name);
-        return Fail("usage: e2e_helper %s ...", names.c_str());
+        return Fail("usage: e2e_helper %s ... | serve", names.c_str());
     }
-    for (const Command& command : commands) {
-        if (std::strcmp(argv[1], command.name) == 0) {
-            int status = command.run(argc - 2, argv + 2);
-            std::fflush(stdout);
-            return status;
-        }
-    }
-    return Fail("unknown command %s", argv[1]);
+    int status = Run(argc - 1, argv + 1);
+    std::fflush(stdout);
+    return status;
 }
