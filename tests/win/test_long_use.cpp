@@ -121,7 +121,7 @@ std::vector<std::string> Differences(const Tree& before, const Tree& after) {
 
 // ---- The process's resources ----
 
-struct Resources {
+struct ProcessCounts {
     DWORD handles = 0, windows = 0;
     SIZE_T privateBytes = 0; // committed memory of the process's own
     // As the platform reports them; Wine reports none (0).
@@ -160,7 +160,7 @@ DWORD CountWindows(DWORD processId) {
     return counting.second;
 }
 
-Resources ResourcesOf(const support::Process& process) {
+ProcessCounts CountsOf(const support::Process& process) {
     typedef BOOL(WINAPI * HandleCountFunction)(HANDLE, PDWORD);
     typedef DWORD(WINAPI * GuiResourcesFunction)(HANDLE, DWORD);
     typedef BOOL(WINAPI * MemoryFunction)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
@@ -172,7 +172,7 @@ Resources ResourcesOf(const support::Process& process) {
         GetModuleHandleA("user32.dll"), "GetGuiResources");
     MemoryFunction memory =
         (MemoryFunction)(void*)GetProcAddress(kernel32, "K32GetProcessMemoryInfo");
-    Resources resources;
+    ProcessCounts resources;
     if (handleCount == nullptr || !handleCount(process.handle(), &resources.handles) ||
         resources.handles == 0)
         resources.handles = ProbeHandles(process.handle());
@@ -252,11 +252,11 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
     bool d3dOn = false, oglOn = false, oglEverOn = false;
     int mode = 0;
     Sequence sequence;
-    Resources early;
+    ProcessCounts early;
     const int warmUp = 100;
     for (int i = 0; i < config.messages; i++) {
         if (i == warmUp)
-            early = ResourcesOf(velkari);
+            early = CountsOf(velkari);
         unsigned pick = sequence.Next();
         if (pick % 4 == 0) {
             SendMessageA(window, WM_TIMER, PollTimerId, 0);
@@ -277,7 +277,7 @@ TEST_P(LongUse, ThousandsOfClicksAndPollsLeaveExactlyTheLastRequest) {
         }
         SendMessageA(window, clicked.message, clicked.id, WM_LBUTTONDOWN);
     }
-    Resources late = ResourcesOf(velkari);
+    ProcessCounts late = CountsOf(velkari);
     ASSERT_TRUE(velkari.IsRunning()) << "Velkari ended during the clicks";
 
     // The driver's values: exactly the last request, in the family's type.
