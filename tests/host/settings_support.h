@@ -32,6 +32,11 @@ inline std::string OglPath(int instance) {
     return driver_facts::InstanceKeyPath(instance, driver_facts::Api::OpenGL);
 }
 const char NtKey[] = "SYSTEM\\CurrentControlSet\\Services\\nv\\Device0";
+// Where the NT driver's file lies in the stand-in's system directory.
+const std::string NtDriverPath =
+    driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Nt5);
+// The least 32-bit number, which the driver's values may hold.
+const LONG MostNegative = (LONG)0x80000000;
 
 inline std::vector<uint8_t> Bytes(DWORD number) {
     return {(uint8_t)number, (uint8_t)(number >> 8), (uint8_t)(number >> 16),

@@ -29,7 +29,7 @@ namespace {
 using checks::Lower;
 
 const char* const Video = driver_facts::VideoRoot;
-const char PciRoot[] = "Enum\\PCI";
+using driver_facts::PciRoot;
 
 // ---- Machines ----
 

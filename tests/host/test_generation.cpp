@@ -3,6 +3,7 @@
 #include "driver/driver.h"
 #include "driver_facts.h"
 #include "fake.h"
+#include "settings_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 namespace {
 
 using driver_facts::DriverFileIn;
-const std::string NtDriverFile = DriverFileIn(fake::StartSystemDirectory, Nt5);
+using settings_test::NtDriverPath;
 
 class Generation : public testing::Test {
   protected:
@@ -42,7 +43,7 @@ TEST_F(Generation, EveryReleaseFollowsTheTable) {
         for (DWORD release : {row.firstRelease, row.lastRelease}) {
             for (DWORD fourth : {release * 100, std::min(release * 100 + 99, 65535u)}) {
                 for (DWORD high : {0x0000u, 0x000Au, 0xFFFFu}) {
-                    fake::SetFileVersion(NtDriverFile, (high << 16) | fourth);
+                    fake::SetFileVersion(NtDriverPath, (high << 16) | fourth);
                     EXPECT_EQ(DetectDriverGeneration(), row.generation)
                         << "fourth number " << fourth << ", third " << high;
                     EXPECT_EQ(fake::OpenHeapBlocks(), 0);
@@ -73,7 +74,7 @@ TEST_F(Generation, FileVersionsAtTheExtremesOfTheirType) {
         {0x7FFF08FB, 21}, {0x7FFF08FC, 23}, {0x00010000, 0},  {0xFFFE0258, 6},
     };
     for (const auto& c : cases) {
-        fake::SetFileVersion(NtDriverFile, c.fileVersionLS);
+        fake::SetFileVersion(NtDriverPath, c.fileVersionLS);
         EXPECT_EQ(DetectDriverGeneration(), c.generation) << std::hex << c.fileVersionLS;
     }
 }
@@ -104,7 +105,7 @@ TEST_F(Generation, DriverFileNameFollowsThePlatformFamily) {
 }
 
 TEST_F(Generation, UnreadableVersionGivesTwelve) {
-    const std::string file = NtDriverFile;
+    const std::string file = NtDriverPath;
     const char* const faults[] = {"GetSystemDirectoryA", "GetFileVersionInfoSizeA", "HeapAlloc",
                                   "GetFileVersionInfoA", "VerQueryValueA"};
     for (const char* fault : faults) {
@@ -139,7 +140,7 @@ TEST_F(Generation, RootBlockShorterThanTheFixedInfoIsUnreadable) {
                      << (c.length ? *c.length : whole) << (c.nullPointer ? ", null" : ""));
         fake::Reset();
         OsFamily = Nt5;
-        fake::SetFileVersion(NtDriverFile, 300); // generation 3 when read
+        fake::SetFileVersion(NtDriverPath, 300); // generation 3 when read
         fake::SetRootBlockAnswer(c.length, c.nullPointer);
         EXPECT_EQ(DetectDriverGeneration(), c.generation);
     }

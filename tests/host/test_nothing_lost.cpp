@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "common/state.h"
 #include "dialog/settings_dialog.h"
+#include "dialog_support.h"
 #include "driver_checks.h"
 #include "driver_facts.h"
 #include "fake.h"
@@ -28,7 +29,9 @@ using checks::KeyKind;
 using program_facts::RunKeyPath;
 const std::string NtKey =
     std::string(driver_facts::VideoRoot) + "\\{DEB039CC-B704-4F53-B43E-9DD4432FA2E9}\\0000";
-const RECT DialogFrame = {0, 0, 221, 176};
+using dialog_test::DialogFrame;
+using dialog_test::TemplateControls;
+using dialog_test::TemplateFor;
 
 struct Platform {
     int family;
@@ -94,18 +97,6 @@ void BuildMachine(const Platform& platform) {
     ShownState = {0, 0};
 }
 
-// The controls each settings dialog template creates.
-std::vector<int> TemplateControls(LONG generation) {
-    std::vector<int> ids = {IDC_QUALITY_0, IDC_QUALITY_1, IDC_QUALITY_2};
-    if (generation >= 12)
-        ids.push_back(IDC_QUALITY_3);
-    int d3dCount = generation == 6 ? 8 : generation == 5 ? 7 : 0;
-    for (int q = 0; q < d3dCount; q++)
-        ids.push_back(IDC_D3D_QUALITY_0 + q);
-    ids.insert(ids.end(), {IDC_AUTOSTART, IDC_ABOUT, IDC_REMOVE});
-    return ids;
-}
-
 struct Action {
     std::string name;
     std::function<void()> run;
@@ -134,8 +125,8 @@ std::vector<Action> Actions(const Platform& platform, HWND* dialog) {
     }
     actions.push_back({"right click: the dialog opens and closes", [platform, clicks] {
                            fake::OnDialogBox([platform](LPCSTR, DLGPROC proc) -> INT_PTR {
-                               HWND opened = fake::MakeDialog(TemplateControls(platform.generation),
-                                                              DialogFrame);
+                               HWND opened = fake::MakeDialog(
+                                   TemplateControls(TemplateFor(platform.generation)), DialogFrame);
                                proc(opened, WM_INITDIALOG, 0, 0);
                                proc(opened, WM_ACTIVATE, WA_INACTIVE, 0);
                                return 0;
@@ -143,11 +134,11 @@ std::vector<Action> Actions(const Platform& platform, HWND* dialog) {
                            ToHiddenWindow(clicks[0], 0, WM_RBUTTONDOWN);
                        }});
     actions.push_back({"dialog opens", [platform, dialog] {
-                           *dialog =
-                               fake::MakeDialog(TemplateControls(platform.generation), DialogFrame);
+                           *dialog = fake::MakeDialog(
+                               TemplateControls(TemplateFor(platform.generation)), DialogFrame);
                            SettingsDialogProc(*dialog, WM_INITDIALOG, 0, 0);
                        }});
-    for (int id : TemplateControls(platform.generation)) {
+    for (int id : TemplateControls(TemplateFor(platform.generation))) {
         auto command = [dialog, id] {
             SettingsDialogProc(*dialog, WM_COMMAND, MAKEWPARAM(id, 0 /* BN_CLICKED */), 0);
         };

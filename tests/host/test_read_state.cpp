@@ -39,7 +39,6 @@ const std::vector<LONG> Plain = {5, 6};
 const std::vector<LONG> Modes = {12, 21};
 const std::vector<LONG> Gen23 = {23};
 const std::vector<LONG> All = {5, 6, 12, 21, 23};
-const LONG MostNegative = (LONG)0x80000000;
 
 const SwitchCase SwitchCases[] = {
     {"nothing stored", All, std::nullopt, std::nullopt, 0, 0},

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "dialog_support.h"
 #include "dialog/settings_dialog.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store.h"
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+using namespace dialog_test;
 using namespace settings_test;
 
 namespace {
@@ -22,27 +24,6 @@ using program_facts::RunValueName;
 const char ProgramPath[] = "C:\\Velkari\\Velkari.exe";
 using program_facts::KeepQuestion;
 using program_facts::QuitQuestion;
-
-// The controls with ids that each template creates.
-std::vector<int> TemplateControls(int templateId) {
-    std::vector<int> ids = {IDC_QUALITY_0, IDC_QUALITY_1, IDC_QUALITY_2};
-    if (templateId == IDD_SETTINGS_MODES)
-        ids.push_back(IDC_QUALITY_3);
-    int d3dCount = templateId == IDD_SETTINGS_GEN6 ? 8 : templateId == IDD_SETTINGS_GEN5 ? 7 : 0;
-    for (int q = 0; q < d3dCount; q++)
-        ids.push_back(IDC_D3D_QUALITY_0 + q);
-    ids.insert(ids.end(), {IDC_AUTOSTART, IDC_ABOUT, IDC_REMOVE});
-    return ids;
-}
-
-int TemplateFor(LONG generation) {
-    return generation == 5   ? IDD_SETTINGS_GEN5
-           : generation == 6 ? IDD_SETTINGS_GEN6
-                             : IDD_SETTINGS_MODES;
-}
-
-const RECT DialogFrame = {0, 0, 221, 176};
-const LONG MostNegative = (LONG)0x80000000;
 
 // The OpenGL mode number the driver stores for an AaMode; other numbers are stored unchanged.
 DWORD StoredOglMode(LONG mode) {

@@ -15,8 +15,8 @@
 
 namespace {
 
+using driver_facts::PciRoot;
 using driver_facts::VideoRoot;
-const char PciRoot[] = "Enum\\PCI";
 const char Adapter[] = "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
 
 std::string D3D(int instance) {

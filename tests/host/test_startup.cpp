@@ -4,6 +4,7 @@
 #include "common/state.h"
 #include "driver_facts.h"
 #include "fake.h"
+#include "settings_support.h"
 #include "program_facts.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,7 @@ using program_facts::RunKeyPath;
 using program_facts::RunValueName;
 using program_facts::WrongDriverText;
 const std::string VideoKey = std::string(driver_facts::VideoRoot) + "\\{1}\\0000";
-const std::string NtDriverFile =
-    driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Nt5);
+using settings_test::NtDriverPath;
 const HINSTANCE Instance = (HINSTANCE)0x400000;
 const LONG NotDetermined = -777;
 
@@ -157,7 +157,7 @@ TEST_F(Startup, GenerationBelowFiveRefuses) {
     for (DWORD fourth : {0u, 100u, 499u}) {
         SCOPED_TRACE(fourth);
         SetUp();
-        UseNt(NtDriverFile, fourth);
+        UseNt(NtDriverPath, fourth);
         int exitCode = RunVelkari(Instance);
         ExpectRefusal(exitCode, WrongDriverText);
         EXPECT_EQ(DriverGeneration, (LONG)(fourth / 100)); // stored, then tested
@@ -176,7 +176,7 @@ TEST_F(Startup, GenerationThresholdWhateverTheVersionsHighWord) {
         SetUp();
         fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
         fake::AddKey(VideoKey);
-        fake::SetFileVersion(NtDriverFile, c.fileVersionLS);
+        fake::SetFileVersion(NtDriverPath, c.fileVersionLS);
         int exitCode = RunVelkari(Instance);
         EXPECT_EQ(DriverGeneration, c.generation);
         if (c.generation < 5) {
@@ -192,13 +192,13 @@ TEST_F(Startup, GenerationThresholdWhateverTheVersionsHighWord) {
 TEST_F(Startup, RefusalWithoutARunValueGoesUnnoticed) {
     fake::RemoveKey(RunKeyPath);
     fake::AddKey(RunKeyPath);
-    UseNt(NtDriverFile, 400);
+    UseNt(NtDriverPath, 400);
     EXPECT_EQ(RunVelkari(Instance), -1);
     EXPECT_EQ(fake::UserCalls("MessageBoxA").size(), 1u);
 
     SetUp();
     fake::RemoveKey(RunKeyPath); // no Run key at all
-    UseNt(NtDriverFile, 400);
+    UseNt(NtDriverPath, 400);
     EXPECT_EQ(RunVelkari(Instance), -1);
 }
 
@@ -215,7 +215,7 @@ TEST_F(Startup, GenerationFiveAndAnUnreadableVersionStart) {
         SetUp();
         fake::SetVersion(VER_PLATFORM_WIN32_NT, 5, 1);
         fake::AddKey(VideoKey);
-        fake::SetFileVersion(NtDriverFile, c.version);
+        fake::SetFileVersion(NtDriverPath, c.version);
         int exitCode = RunVelkari(Instance);
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(DriverGeneration, c.generation);
@@ -233,7 +233,7 @@ TEST_F(Startup, GenerationFiveAndAnUnreadableVersionStart) {
 }
 
 TEST_F(Startup, HiddenWindowAsTheDataModelHasIt) {
-    UseNt(NtDriverFile, 2300);
+    UseNt(NtDriverPath, 2300);
     RunVelkari(Instance);
     std::vector<fake::UserCall> classes = fake::UserCalls("RegisterClassA");
     ASSERT_EQ(classes.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(Startup, HiddenWindowAsTheDataModelHasIt) {
 
 // The quit code is the wParam of the WM_QUIT that ended the loop; WM_DESTROY posts 0.
 TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
-    UseNt(NtDriverFile, 2300);
+    UseNt(NtDriverPath, 2300);
     fake::QueueMessage(fake::HiddenWindowHandle(), WM_DESTROY);
     EXPECT_EQ(RunVelkari(Instance), 0);
     std::vector<fake::UserCall> quits = fake::UserCalls("PostQuitMessage");
@@ -289,7 +289,7 @@ TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
 // A notification area made after start-up (the shell restarted, or was not there yet) says so
 // with the shell's "TaskbarCreated" message; the running program then adds its icons again.
 TEST_F(Startup, ANewNotificationAreaGetsTheIconsAgain) {
-    UseNt(NtDriverFile, 2300);
+    UseNt(NtDriverPath, 2300);
     // The shell registers the message by name to broadcast it, and so learns its number.
     UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     fake::ClearUserCalls();
@@ -333,7 +333,7 @@ TEST_F(Startup, TaskbarCreatedIsLetThroughTheMessageFilter) {
         SCOPED_TRACE("user32 with" + std::string(c.processWide ? " the process-wide" : "") +
                      (c.perWindow ? " the per-window" : "") + " filter; failing: " + c.fault);
         SetUp();
-        UseNt(NtDriverFile, 2300);
+        UseNt(NtDriverPath, 2300);
         fake::SetMessageFilters(c.processWide, c.perWindow);
         // The shell's number for the message, learnt first; the program's registration is the
         // second call.
@@ -385,7 +385,7 @@ TEST_F(Startup, WithoutAHiddenWindowItEndsAtOnce) {
     for (const char* fault : {"RegisterClassA", "CreateWindowExA"}) {
         SCOPED_TRACE(fault);
         SetUp();
-        UseNt(NtDriverFile, 2300);
+        UseNt(NtDriverPath, 2300);
         fake::FailCall(fault, ERROR_NOT_ENOUGH_MEMORY);
         EXPECT_EQ(RunVelkari(Instance), -1);
         EXPECT_TRUE(fake::UserCalls("GetMessageA").empty());

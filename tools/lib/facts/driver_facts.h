@@ -122,6 +122,8 @@ inline std::string DriverFileIn(const std::string& directory, int family) {
 
 const char ClassDisplayRoot[] = "System\\CurrentControlSet\\Services\\Class\\Display";
 const char VideoRoot[] = "System\\CurrentControlSet\\Control\\Video";
+// Where Windows 95/98/Me lists the PCI devices, the driver's adapter among them.
+const char PciRoot[] = "Enum\\PCI";
 // The display class instances 0 to 63 the Windows 95/98/Me writes and scan visit.
 const unsigned DisplayInstances = 64;
 
