@@ -473,13 +473,16 @@ e2e_control() {
     e2e_split E2E_CONTROL "$record"
 }
 
-# e2e_click_control HWND ID: a left click in the middle of a control, as a user makes it, once
-# nothing covers it there: the tooltip of the tray icon just clicked may lie over a dialog beside
-# it for a few seconds, and a click on the tooltip takes the activation from the dialog.
+# e2e_click_control HWND ID: a left click in the middle of a control, as a user makes it: the
+# pointer is there first, and it clicks once nothing covers the control there. The tooltip of
+# the tray icon just clicked may lie over a dialog beside it for a few seconds, and a click on
+# the tooltip takes the activation from the dialog; with the pointer off the icon, no tooltip
+# comes after the look.
 e2e_click_control() {
     e2e_control "$1" "$2"
     local x=$(((E2E_CONTROL[4] + E2E_CONTROL[6]) / 2))
     local y=$(((E2E_CONTROL[5] + E2E_CONTROL[7]) / 2))
+    xdotool mousemove $((x + E2E_X0)) $((y + E2E_Y0))
     e2e_poll "$E2E_POLL_SECONDS" "control $2 of window $1 to be in view" e2e_in_view "$1" "$x" "$y"
     e2e_click $((x + E2E_X0)) $((y + E2E_Y0)) 1
 }
