@@ -106,12 +106,37 @@ for i in "${askers[@]}"; do
     wait "$i" || e2e_fail "questions asked side by side did not each get their own answer"
 done
 
-# The helper that answers every question, gone: a question then has no answer from it, and
-# from then on each question is answered by a helper of its own.
+# Every byte a word may hold but the line feed reaches the helper as it is: blanks, tabs,
+# carriage returns, quotes, backslashes, an empty word; a word with a line feed is asked of a
+# helper of its own.
+words_arrive() {
+    local text=$1 want
+    want=$(printf '%s\0' "$text" | od -An -tx1 | tr -d ' \n')
+    e2e_helper reg-set "$explorer" KitWords sz "$text" ||
+        e2e_fail "cannot write the words [$text] ($2)"
+    e2e_reg "$explorer" KitWords
+    [ "$E2E_REG" = "sz $want" ] || e2e_fail "the words [$text] arrived as \"$E2E_REG\" ($2)"
+    [ "$(e2e_helper find-window Shell_TrayWnd "" | cut -f1)" = window ] ||
+        e2e_fail "an empty word did not arrive as one ($2)"
+}
+all_words() {
+    local text
+    for text in " lead and trail " $'tab\there' $'cr\r' $'\rcr\rin\r' '"quoted" '"'single'" \
+        'back\slash\' '%s %d \n' $'line\nfeed'; do
+        words_arrive "$text" "$1"
+    done
+}
+all_words "asked of the helper that answers"
+
+# A question it takes longer to answer than a wait lasts: no answer, and that helper is
+# stopped, so that its late answer is never taken for a later question's. From then on each
+# question is answered by a helper of its own.
 e2e_serving || e2e_fail "no helper answers the questions once the desktop is up"
-kill "$E2E_SERVER_PID"
+! E2E_POLL_SECONDS=1 e2e_ask churn 3 >/dev/null || e2e_fail "an answer came before it was made"
+server_stopped() { ! e2e_serving; }
+e2e_poll 10 "the helper that gave no answer to be stopped" server_stopped
 wait "$E2E_SERVER_PID" 2>/dev/null || true
 ! e2e_ask metrics >/dev/null || e2e_fail "a helper that has ended answered"
-! e2e_serving || e2e_fail "a helper that has ended is said to answer"
 metrics=$(e2e_helper metrics) && [[ $metrics == metrics$'\t'* ]] ||
     e2e_fail "no answer once the helper that answered had gone: \"$metrics\""
+all_words "asked of a helper each"

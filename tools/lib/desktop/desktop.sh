@@ -125,6 +125,7 @@ e2e_serving() { [ -n "$E2E_SERVER_PID" ] && kill -0 "$E2E_SERVER_PID" 2>/dev/nul
 
 # e2e_ask ARGS...: one question to the helper that e2e_serve started, its answer's records on
 # stdout, and its status. Questions asked side by side (a script's background job) take turns.
+# A helper that gives no answer within E2E_POLL_SECONDS is stopped: status 2.
 e2e_ask() {
     local line status=
     {
@@ -140,6 +141,8 @@ e2e_ask() {
         done
     } 9>"$E2E_SERVER_DIR/lock"
     [ -z "$status" ] || return "$status"
+    # Its answer may still come: stopped, it can never be taken for a later question's.
+    kill "$E2E_SERVER_PID" 2>/dev/null || true
     echo "e2e_helper: the helper that answers gave no answer to: $*" >>"$E2E_OUT/helper.log"
     return 2
 }

@@ -5,6 +5,8 @@
 //
 // Output is one record a line, fields separated by tabs, so that shell scripts can read it.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include "icon_finder.h"
@@ -747,7 +749,8 @@ int Run(int argc, char** argv) {
     return Fail("unknown command %s", argv[0]);
 }
 
-// One line of standard input without its line end; false at the end of the input.
+// One line of standard input without its line feed; false at the end of the input. Every
+// other byte is the word's own, a carriage return too (standard input is read as binary).
 bool ReadLine(std::string& line) {
     line.clear();
     char chunk[1024];
@@ -755,8 +758,6 @@ bool ReadLine(std::string& line) {
         line += chunk;
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
             return true;
         }
     }
@@ -769,6 +770,7 @@ bool ReadLine(std::string& line) {
 // input. A Wine process costs a fifth of a second to start, and a case asks a hundred
 // questions: one process answers them all.
 int Serve() {
+    _setmode(_fileno(stdin), _O_BINARY);
     std::string line;
     while (ReadLine(line)) {
         int count = std::atoi(line.c_str());
