@@ -116,8 +116,6 @@ words_arrive() {
         e2e_fail "cannot write the words [$text] ($2)"
     e2e_reg "$explorer" KitWords
     [ "$E2E_REG" = "sz $want" ] || e2e_fail "the words [$text] arrived as \"$E2E_REG\" ($2)"
-    [ "$(e2e_helper find-window Shell_TrayWnd "" | cut -f1)" = window ] ||
-        e2e_fail "an empty word did not arrive as one ($2)"
 }
 all_words() {
     local text
@@ -125,6 +123,8 @@ all_words() {
         'back\slash\' '%s %d \n' $'line\nfeed'; do
         words_arrive "$text" "$1"
     done
+    [ "$(e2e_helper find-window Shell_TrayWnd "" | cut -f1)" = window ] ||
+        e2e_fail "an empty word did not arrive as one ($1)"
 }
 all_words "asked of the helper that answers"
 
@@ -132,7 +132,8 @@ all_words "asked of the helper that answers"
 # stopped, so that its late answer is never taken for a later question's. From then on each
 # question is answered by a helper of its own.
 e2e_serving || e2e_fail "no helper answers the questions once the desktop is up"
-! E2E_POLL_SECONDS=1 e2e_ask churn 3 >/dev/null || e2e_fail "an answer came before it was made"
+! E2E_POLL_SECONDS=1 e2e_ask hold-window "$(e2e_winpath "$E2E_OUT/never")" >/dev/null ||
+    e2e_fail "an answer came before it was made"
 server_stopped() { ! e2e_serving; }
 e2e_poll 10 "the helper that gave no answer to be stopped" server_stopped
 wait "$E2E_SERVER_PID" 2>/dev/null || true
