@@ -119,12 +119,10 @@ words_arrive() {
 }
 all_words() {
     local text
-    for text in " lead and trail " $'tab\there' $'cr\r' $'\rcr\rin\r' '"quoted" '"'single'" \
+    for text in "" " lead and trail " $'tab\there' $'cr\r' $'\rcr\rin\r' '"quoted" '"'single'" \
         'back\slash\' '%s %d \n' $'line\nfeed'; do
         words_arrive "$text" "$1"
     done
-    [ "$(e2e_helper find-window Shell_TrayWnd "" | cut -f1)" = window ] ||
-        e2e_fail "an empty word did not arrive as one ($1)"
 }
 all_words "asked of the helper that answers"
 
