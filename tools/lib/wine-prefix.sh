@@ -57,6 +57,11 @@ make_once() {
                 # each Wine test's prefix is a copy of the template, so no test sets it again.
                 WINEPREFIX=$dir wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
                     /d N /f >/dev/null 2>&1
+                # Wine's HID bus looks for game controllers through SDL, whose wait polls
+                # every millisecond for as long as the prefix's session lasts: a few percent
+                # of a processor for each test beside the others. No test uses a controller.
+                WINEPREFIX=$dir wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' \
+                    /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null 2>&1
             fi
             WINEPREFIX=$dir wineserver -w
             if [ -n "$checked" ]; then
