@@ -1,6 +1,10 @@
 # The product: a Windows GUI program (the 32-bit one loads on Windows 95), and its tests
 # under Wine.
 enable_language(RC)
+# The Windows headers without OLE, RPC, sockets, cryptography, the common dialogs and the
+# rest that windows.h pulls in by default and no source here uses: a third of the parsing
+# and of each precompiled header, in every source of the tree.
+add_compile_definitions(WIN32_LEAN_AND_MEAN)
 
 # One source tree, two packages: the 32-bit exe for every Windows from 95 on, built for the
 # Pentium (no cmov, MMX or SSE, which many machines of the period lack), and a 64-bit exe for

@@ -19,6 +19,7 @@
 // Prints one line per measurement and one "median" line per program and measure, in
 // milliseconds. A first round warms the caches and is not counted.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <map>
