@@ -5,10 +5,12 @@
 # on_private_display asks.
 set -euo pipefail
 # Xvfb picks a free display number itself and reports it once it accepts connections, so two
-# of these started at the same moment never share one server.
+# of these started at the same moment never share one server. -noreset: by default the server
+# starts itself anew (its keyboard map compiled again among the rest, some 45 ms of processor)
+# each time its last client leaves, as the short X tools a test runs between Wine's clients do.
 ready=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${VELKARI_SCREEN:-1024x768x24}" -nolisten tcp 3>"$ready" \
-    >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${VELKARI_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
+    3>"$ready" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true; rm -f "$ready"' EXIT
 for _ in $(seq 200); do
