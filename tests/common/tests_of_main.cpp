@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-// Every Wine test file's tests are in this one program (one link for them all, where a program
-// each took a link each); a run takes the tests of one file: --tests-of=test_dialog.cpp.
+// Every test file's tests are in one program (one link for them all, where a program each took
+// a link each); a run takes the tests of one file, --tests-of=test_dialog.cpp, as a test of its
+// own: a process a file, where a process a test cost the host tests half again their time.
 namespace {
 
 const char TestsOf[] = "--tests-of=";
