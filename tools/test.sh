@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every tree (host, fuzz, windows, windows64) and runs every test; non-zero on any
 # failure. What does not depend on each other runs side by side: the Wine template prefix
-# beside the builds (on few processors the 32-bit tree first, alone, then the others),
+# beside the builds (on few processors the other trees at a lower priority than the 32-bit one),
 # each tree's tests as soon as its build is done (the short fuzz run beside the Wine tests).
 # Each phase writes its output to build/test-logs/PHASE.log; the tests' output is shown at the
 # end, with each phase's time, and the output of a build that failed.
@@ -71,27 +71,18 @@ if [ "$jobs" -ge 8 ]; then
     done
 else
     # On a few processors, builds side by side only share them, and each ends late. The
-    # 32-bit tree is built first, alone: its Wine tests take longest; the other trees are
-    # built beside them.
-    (
-        windows_built=0
-        phase windows-build build windows || windows_built=1
-        side=()
-        if [ "$windows_built" -eq 0 ]; then
-            wine_tests windows &
-            side+=($!)
-        fi
-        for chain in fuzz_chain host_chain windows64_chain; do
-            "$chain" &
-            side+=($!)
-        done
-        status=$windows_built
-        for pid in "${side[@]}"; do
-            wait "$pid" || status=1
-        done
-        exit $status
-    ) &
+    # 32-bit tree is built first, its Wine tests taking longest; the other trees are built
+    # beside it at a lower priority, on what it leaves idle (its last sources compile one at a
+    # time), and so beside its Wine tests, which wait far more than they compute.
+    windows_chain &
     pids+=($!)
+    for chain in fuzz_chain host_chain windows64_chain; do
+        (
+            renice -n 10 -p "$BASHPID" >/dev/null
+            "$chain"
+        ) &
+        pids+=($!)
+    done
 fi
 trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
 status=0
