@@ -62,6 +62,14 @@ make_once() {
                 # of a processor for each test beside the others. No test uses a controller.
                 WINEPREFIX=$dir wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' \
                     /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null 2>&1
+                # Services that every session would start and that nothing here uses: the
+                # event log, networking and plug and play's notifications. A session starts in
+                # 0.8 CPU-s without them, 1.1 with.
+                for service in Eventlog NDIS nsiproxy PlugPlay; do
+                    WINEPREFIX=$dir wine reg add \
+                        'HKLM\System\CurrentControlSet\Services\'"$service" /v Start \
+                        /t REG_DWORD /d 4 /f >/dev/null 2>&1
+                done
             fi
             WINEPREFIX=$dir wineserver -w
             if [ -n "$checked" ]; then
