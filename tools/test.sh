@@ -71,9 +71,9 @@ if [ "$jobs" -ge 8 ]; then
     done
 else
     # On a few processors, builds side by side only share them, and each ends late. The
-    # 32-bit tree is built first, its Wine tests taking longest; the other trees are built
-    # beside it at a lower priority, on what it leaves idle (its last sources compile one at a
-    # time), and so beside its Wine tests, which wait far more than they compute.
+    # 32-bit tree, whose Wine tests take longest, is built and tested at the usual priority;
+    # the other trees beside it at a lower one, on what it leaves idle (its last sources
+    # compile one at a time, its Wine tests wait far more than they compute).
     windows_chain &
     pids+=($!)
     for chain in fuzz_chain host_chain windows64_chain; do
