@@ -63,27 +63,19 @@ windows_chain() { phase windows-build build windows && wine_tests windows; }
 windows64_chain() { phase windows64-build build windows64 && wine_tests windows64; }
 host_chain() { phase host-build build host && phase host-tests ctest --preset host -j "$jobs"; }
 fuzz_chain() { phase fuzz-build build fuzz && phase fuzz-run fuzz_run; }
-if [ "$jobs" -ge 8 ]; then
-    # Processors enough for every build at once.
-    for chain in host_chain fuzz_chain windows_chain windows64_chain; do
-        "$chain" &
-        pids+=($!)
-    done
-else
-    # On a few processors, builds side by side only share them, and each ends late. The
-    # 32-bit tree, whose Wine tests take longest, is built and tested at the usual priority;
-    # the other trees beside it at a lower one, on what it leaves idle (its last sources
-    # compile one at a time, its Wine tests wait far more than they compute).
-    windows_chain &
-    pids+=($!)
-    for chain in fuzz_chain host_chain windows64_chain; do
-        (
+# Every tree at once. On a few processors, builds side by side only share them: the 32-bit
+# tree, whose Wine tests take longest, is built and tested at the usual priority, the others
+# at a lower one, on what it leaves idle (its last sources compile one at a time, its Wine
+# tests wait far more than they compute).
+for chain in windows_chain host_chain fuzz_chain windows64_chain; do
+    (
+        if [ "$jobs" -lt 8 ] && [ "$chain" != windows_chain ]; then
             renice -n 10 -p "$BASHPID" >/dev/null
-            "$chain"
-        ) &
-        pids+=($!)
-    done
-fi
+        fi
+        "$chain"
+    ) &
+    pids+=($!)
+done
 trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
 status=0
 for pid in "${pids[@]}"; do

@@ -172,20 +172,20 @@ ProcessCounts CountsOf(const support::Process& process) {
         GetModuleHandleA("user32.dll"), "GetGuiResources");
     MemoryFunction memory =
         (MemoryFunction)(void*)GetProcAddress(kernel32, "K32GetProcessMemoryInfo");
-    ProcessCounts resources;
-    if (handleCount == nullptr || !handleCount(process.handle(), &resources.handles) ||
-        resources.handles == 0)
-        resources.handles = ProbeHandles(process.handle());
-    resources.windows = CountWindows(process.id());
+    ProcessCounts counts;
+    if (handleCount == nullptr || !handleCount(process.handle(), &counts.handles) ||
+        counts.handles == 0)
+        counts.handles = ProbeHandles(process.handle());
+    counts.windows = CountWindows(process.id());
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
     if (memory != nullptr && memory(process.handle(), &counters, sizeof(counters)))
-        resources.privateBytes = counters.PagefileUsage;
+        counts.privateBytes = counters.PagefileUsage;
     if (guiResources != nullptr) {
-        resources.gdiObjects = guiResources(process.handle(), 0 /* GR_GDIOBJECTS */);
-        resources.userObjects = guiResources(process.handle(), 1 /* GR_USEROBJECTS */);
+        counts.gdiObjects = guiResources(process.handle(), 0 /* GR_GDIOBJECTS */);
+        counts.userObjects = guiResources(process.handle(), 1 /* GR_USEROBJECTS */);
     }
-    return resources;
+    return counts;
 }
 
 // ---- The runs ----
