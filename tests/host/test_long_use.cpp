@@ -99,6 +99,9 @@ struct Platform {
     long generation;
     int rounds;
 };
+void PrintTo(const Platform& platform, std::ostream* out) {
+    *out << driver_facts::FamilyName(platform.family) << " gen " << platform.generation;
+}
 
 class LongUse : public testing::TestWithParam<Platform> {};
 
