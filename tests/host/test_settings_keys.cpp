@@ -15,6 +15,7 @@
 
 namespace {
 
+using driver_facts::DeviceMapKey;
 using driver_facts::PciRoot;
 using driver_facts::VideoRoot;
 const char Adapter[] = "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
@@ -775,12 +776,13 @@ TEST_F(Discovery, NtVideoCandidatesFromTheLastListed) {
     AddVideoDevices({{"A", "GeForce"}, {"B", nullptr}, {"C", "GeForce"}});
     fake::SetString(ServiceKey("nv4", 0), "Device Description", "GeForce");
     Discover(Nt5);
-    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{VideoRoot, VideoCandidate("C")}));
+    EXPECT_EQ(OpenedPaths(),
+              (std::vector<std::string>{DeviceMapKey, VideoRoot, VideoCandidate("C")}));
 
     fake::Reset();
     AddVideoDevices({{"A", "GeForce"}, {"B", nullptr}, {"C", "RDPDD Chained DD"}});
     Discover(Nt5);
-    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{VideoRoot, VideoCandidate("C"),
+    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{DeviceMapKey, VideoRoot, VideoCandidate("C"),
                                                        VideoCandidate("B"), VideoCandidate("A")}));
 }
 
@@ -790,7 +792,7 @@ TEST_F(Discovery, NtVideoRootWithoutSubkeysEndsTheSearch) {
     Discover(Nt5);
     EXPECT_STREQ(Direct3DKeyPath, "");
     EXPECT_STREQ(OpenGLKeyPath, "");
-    EXPECT_EQ(OpenedPaths(), std::vector<std::string>{VideoRoot});
+    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{DeviceMapKey, VideoRoot}));
 }
 
 TEST_F(Discovery, NtVideoListingStopsAtTheFirstFailure) {
@@ -823,7 +825,7 @@ TEST_F(Discovery, NtVideoCandidateThatDoesNotFitIsNotStored) {
 
 TEST_F(Discovery, NtServiceCandidatesInTheirOrder) {
     Discover(Nt4);
-    std::vector<std::string> expected = {VideoRoot};
+    std::vector<std::string> expected = {DeviceMapKey, VideoRoot};
     for (const std::string& candidate : driver_facts::ServiceCandidates())
         expected.push_back(candidate);
     EXPECT_EQ(OpenedPaths(), expected);
