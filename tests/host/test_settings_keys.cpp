@@ -1262,18 +1262,33 @@ TEST_F(Discovery, EveryFailingCallLeavesKeysClosedAndPathsWhole) {
         fake::AddKey(std::string(VideoRoot) + "\\B\\0000");
         fake::SetString(ServiceKey("nv", 1), "Device Description", "GeForce");
     };
-    for (int family : {Win9x, Nt5}) {
+    // The live adapter third in the map, after Wine's and a mirror's, and no "MaxObjectNumber":
+    // an entry that cannot be read ends the map. The stale key is listed last below the video
+    // root.
+    auto ntMapMachine = [] {
+        AddDeviceKey(WineKey, nullptr, nullptr);
+        AddDeviceKey(Mirror, "RDPDD", "RDPDD Chained DD");
+        AddDeviceKey(Live, "nv4_disp", "NVIDIA GeForce4 Ti 4600");
+        AddDeviceKey(Stale, "nv4_disp", "NVIDIA GeForce2 MX");
+        unsigned number = 0;
+        for (const std::string& key : {WineKey, Mirror, Live})
+            fake::SetValue(DeviceMapKey, driver_facts::DeviceMapEntryName(number++), REG_SZ,
+                           Text(driver_facts::MachinePathPrefix + key, true));
+    };
+    const std::function<void()> machines[] = {win9xMachine, ntMachine, ntMapMachine};
+    for (size_t machine = 0; machine < std::size(machines); machine++) {
+        const int family = machine == 0 ? Win9x : Nt5;
         fake::Reset();
-        family == Win9x ? win9xMachine() : ntMachine();
+        machines[machine]();
         Discover(family);
         int calls = fake::PlatformCallCount();
         ASSERT_GT(calls, 0);
         for (LONG error : {ERROR_ACCESS_DENIED, ERROR_MORE_DATA, ERROR_FILE_NOT_FOUND}) {
             for (int nth = 1; nth <= calls; nth++) {
                 SCOPED_TRACE(testing::Message()
-                             << "family " << family << " call " << nth << " error " << error);
+                             << "machine " << machine << " call " << nth << " error " << error);
                 fake::Reset();
-                family == Win9x ? win9xMachine() : ntMachine();
+                machines[machine]();
                 fake::FailNthPlatformCall(nth, error);
                 Discover(family);
                 EXPECT_EQ(fake::OpenKeyCount(), 0);
@@ -1282,6 +1297,9 @@ TEST_F(Discovery, EveryFailingCallLeavesKeysClosedAndPathsWhole) {
                 if (family == Win9x) {
                     EXPECT_TRUE(d3d.empty() || d3d == D3D(1) || d3d == D3D(3)) << d3d;
                     EXPECT_TRUE(ogl.empty() || ogl == Ogl(1) || ogl == Ogl(3)) << ogl;
+                } else if (machine == 2) {
+                    EXPECT_EQ(d3d, ogl);
+                    EXPECT_TRUE(d3d.empty() || d3d == Live || d3d == Stale) << d3d;
                 } else {
                     EXPECT_EQ(d3d, ogl);
                     EXPECT_TRUE(d3d.empty() || d3d == std::string(VideoRoot) + "\\A\\0000" ||
