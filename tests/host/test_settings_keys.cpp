@@ -2,6 +2,7 @@
 // the instance scan, the NT video and service searches, and what faults do to them.
 #include "common/state.h"
 #include "driver/driver.h"
+#include "driver_checks.h"
 #include "driver_facts.h"
 #include "fake.h"
 
@@ -1200,6 +1201,11 @@ TEST_F(Discovery, NtDeviceMapNamesTheLiveAdapter) {
             EXPECT_EQ(Direct3DKeyPath, c.expected);
             EXPECT_EQ(OpenGLKeyPath, c.expected);
             EXPECT_EQ(fake::TakeSnapshot(), before);
+            // The shared check knows every key the map may give.
+            checks::KeyOpener keys{&before, {checks::Lower(Denied)}};
+            EXPECT_EQ(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, keys,
+                                              checks::VideoSubkeys(before)),
+                      "");
         }
     }
 }
