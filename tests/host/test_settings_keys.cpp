@@ -1,5 +1,5 @@
 // Settings key discovery against the stand-in registry: the PCI search, the key validation,
-// the instance scan, the NT video and service searches, and what faults do to them.
+// the instance scan, the NT device map, video and service searches, and what faults do to them.
 #include "common/state.h"
 #include "driver/driver.h"
 #include "driver_checks.h"
@@ -1154,7 +1154,11 @@ TEST_F(Discovery, NtDeviceMapNamesTheLiveAdapter) {
         {"not terminated, shorter", {Names(0, Device)}, {}, "", Drivers("nv4_dis")},
         {"256 bytes, not terminated", {Names(0, Device)}, {}, Device, Drivers(filled)},
         {"257 bytes count as missing", {Names(0, Device)}, {}, Stale, Drivers(filled + '\0')},
-        {"REG_BINARY lists nothing", {Names(0, Device)}, {}, Stale, Drivers("nv4_disp\0"s, 3)},
+        {"REG_BINARY lists nothing",
+         {Names(0, Device)},
+         {},
+         Stale,
+         Drivers("nv4_disp\0"s, REG_BINARY)},
         {"REG_EXPAND_SZ lists nothing",
          {Names(0, Device)},
          {},
