@@ -1,4 +1,4 @@
-// The NT search's reads of a description, past what the platform wrote. A value without a zero
+// The NT search's reads of text values, past what the platform wrote. A value without a zero
 // that is shorter than the program's buffer leaves the rest of that buffer as it was: bytes of
 // earlier calls' stack frames inside the program's own frame, where AddressSanitizer sees
 // nothing. A copy that runs on past the data, or a lower-cased copy that loses its terminator,
@@ -10,8 +10,9 @@
 // is made. So the search's source is compiled here once more, in a namespace of its own, with
 // each registry call it makes followed by a fill of the stack that call used: a platform whose
 // calls leave the marker behind, as Windows' calls leave their own bytes. Its only other
-// writers are the search's own frames. The marker completes the descriptions below to a name
-// of the driver's, so a read of it changes what is found.
+// writers are the search's own frames. The marker is a letter and a zero, over and over; each
+// value below lacks just that letter at its end to name what the search looks for, so a read
+// of the marker changes what is found.
 #include "common/basics.h"
 #include "common/registry.h"
 #include "common/state.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-const char Marker = 'e';
-const char Unfinished[] = "GeForc";
+// The letter of the marker now; the byte after each is a zero.
+char markerLetter = 'e';
 const size_t StackFill = 16384;
 
 // Below its caller's frame, the stack holds the marker; AddressSanitizer's red zones around the
@@ -37,15 +38,12 @@ const size_t StackFill = 16384;
 [[gnu::noinline]] __attribute__((no_sanitize("address"))) void FillStack() {
     volatile char area[StackFill];
     for (size_t i = 0; i < sizeof(area); i++)
-        area[i] = Marker;
+        area[i] = i % 2 == 0 ? markerLetter : 0;
 }
 
 // A platform call's result, passed on once the stack the call used holds the marker.
-template <typename Result>
-[[gnu::noinline]] __attribute__((no_sanitize("address"))) Result LeaveMarker(Result result) {
-    volatile char area[StackFill];
-    for (size_t i = 0; i < sizeof(area); i++)
-        area[i] = Marker;
+template <typename Result> Result LeaveMarker(Result result) {
+    FillStack();
     return result;
 }
 
@@ -68,46 +66,116 @@ namespace marked {
 
 namespace {
 
-// A description of `length` bytes without a zero, ending in "GeForc": it names no device the
-// program knows unless a byte past it is read as its "e".
-std::vector<uint8_t> UnfinishedName(size_t length) {
-    std::string text(length - std::strlen(Unfinished), 'x');
-    text += Unfinished;
-    return std::vector<uint8_t>(text.begin(), text.end());
+using driver_facts::DeviceMapEntryName;
+using driver_facts::DeviceMapKey;
+using driver_facts::MachinePathPrefix;
+
+// A REG_SZ value's data without a zero.
+void SetUnterminated(const std::string& key, const char* name, DWORD type,
+                     const std::string& text) {
+    fake::SetValue(key, name, type, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// The key whose "Device Description" the search reads: an adapter key under the video root, or
-// the driver's first service device key where there is no video root.
-struct Layout {
+// `length` bytes ending in `end`, padded in front.
+std::string Padded(size_t length, const std::string& end) {
+    return std::string(length - end.size(), 'x') + end;
+}
+
+const std::string VideoKey = std::string(driver_facts::VideoRoot) + "\\{0A0A0A0A}\\0000";
+const std::string MappedKey = "System\\CurrentControlSet\\Services\\nvx\\Device0";
+
+void MapEntry(const std::string& key) {
+    fake::SetString(DeviceMapKey, DeviceMapEntryName(0), MachinePathPrefix + key);
+}
+
+// One text value the search reads, laid out `length` bytes long without a zero, one letter
+// short of what the search takes for the driver's unless `complete`; nothing else on the
+// machine is the driver's. The key that is the driver's with the letter is returned.
+struct Case {
     const char* name;
-    std::string key;
+    char letter; // the marker's letter: what the value lacks
+    size_t firstLength, lastLength;
+    std::string (*layOut)(size_t length, bool complete);
 };
 
-class DescriptionReads : public testing::TestWithParam<Layout> {};
+std::string Ending(const char* unfinished, char letter, bool complete) {
+    return complete ? std::string(unfinished) + letter : unfinished;
+}
 
-// Every length from the unfinished name alone to one short of the 63 bytes read, as a string
-// and as binary data: the search finds nothing.
-TEST_P(DescriptionReads, BytesPastTheValueAreNeverRead) {
-    const Layout& layout = GetParam();
-    for (size_t length = std::strlen(Unfinished); length < 63; length++) {
-        for (DWORD type : {REG_SZ, REG_BINARY}) {
-            SCOPED_TRACE(testing::Message() << length << " bytes, type " << type);
+const Case Cases[] = {
+    // "Device Description" of an adapter key under the video root.
+    {"VideoKeyDescription", 'e', 7, 62,
+     [](size_t length, bool complete) {
+         SetUnterminated(VideoKey, "Device Description", REG_SZ,
+                         Padded(length, Ending("GeForc", 'e', complete)));
+         return VideoKey;
+     }},
+    // ... of the driver's first service device key, with no video root.
+    {"ServiceKeyDescription", 'e', 7, 62,
+     [](size_t length, bool complete) {
+         std::string key = driver_facts::ServiceKeyPath("nv4", 0);
+         SetUnterminated(key, "Device Description", REG_BINARY,
+                         Padded(length, Ending("GeForc", 'e', complete)));
+         return key;
+     }},
+    // ... of a key the device map names.
+    {"MappedKeyDescription", 'e', 7, 62,
+     [](size_t length, bool complete) {
+         MapEntry(MappedKey);
+         SetUnterminated(MappedKey, "Device Description", REG_SZ,
+                         Padded(length, Ending("GeForc", 'e', complete)));
+         return MappedKey;
+     }},
+    // A mapped key's display drivers: another entry, then "nv4_dis" unterminated. They are
+    // other drivers only, so start-up refuses, unless "nv4_disp" is read.
+    {"MappedKeyDisplayDrivers", 'p', 9, 80,
+     [](size_t length, bool complete) {
+         MapEntry(MappedKey);
+         std::string list = std::string(length - 8, 'x') + '\0' + Ending("nv4_dis", 'p', complete);
+         SetUnterminated(MappedKey, driver_facts::InstalledDisplayDriversName, REG_MULTI_SZ, list);
+         return MappedKey;
+     }},
+    // A device map entry whose path ends one letter short of the driver's key.
+    {"MapEntryPath", 'e', 30, 90,
+     [](size_t length, bool complete) {
+         std::string key = Padded(length, "\\Device");
+         fake::SetString(key, "Device Description", "NVIDIA GeForce4 Ti 4600");
+         SetUnterminated(DeviceMapKey, DeviceMapEntryName(0).c_str(), REG_SZ,
+                         MachinePathPrefix + key.substr(0, key.size() - !complete));
+         return key;
+     }},
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TextReads : public testing::TestWithParam<Case> {};
+
+// Every length of the table: the search finds nothing, whatever the stack held past the data;
+// with the missing letter in the value it finds the driver's key, so that each case can fail.
+TEST_P(TextReads, BytesPastTheValueAreNeverRead) {
+    const Case& c = GetParam();
+    markerLetter = c.letter;
+    for (size_t length = c.firstLength; length <= c.lastLength; length++) {
+        for (bool complete : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << length << " bytes" << (complete ? ", complete" : ""));
             fake::Reset();
             OsFamily = Nt5;
-            fake::SetValue(layout.key, "Device Description", type, UnfinishedName(length));
+            std::string key = c.layOut(length, complete);
             FillStack();
             marked::DiscoverSettingsKeys();
-            EXPECT_STREQ(Direct3DKeyPath, "");
-            EXPECT_STREQ(OpenGLKeyPath, "");
+            EXPECT_EQ(Direct3DKeyPath, complete ? key : "");
+            EXPECT_EQ(OpenGLKeyPath, complete ? key : "");
             EXPECT_EQ(fake::OpenKeyCount(), 0);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DescriptionReads,
-    testing::Values(Layout{"VideoKey", std::string(driver_facts::VideoRoot) + "\\{0A0A0A0A}\\0000"},
-                    Layout{"ServiceKey", driver_facts::ServiceKeyPath("nv4", 0)}),
-    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, TextReads, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
