@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,8 +69,8 @@ using driver_facts::DeviceMapEntryName;
 using driver_facts::DeviceMapKey;
 using driver_facts::MachinePathPrefix;
 
-// A REG_SZ value's data without a zero.
-void SetUnterminated(const std::string& key, const char* name, DWORD type,
+// A text value's bytes without a zero, in the type given.
+void SetUnterminated(const std::string& key, const std::string& name, DWORD type,
                      const std::string& text) {
     fake::SetValue(key, name, type, std::vector<uint8_t>(text.begin(), text.end()));
 }
@@ -88,60 +87,56 @@ void MapEntry(const std::string& key) {
     fake::SetString(DeviceMapKey, DeviceMapEntryName(0), MachinePathPrefix + key);
 }
 
-// One text value the search reads, laid out `length` bytes long without a zero, one letter
-// short of what the search takes for the driver's unless `complete`; nothing else on the
-// machine is the driver's. The key that is the driver's with the letter is returned.
+// One text value the search reads, laid out `length` bytes long without a zero, ending in
+// `end`: the case's word, which makes it the driver's, or the word without its last letter,
+// which leaves nothing on the machine the driver's. The key found with the word is returned.
 struct Case {
     const char* name;
-    char letter; // the marker's letter: what the value lacks
+    std::string word;
     size_t firstLength, lastLength;
-    std::string (*layOut)(size_t length, bool complete);
+    std::string (*layOut)(size_t length, const std::string& end);
 };
-
-std::string Ending(const char* unfinished, char letter, bool complete) {
-    return complete ? std::string(unfinished) + letter : unfinished;
-}
 
 const Case Cases[] = {
     // "Device Description" of an adapter key under the video root.
-    {"VideoKeyDescription", 'e', 7, 62,
-     [](size_t length, bool complete) {
-         SetUnterminated(VideoKey, "Device Description", REG_SZ,
-                         Padded(length, Ending("GeForc", 'e', complete)));
+    {"VideoKeyDescription", "GeForce", 7, 62,
+     [](size_t length, const std::string& end) {
+         SetUnterminated(VideoKey, "Device Description", REG_SZ, Padded(length, end));
          return VideoKey;
      }},
     // ... of the driver's first service device key, with no video root.
-    {"ServiceKeyDescription", 'e', 7, 62,
-     [](size_t length, bool complete) {
+    {"ServiceKeyDescription", "GeForce", 7, 62,
+     [](size_t length, const std::string& end) {
          std::string key = driver_facts::ServiceKeyPath("nv4", 0);
-         SetUnterminated(key, "Device Description", REG_BINARY,
-                         Padded(length, Ending("GeForc", 'e', complete)));
+         SetUnterminated(key, "Device Description", REG_BINARY, Padded(length, end));
          return key;
      }},
     // ... of a key the device map names.
-    {"MappedKeyDescription", 'e', 7, 62,
-     [](size_t length, bool complete) {
+    {"MappedKeyDescription", "GeForce", 7, 62,
+     [](size_t length, const std::string& end) {
          MapEntry(MappedKey);
-         SetUnterminated(MappedKey, "Device Description", REG_SZ,
-                         Padded(length, Ending("GeForc", 'e', complete)));
+         SetUnterminated(MappedKey, "Device Description", REG_SZ, Padded(length, end));
          return MappedKey;
      }},
-    // A mapped key's display drivers: another entry, then "nv4_dis" unterminated. They are
-    // other drivers only, so start-up refuses, unless "nv4_disp" is read.
-    {"MappedKeyDisplayDrivers", 'p', 9, 80,
-     [](size_t length, bool complete) {
+    // A mapped key's display drivers: another entry, then the last one unterminated. Without
+    // the driver's own they are other drivers only, and start-up refuses.
+    {"MappedKeyDisplayDrivers", driver_facts::NtDisplayDriver, 10, 80,
+     [](size_t length, const std::string& end) {
          MapEntry(MappedKey);
-         std::string list = std::string(length - 8, 'x') + '\0' + Ending("nv4_dis", 'p', complete);
-         SetUnterminated(MappedKey, driver_facts::InstalledDisplayDriversName, REG_MULTI_SZ, list);
+         std::string list =
+             std::string(length - 9, 'x') + '\0' + end; // a first entry of one letter or more
+         SetUnterminated(MappedKey, driver_facts::InstalledDisplayDriversName, REG_MULTI_SZ,
+                         Padded(length, list));
          return MappedKey;
      }},
-    // A device map entry whose path ends one letter short of the driver's key.
-    {"MapEntryPath", 'e', 30, 90,
-     [](size_t length, bool complete) {
-         std::string key = Padded(length, "\\Device");
+    // A device map entry's path to the driver's key.
+    {"MapEntryPath", "\\Device", 20, 80,
+     [](size_t length, const std::string& end) {
+         std::string parent(length, 'x');
+         std::string key = parent + "\\Device";
          fake::SetString(key, "Device Description", "NVIDIA GeForce4 Ti 4600");
-         SetUnterminated(DeviceMapKey, DeviceMapEntryName(0).c_str(), REG_SZ,
-                         MachinePathPrefix + key.substr(0, key.size() - !complete));
+         SetUnterminated(DeviceMapKey, DeviceMapEntryName(0), REG_SZ,
+                         MachinePathPrefix + parent + end);
          return key;
      }},
 };
@@ -156,14 +151,15 @@ class TextReads : public testing::TestWithParam<Case> {};
 // with the missing letter in the value it finds the driver's key, so that each case can fail.
 TEST_P(TextReads, BytesPastTheValueAreNeverRead) {
     const Case& c = GetParam();
-    markerLetter = c.letter;
+    markerLetter = c.word.back();
+    std::string unfinished = c.word.substr(0, c.word.size() - 1);
     for (size_t length = c.firstLength; length <= c.lastLength; length++) {
         for (bool complete : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << length << " bytes" << (complete ? ", complete" : ""));
             fake::Reset();
             OsFamily = Nt5;
-            std::string key = c.layOut(length, complete);
+            std::string key = c.layOut(length, complete ? c.word : unfinished);
             FillStack();
             marked::DiscoverSettingsKeys();
             EXPECT_EQ(Direct3DKeyPath, complete ? key : "");
