@@ -512,7 +512,7 @@ TEST(TrayModeClick, RefusedQualityShowsTheModeTheRegistryHolds) {
             ExpectKeysTidy();
 
             fake::Reset();
-            SetDriverValues(os, generation, {stored.d3dSwitch, 1, stored.d3dQuality});
+            SetDriverValues(os, generation, values);
             ReadCurrentMode();
             std::vector<std::string> expected = success;
             for (const std::string& line : settings_test::Trace(true))
