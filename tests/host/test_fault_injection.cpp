@@ -41,21 +41,6 @@ struct Machine {
     std::string d3dPath, oglPath; // what detection finds there
 };
 
-DWORD VersionOf(LONG generation) {
-    switch (generation) {
-    case 5:
-        return 512;
-    case 6:
-        return 777;
-    case 12:
-        return 1241;
-    case 21:
-        return 2183;
-    default:
-        return 4523;
-    }
-}
-
 void SetNumber(const std::string& path, const std::string& name, DWORD number, int family) {
     fake::SetDword(path, name, number, family == Win9x ? REG_DWORD : REG_BINARY);
 }
@@ -63,7 +48,7 @@ void SetNumber(const std::string& path, const std::string& name, DWORD number, i
 void UseDriverFile(int family, LONG generation) {
     fake::SetSystemDirectory(fake::StartSystemDirectory);
     fake::SetFileVersion(driver_facts::DriverFileIn(fake::StartSystemDirectory, family),
-                         0x000E0000 | VersionOf(generation));
+                         0x000E0000 | driver_facts::FirstFourthOf(generation));
 }
 
 // Win9x: an adapter of another maker, then the driver's adapter whose first instance lacks
@@ -89,8 +74,8 @@ Machine Win9xMachine(LONG generation) {
                 std::string d3d = checks::InstanceKey(1, checks::KeyKind::Direct3D);
                 std::string ogl = checks::InstanceKey(1, checks::KeyKind::OpenGL);
                 driver_facts::Names names = driver_facts::NamesFor(Win9x, generation);
-                SetNumber(d3d, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23SwitchOn : 4,
-                          Win9x);
+                bool numbered = generation >= driver_facts::FirstNumberedGeneration;
+                SetNumber(d3d, names.d3dSwitch, numbered ? driver_facts::Gen23SwitchOn : 4, Win9x);
                 SetNumber(d3d, names.d3dQuality, 3, Win9x);
                 SetNumber(ogl, names.oglSwitch, 1, Win9x);
                 SetNumber(ogl, names.oglQuality, 2, Win9x);
@@ -102,7 +87,8 @@ Machine Win9xMachine(LONG generation) {
 
 void NtDriverValues(const std::string& key, LONG generation) {
     driver_facts::Names names = driver_facts::NamesFor(Nt5, generation);
-    SetNumber(key, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23SwitchOn : 8, Nt5);
+    bool numbered = generation >= driver_facts::FirstNumberedGeneration;
+    SetNumber(key, names.d3dSwitch, numbered ? driver_facts::Gen23SwitchOn : 8, Nt5);
     SetNumber(key, names.d3dQuality, 2, Nt5);
     SetNumber(key, names.oglSwitch, 1, Nt5);
     SetNumber(key, names.oglMode, 3, Nt5);
@@ -235,11 +221,13 @@ std::vector<Operation> Operations() {
                               true});
     }
     operations.push_back({"WriteD3DQuality", Kind::Write, [](const Machine& m, Outcome& out) {
-                              WriteD3DQuality(m.generation < 12 ? 6 : 2);
+                              bool modes = m.generation >= driver_facts::FirstModeGeneration;
+                              WriteD3DQuality(modes ? 2 : 6);
                               out.shown = ShownState;
                           }});
     operations.push_back({"WriteOglQuality", Kind::Write, [](const Machine& m, Outcome& out) {
-                              WriteOglQuality(m.generation < 12 ? 2 : 3);
+                              bool modes = m.generation >= driver_facts::FirstModeGeneration;
+                              WriteOglQuality(modes ? 3 : 2);
                               out.shown = ShownState;
                           }});
     operations.push_back({"WriteD3DQuality(none)", Kind::Write, [](const Machine&, Outcome& out) {
@@ -524,9 +512,10 @@ std::vector<LONG> ExpectedSwitches(const Machine& machine, fake::Snapshot regist
         return {0, 0};
     LONG d3d = StoredNumber(registry, machine.d3dPath, names.d3dSwitch);
     LONG ogl = StoredNumber(registry, oglPath, names.oglSwitch);
-    if (machine.generation >= 23 && (std::uint32_t)d3d != driver_facts::Gen23SwitchOn)
+    if (machine.generation >= driver_facts::FirstNumberedGeneration &&
+        (std::uint32_t)d3d != driver_facts::Gen23SwitchOn)
         d3d = 0;
-    if (machine.generation >= 12 && d3d != 0)
+    if (machine.generation >= driver_facts::FirstModeGeneration && d3d != 0)
         return {1, 1};
     return {d3d, ogl};
 }
@@ -571,7 +560,8 @@ void CheckOperation(const Machine& machine, const Operation& operation, int& unm
         if (failing.function.rfind("Reg", 0) != 0) {
             // The system directory, the version information and the heap.
             EXPECT_EQ(operation.kind, Kind::Generation);
-            EXPECT_EQ(faulty.outcome.generation, 12) << "an unreadable version is release 12";
+            EXPECT_EQ(faulty.outcome.generation, driver_facts::UnreadableGeneration)
+                << "an unreadable version is release 12";
             continue;
         }
 
