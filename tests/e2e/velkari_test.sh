@@ -338,7 +338,7 @@ case_late_taskbar() {
     wait_icons ""
 }
 
-# No driver keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
+# No settings keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
 # time the error box, exit code -1 and no icon (the first two with the start-with-Windows
 # entry deleted).
 case_refusal() {

@@ -82,7 +82,7 @@ TEST_F(Tray, ModeBandOnNt) {
     }
 }
 
-// The driver's key deleted while the program runs: a mode click stores nothing, and the icon
+// The settings key deleted while the program runs: a mode click stores nothing, and the icon
 // shows what the registry holds then (no anti-aliasing, every value reading as 0), not the
 // mode clicked to.
 TEST_F(Tray, ModeClickWithTheKeyGoneShowsWhatTheRegistryHolds) {
