@@ -82,7 +82,7 @@ static const ReleaseRange ReleaseRanges[] = {
     {6, 9, 6},
     {10, 19, 12},
     {20, 22, 21},
-    {23, 0xFFFFFFFF, 23}, // 655 is the largest a file can give
+    {23, 0xFFFFFFFF, 23}, // any release above, though a file gives at most 655
 };
 
 LONG MapDriverRelease(DWORD driverRelease) {

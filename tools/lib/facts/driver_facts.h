@@ -28,7 +28,7 @@ const int Families[] = {Win9x, Nt4, Nt5};
 // The fourth number of the driver file's version, divided by 100, is the release; each row
 // gives the generation of a range of releases, from 0 to the largest, 655, without a gap.
 // Releases 0 to 4 are their own generation, which start-up refuses. A new generation is a new
-// row here (and its switch numbers below); the lists and thresholds that follow come from it.
+// row here (and its switch numbers below); the lists of generations and the newest follow.
 struct ReleaseRange {
     unsigned firstRelease, lastRelease;
     long generation;
