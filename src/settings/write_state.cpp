@@ -34,7 +34,7 @@ void WriteOglSwitch(HKEY key, const SwitchWrite& write) {
 }
 
 // One value into every key that holds it: on Win9x each display class instance whose key
-// opens, on NT the one driver key.
+// opens, on NT the one settings key.
 void WriteEverywhere(const CatalogueRow* row, LONG number) {
     if (row == NULL)
         return;
@@ -46,7 +46,7 @@ void WriteEverywhere(const CatalogueRow* row, LONG number) {
             WriteDriverValue(key, row, number);
             FlushAndCloseKey(key);
         }
-    } else if (OpenMachineKey(DriverKeyPath(row), key)) {
+    } else if (OpenMachineKey(SettingsKeyPath(row), key)) {
         WriteDriverValue(key, row, number);
         FlushAndCloseKey(key);
     }
@@ -88,7 +88,7 @@ void WriteAaSwitches(LONG& d3d, LONG& ogl) {
             WriteOglSwitch(key, write);
             FlushAndCloseKey(key);
         }
-    } else if (OpenMachineKey(DriverKeyPath(write.switchRow), key)) {
+    } else if (OpenMachineKey(SettingsKeyPath(write.switchRow), key)) {
         WriteD3DSwitches(key, write);
         if (writeOgl)
             WriteOglSwitch(key, write);

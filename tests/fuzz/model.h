@@ -225,12 +225,13 @@ inline Reads Read(int family, long generation, const Paths& paths, const fake::S
     // NT keeps both switches in the one key, which Direct3D's path names.
     if (family == 0 || keys.Opens(paths.d3d))
         reads.ogl = read(family == 0 ? paths.ogl : paths.d3d, names.oglSwitch);
-    if (generation >= 23 && reads.d3d != driver_facts::Gen23SwitchOn)
+    if (generation >= driver_facts::FirstNumberedGeneration &&
+        reads.d3d != driver_facts::Gen23SwitchOn)
         reads.d3d = 0;
     if (generation > 6 && reads.d3d != 0)
         reads.d3d = reads.ogl = 1;
     reads.d3dQuality = read(paths.d3d, names.d3dQuality);
-    bool modeBand = generation >= 12;
+    bool modeBand = generation >= driver_facts::FirstModeGeneration;
     reads.oglQuality = read(paths.ogl, modeBand ? names.oglMode : names.oglQuality);
     if (!modeBand)
         return reads;
