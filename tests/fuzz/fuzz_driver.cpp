@@ -14,7 +14,6 @@
 #include "seeds.h"
 #include "settings/settings_store.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +32,6 @@ struct Machine {
     fake::Snapshot before;
     fake::Snapshot now;                    // the registry between two write steps
     std::vector<std::string> videoSubkeys; // lower case, in listing order
-    std::vector<std::string> mapKeys;      // every key a device map value may name
     bool systemPathsFit = false; // the driver file's and version.dll's, 259 characters each
 };
 
@@ -192,7 +190,6 @@ void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
     machine->now = machine->before;
     machine->keys.before = &machine->before;
     machine->videoSubkeys = checks::VideoSubkeys(machine->before);
-    machine->mapKeys = model::MapKeys(machine->before, machine->keys, true);
 }
 
 DWORD Type(int family) {
@@ -296,7 +293,7 @@ void CheckDetection(const Machine& machine) {
     Require(checks::CheckKeysClosed("DiscoverSettingsKeys"));
     Require(checks::CheckRegistryCalls(0, family, 0, "", false));
     Require(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, machine.keys,
-                                    machine.videoSubkeys, machine.mapKeys));
+                                    machine.videoSubkeys));
     // The way the layout leads, fault or not: what the seeds are made to reach.
     model::Paths expected = model::Detect(family, machine.before, machine.keys);
     lastPath = expected.path;
@@ -323,8 +320,7 @@ void CheckDetection(const Machine& machine) {
     for (const std::string& named : model::MapKeys(machine.before, machine.keys))
         if (model::IsDriversKey(machine.before, machine.keys, named)) {
             std::string taken = Direct3DKeyPath;
-            Require(std::find(machine.mapKeys.begin(), machine.mapKeys.end(), taken) !=
-                            machine.mapKeys.end() &&
+            Require(checks::MapNamedKeys(machine.before).count(checks::Lower(taken)) != 0 &&
                         model::IsDriversKey(machine.before, machine.keys, taken),
                     "the device map names a key of the driver's, yet detection chose " + taken);
             return;

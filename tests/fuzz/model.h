@@ -239,19 +239,16 @@ inline std::optional<std::uint32_t> MaxObjectNumber(const fake::Snapshot& regist
 }
 
 // The keys the device map names, in its order: "\Device\Video0" upward, to "MaxObjectNumber"
-// or, without it, to the first number missing; never beyond the bound. With `anyLength`,
-// every value below the bound, as a failed read of "MaxObjectNumber" could let the search see.
-inline std::vector<std::string> MapKeys(const fake::Snapshot& registry, const KeyOpener& keys,
-                                        bool anyLength = false) {
+// or, without it, to the first number missing; never beyond the bound.
+inline std::vector<std::string> MapKeys(const fake::Snapshot& registry, const KeyOpener& keys) {
     std::vector<std::string> named;
     if (!keys.Opens(driver_facts::DeviceMapKey))
         return named;
     std::optional<std::uint32_t> max = MaxObjectNumber(registry);
-    for (unsigned n = 0; n < driver_facts::DeviceMapEntryCount && (anyLength || !max || n <= *max);
-         n++) {
+    for (unsigned n = 0; n < driver_facts::DeviceMapEntryCount && (!max || n <= *max); n++) {
         const fake::Value* value =
             Find(registry, driver_facts::DeviceMapKey, driver_facts::DeviceMapEntryName(n));
-        if (value == nullptr && !max && !anyLength)
+        if (value == nullptr && !max)
             break;
         std::optional<std::string> path = value ? MapEntryKey(*value) : std::nullopt;
         if (path)
