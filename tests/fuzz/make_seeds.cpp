@@ -626,6 +626,8 @@ void DeviceMapSeeds() {
         {"no-data", RegMultiSz, {}, SingleZero, ViaVideo},
         {"single-zero", RegMultiSz, {"RDPDD", "nv4_disp"}, SingleZero, ViaMap},
         {"unterminated", RegMultiSz, {"RDPDD", "nv4_disp"}, Unterminated, ViaMap},
+        {"after-an-empty-name", RegMultiSz, {"RDPDD", "", "nv4_disp"}, DoubleZero, MapRefused},
+        {"empty-name-first", RegMultiSz, {"", "nv4_disp"}, DoubleZero, ViaVideo},
         {"binary", RegBinary, ThisDriver, DoubleZero, ViaVideo},
         {"expand-sz", RegExpandSz, Mirror, DoubleZero, ViaVideo},
         {"256-bytes", RegMultiSz, {std::string(246, 'x'), "nv4_disp"}, SingleZero, ViaMap},
