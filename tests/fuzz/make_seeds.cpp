@@ -382,6 +382,7 @@ void StoredValues() {
     for (uint8_t family : {0, 2}) {
         for (int g : {2, 4}) {
             Writer w(MakeHeader(family, GenerationVersions[g], 1, 0, 3, 1));
+            uint8_t type = family == 0 ? 4 : 3; // REG_DWORD, REG_BINARY
             Anchor d3d = family == 0 ? InstanceDirect3D : Video;
             Anchor ogl = family == 0 ? InstanceOpenGL : Video;
             std::string key = family == 0 ? "" : "A\\0000";
@@ -393,12 +394,12 @@ void StoredValues() {
                                                                &driver_facts::Win9xGen23Names}
                      : std::vector<const driver_facts::Names*>{&driver_facts::NtNames,
                                                                &driver_facts::NtGen23Names}) {
-                w.Dword(d3d, key, names->d3dSwitch, 8, family == 0 ? 4 : 3, 1);
-                w.Dword(d3d, key, names->d3dEnable, 2, family == 0 ? 4 : 3, 1);
-                w.Dword(d3d, key, names->d3dQuality, 3, family == 0 ? 4 : 3, 1);
-                w.Dword(ogl, key, names->oglSwitch, 1, family == 0 ? 4 : 3, 1);
-                w.Dword(ogl, key, names->oglQuality, 4, family == 0 ? 4 : 3, 1);
-                w.Dword(ogl, key, names->oglMode, 2, family == 0 ? 4 : 3, 1);
+                w.Dword(d3d, key, names->d3dSwitch, 8, type, 1);
+                w.Dword(d3d, key, names->d3dEnable, 2, type, 1);
+                w.Dword(d3d, key, names->d3dQuality, 3, type, 1);
+                w.Dword(ogl, key, names->oglSwitch, 1, type, 1);
+                w.Dword(ogl, key, names->oglQuality, 4, type, 1);
+                w.Dword(ogl, key, names->oglMode, 2, type, 1);
             }
             w.Value(RunKey, "", "Velkari", 1, std::string("C:\\Velkari.exe") + '\0');
             Add(std::string(FamilyNames[family]) + "-" + GenerationNames[g] + "-values-stored", w,
@@ -415,10 +416,10 @@ const std::string MachinePrefix = driver_facts::MachinePathPrefix;
 // A device's key below the video root ("NAME\0000"), holding the values the writes go to, and
 // the display drivers and description given.
 Writer& Device(Writer& w, const std::string& name, const std::vector<std::string>& drivers,
-               const std::string& description = "", ListForm form = DoubleZero) {
+               const std::string& description = "") {
     NtVideoAdapter(w, name, description);
-    if (!drivers.empty() || form != DoubleZero)
-        w.Drivers(Video, name + "\\0000", RegMultiSz, drivers, form);
+    if (!drivers.empty())
+        w.Drivers(Video, name + "\\0000", RegMultiSz, drivers);
     return w;
 }
 

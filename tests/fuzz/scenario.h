@@ -30,8 +30,9 @@
 
 namespace scenario {
 
-// The names a string byte may stand for: the driver's value names among names of its keys
-// and identifying values. Their order is part of the input format.
+// The names a string byte may stand for: the driver's value names among names of its keys,
+// identifying values and the device map's. Their order is part of the input format, and each
+// is used by some seed (the corpus replay checks), so that a change of it changes the seeds.
 inline const std::vector<std::string>& KnownNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list = {

@@ -26,7 +26,7 @@ enum class Path {
     ServiceKey,  // a device key of the driver's service
     DeviceMap,   // a live device's key, named by the device map
     MapRefusal,  // the device map names live devices of other drivers only
-    Refusal,     // no key: start-up refuses
+    Refusal,     // no key, or on Windows 95/98/Me not both: start-up refuses
 };
 
 const char* PathName(Path path);
