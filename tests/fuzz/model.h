@@ -423,7 +423,7 @@ struct Machine {
         std::vector<std::string> d3dKeys = Keys(Api::Direct3D);
         Put(d3dKeys, names.d3dSwitch, d3d != 0 ? numbers.switchOn : numbers.switchOff);
         Put(d3dKeys, names.d3dEnable, d3d != 0 ? numbers.enableOn : numbers.enableOff);
-        if (generation < 12) {
+        if (generation < driver_facts::FirstModeGeneration) {
             // On NT the OpenGL switch lives in the one key the Direct3D path names.
             for (const std::string& key : family == 0 ? Keys(Api::OpenGL) : d3dKeys) {
                 Put({key}, names.oglSwitch,
@@ -437,21 +437,23 @@ struct Machine {
     }
     void WriteD3DQuality(long quality) {
         std::uint32_t number = (std::uint32_t)quality;
-        if (generation >= 12) {
+        if (generation >= driver_facts::FirstModeGeneration) {
             WriteSwitches(quality, quality);
-            if (quality >= 0 && quality < 4)
+            if (quality >= 0 && quality < (long)std::size(driver_facts::ModeRows))
                 number = driver_facts::ModeRows[quality].d3dQuality;
         }
         Put(Keys(Api::Direct3D), Names().d3dQuality, number);
     }
     void WriteOglQuality(long quality) {
         std::uint32_t number = (std::uint32_t)quality;
-        if (generation >= 12) {
+        if (generation >= driver_facts::FirstModeGeneration) {
             WriteSwitches(quality, quality);
-            if (quality >= 0 && quality < 4)
+            if (quality >= 0 && quality < (long)std::size(driver_facts::ModeRows))
                 number = driver_facts::ModeRows[quality].oglMode;
         }
-        Put(Keys(Api::OpenGL), generation >= 12 ? Names().oglMode : Names().oglQuality, number);
+        Put(Keys(Api::OpenGL),
+            generation >= driver_facts::FirstModeGeneration ? Names().oglMode : Names().oglQuality,
+            number);
     }
 };
 
