@@ -29,7 +29,11 @@ const LONG OldestSupportedGeneration = 5; // below it start-up refuses
 const LONG LastPlainGeneration = 6;       // above it the switches read back as 1, and the
                                           // Direct3D quality holds an AaMode
 const LONG FirstModeGeneration = 12;      // from it on the mode band: one AaMode for both APIs,
-                                          // the OpenGL switch and quality left unwritten
+                                          // the OpenGL switch and quality left unwritten; above
+                                          // it the companion is written as 1
+const LONG FirstNumberedGeneration = 23;  // from it on the Direct3D values have numbered names
+                                          // (D3D_08285629), and the switch is on only when it
+                                          // holds Gen23SwitchOn exactly
 // The two generations whose settings dialog has a template of its own, IDD_SETTINGS_GEN5 and
 // IDD_SETTINGS_GEN6; every other generation gets the mode band's, IDD_SETTINGS_MODES.
 const LONG Gen5DialogGeneration = 5;

@@ -1,5 +1,5 @@
 // Anti-aliasing settings store: reads and writes of the driver's values. Uses OsFamily,
-// DriverGeneration and the two key paths set at start-up.
+// DriverGeneration and the settings keys' paths set at start-up.
 #pragma once
 #include <windows.h>
 

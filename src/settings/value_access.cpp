@@ -11,7 +11,7 @@ bool OpenInstanceKey(int keyKind, int instance, HKEY& key) {
     return OpenMachineKey(path, key);
 }
 
-const char* DriverKeyPath(const CatalogueRow* row) {
+const char* SettingsKeyPath(const CatalogueRow* row) {
     return CatalogueKey(row, OsFamily) == Direct3DKey ? Direct3DKeyPath : OpenGLKeyPath;
 }
 

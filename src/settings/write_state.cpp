@@ -34,7 +34,7 @@ void WriteOglSwitch(HKEY key, const SwitchWrite& write) {
 }
 
 // One value into every key that holds it: on Win9x each display class instance whose key
-// opens, on NT the one driver key. False when the platform refused one of the writes; a key
+// opens, on NT the one settings key. False when the platform refused one of the writes; a key
 // that does not open is no refusal.
 bool WriteEverywhere(const CatalogueRow* row, LONG number) {
     if (row == NULL)
@@ -48,7 +48,7 @@ bool WriteEverywhere(const CatalogueRow* row, LONG number) {
             held = WriteDriverValue(key, row, number) && held;
             FlushAndCloseKey(key);
         }
-    } else if (OpenMachineKey(DriverKeyPath(row), key)) {
+    } else if (OpenMachineKey(SettingsKeyPath(row), key)) {
         held = WriteDriverValue(key, row, number);
         FlushAndCloseKey(key);
     }
@@ -91,7 +91,7 @@ AaSwitches WriteAaSwitches(LONG d3d, LONG ogl) {
             WriteOglSwitch(key, write);
             FlushAndCloseKey(key);
         }
-    } else if (OpenMachineKey(DriverKeyPath(write.switchRow), key)) {
+    } else if (OpenMachineKey(SettingsKeyPath(write.switchRow), key)) {
         WriteD3DSwitches(key, write);
         if (writeOgl)
             WriteOglSwitch(key, write);

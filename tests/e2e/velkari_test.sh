@@ -198,7 +198,7 @@ case_winxp_12() {
     quit_with $IDI_MODE_QUINCUNX $IDD_SETTINGS_MODES "$IDYES"
 }
 
-# Windows XP, generation 23: the driver's coded values, in the adapter's video key listed
+# Windows XP, generation 23: the values with numbered names, in the adapter's video key listed
 # between a mirror driver's and another maker's adapter's, which stay as they were.
 case_winxp_23() {
     begin_case winxp 23 --display "RDPDD Chained DD" --display-after "Matrox Millennium G450"
@@ -338,7 +338,7 @@ case_late_taskbar() {
     wait_icons ""
 }
 
-# No driver keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
+# No settings keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
 # time the error box, exit code -1 and no icon (the first two with the start-with-Windows
 # entry deleted).
 case_refusal() {

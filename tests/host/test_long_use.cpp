@@ -34,14 +34,6 @@ std::string Describe(const Objects& objects) {
     return text.str();
 }
 
-// The fourth version number of a generation's first release.
-DWORD FourthNumberOf(long generation) {
-    for (const driver_facts::ReleaseRange& range : driver_facts::ReleaseRanges)
-        if (range.generation == generation)
-            return range.firstRelease * 100;
-    return 0;
-}
-
 // A machine the program starts on: the driver's keys and its file, no start-with-Windows entry.
 void BuildMachine(int family, long generation) {
     fake::Reset();
@@ -55,13 +47,13 @@ void BuildMachine(int family, long generation) {
                         "NVIDIA GeForce4 Ti 4600");
     }
     fake::SetFileVersion(driver_facts::DriverFileIn(fake::StartSystemDirectory, family),
-                         FourthNumberOf(generation));
+                         driver_facts::FirstFourthOf(generation));
 }
 
 // The band's clicks: each state's message, as the shell sends it for a press of the left button.
 std::vector<UINT> Clicks(int family, long generation) {
     using namespace program_facts;
-    if (generation >= 12)
+    if (generation >= driver_facts::FirstModeGeneration)
         return {ModeStates[0].message, ModeStates[1].message, ModeStates[2].message,
                 ModeStates[3].message};
     if (family == driver_facts::Nt4)
@@ -148,7 +140,10 @@ TEST_P(LongUse, EveryObjectMadeIsDestroyedAgain) {
     EXPECT_EQ(RunVelkari((HINSTANCE)0x400000), 0);
     EXPECT_EQ(opened, dialogs);
     EXPECT_EQ(fake::QueuedMessageCount(), 0u) << "the quit came before the last message";
-    int icons = platform.generation >= 12 || platform.family == driver_facts::Nt4 ? 1 : 2;
+    int icons = platform.generation >= driver_facts::FirstModeGeneration ||
+                        platform.family == driver_facts::Nt4
+                    ? 1
+                    : 2;
     Objects expectStarted = {
         {"window class", 1}, {"window", 1}, {"timer", 1}, {"tray icon", icons}};
     EXPECT_EQ(Describe(started), Describe(expectStarted));
@@ -160,8 +155,9 @@ TEST_P(LongUse, EveryObjectMadeIsDestroyedAgain) {
 
 // Each family, band and dialog template once. A Win9x click tries 64 instances' keys, which
 // costs the most here: it has fewer rounds, and the mode band is taken on NT.
-const Platform Platforms[] = {
-    {driver_facts::Win9x, 6, 200}, {driver_facts::Nt4, 5, 400}, {driver_facts::Nt5, 12, 400}};
+const Platform Platforms[] = {{driver_facts::Win9x, 6, 200},
+                              {driver_facts::Nt4, driver_facts::OldestGeneration, 400},
+                              {driver_facts::Nt5, driver_facts::FirstModeGeneration, 400}};
 
 INSTANTIATE_TEST_SUITE_P(Platforms, LongUse, testing::ValuesIn(Platforms),
                          [](const testing::TestParamInfo<Platform>& info) {

@@ -465,7 +465,7 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
     }
 }
 
-// A mode chosen while the driver's key is gone: the icon ends on what the registry holds.
+// A mode chosen while the settings key is gone: the icon ends on what the registry holds.
 TEST_F(SettingsDialog, ModeChoiceThatDoesNotHoldShowsNoAntiAliasing) {
     for (int os : Families) {
         SCOPED_TRACE(FamilyName(os));

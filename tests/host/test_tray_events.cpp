@@ -421,7 +421,7 @@ LONG ModeAsStored(int os, LONG generation) {
 }
 
 // A mode click whose writes do not all hold, at each of its steps in turn: a value refused, or
-// the driver's keys gone from that step on. When a quality's write fails, or the Direct3D
+// the settings keys gone from that step on. When a quality's write fails, or the Direct3D
 // switch read back is not the mode's, the icon then shows the mode the registry holds; else the
 // click ends as a successful one does, with the icon shown once.
 TEST(TrayModeClick, FailedWriteShowsTheModeTheRegistryHolds) {

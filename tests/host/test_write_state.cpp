@@ -227,7 +227,7 @@ TEST_F(WriteState, Win9xQualityWritesReachEveryInstance) {
     }
 }
 
-// Everything but the catalogue's values stays: other values in the driver's keys, the keys
+// Everything but the catalogue's values stays: other values in the settings keys, the keys
 // around them, and other display class instances' other keys.
 TEST_F(WriteState, NothingOutsideTheCatalogueChanges) {
     for (LONG generation : Generations) {
@@ -518,8 +518,8 @@ TEST_F(WriteState, FailedWritesAreIgnored) {
     }
 }
 
-// The re-read looks only at the instance of the two key paths; the others are written all the
-// same.
+// The re-read looks only at the instance of the settings keys' paths; the others are written all
+// the same.
 TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
     UsePlatform(Win9x, 6, {0, 1, 2});
     std::strcpy(Direct3DKeyPath, D3DPath(1).c_str());

@@ -1,6 +1,6 @@
 // The settings store against the real registry: the types and sizes it stores, what it reads
 // back from oversized and short values, and the mode sequence, for both platform families.
-// The driver's keys are made here and removed afterwards.
+// The settings keys are made here and removed afterwards.
 #include "driver_facts.h"
 #include "registry_checks.h"
 #include "common/state.h"
@@ -109,7 +109,7 @@ class SettingsStore : public testing::Test {
         EXPECT_FALSE(KeyExists(InstanceKey(0)));
     }
 
-    // Fresh driver keys for a platform family and generation, and the globals start-up sets.
+    // Fresh settings keys for a platform family and generation, and the globals start-up sets.
     void UsePlatform(int os, LONG generation) {
         for (int instance : Instances)
             DeleteTree(InstanceKey(instance));
@@ -382,7 +382,7 @@ TEST_F(SettingsStore, ReadingAModeOnTheRealRegistry) {
     }
 }
 
-// On NT a driver key that does not open means nothing is written and both switches read 0.
+// On NT a settings key that does not open means nothing is written and both switches read 0.
 TEST_F(SettingsStore, NtMissingKeyOnTheRealRegistry) {
     UsePlatform(Nt5, 21);
     DeleteTree(NtKey);
