@@ -96,6 +96,7 @@ function(velkari_wine_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
+include(${PROJECT_SOURCE_DIR}/cmake/test-files.cmake)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
