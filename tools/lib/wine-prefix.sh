@@ -8,8 +8,8 @@
 # A copy takes a fraction of a second where wineboot takes many: Wine's own program and library
 # files, which nothing writes while a prefix is used, are hard links to the template's, and
 # everything else (the registry, the users' folders, .ini files) is copied. The template
-# records what it holds and is made again when that has changed (a new Wine, a linked file
-# written through a copy).
+# records what it holds and is made again when that has changed (a new Wine, other settings, a
+# linked file written through a copy); the paths may be relative to the current directory.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 wine_env
