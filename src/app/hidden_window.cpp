@@ -76,8 +76,8 @@ void SetSwitch(SwitchApi api, LONG value) {
         d3d = value;
     else
         ogl = value;
-    WriteAaSwitches(d3d, ogl);
-    UpdateTrayIcons(d3d, ogl, NIM_MODIFY);
+    AaSwitches readBack = WriteAaSwitches(d3d, ogl);
+    UpdateTrayIcons(readBack.d3d, readBack.ogl, NIM_MODIFY);
 }
 
 void OnLeftClick(UINT message) {

@@ -10,7 +10,11 @@ const int Nt5 = 2; // Windows NT with a major version above 4
 // Key path buffers under HKEY_LOCAL_MACHINE, terminator included.
 const int KeyPathSize = 256;
 
-// The pair {d3d, ogl}: switches (0 off, anything else on) or, in the mode band, an AaMode in d3d.
+// The pair {d3d, ogl}, which holds one of two things under one name:
+// - two switches (0 off, anything else on): always in the switch band; in the mode band as a
+//   switch write asks for them and reads them back (WriteAaSwitches), until the next poll;
+// - in the mode band, the AaMode the icon shows, in both halves (PollSettings, SetAaMode's
+//   read-back, InitTrayIcons; start-up with the Direct3D switch off keeps the OpenGL switch).
 struct AaSwitches {
     LONG d3d;
     LONG ogl;

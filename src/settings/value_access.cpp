@@ -32,11 +32,11 @@ bool ReadDriverValue(HKEY key, const CatalogueRow* row, LONG& number) {
     return true;
 }
 
-void WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number) {
+bool WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number) {
     DWORD value = (DWORD)number;
     BYTE data[DriverValueSize];
     for (DWORD i = 0; i < DriverValueSize; i++)
         data[i] = (BYTE)(value >> (8 * i));
-    RegSetValueExA(key, CatalogueName(row, OsFamily), 0, CatalogueType(row, OsFamily), data,
-                   DriverValueSize);
+    return RegSetValueExA(key, CatalogueName(row, OsFamily), 0, CatalogueType(row, OsFamily), data,
+                          DriverValueSize) == ERROR_SUCCESS;
 }

@@ -17,4 +17,5 @@ const char* SettingsKeyPath(const CatalogueRow* row);
 bool ReadDriverValue(HKEY key, const CatalogueRow* row, LONG& number);
 
 // Writes number as the row's value: four bytes, least significant first, in the platform's type.
-void WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number);
+// False when the platform refused the write.
+bool WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number);

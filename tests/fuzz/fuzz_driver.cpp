@@ -376,10 +376,11 @@ void CheckSwitchWrite(Machine& machine) {
     int family = machine.header.family;
     long generation = DriverGeneration;
     model::Machine expected = ModelNow(machine);
-    LONG d3d = machine.header.d3d, ogl = machine.header.ogl;
-    bool d3dOn = d3d != 0, oglOn = ogl != 0;
-    model::Reads reread = expected.WriteSwitches(d3d, ogl);
-    WriteAaSwitches(d3d, ogl);
+    LONG askedD3d = machine.header.d3d, askedOgl = machine.header.ogl;
+    bool d3dOn = askedD3d != 0, oglOn = askedOgl != 0;
+    model::Reads reread = expected.WriteSwitches(askedD3d, askedOgl);
+    AaSwitches readBack = WriteAaSwitches(askedD3d, askedOgl);
+    LONG d3d = readBack.d3d, ogl = readBack.ogl;
     Require(checks::CheckKeysClosed("WriteAaSwitches"));
     fake::Snapshot before = RequireRegistryAsModelled(machine, expected, "WriteAaSwitches");
     LONG shownD3d = d3dOn ? (generation < 12 ? 8 : 4) : 0;
@@ -446,8 +447,8 @@ void CheckModeSequence(Machine& machine) {
     Require(checks::CheckKeysClosed("WriteOglQuality"));
     WriteD3DQuality(mode);
     Require(checks::CheckKeysClosed("WriteD3DQuality"));
-    LONG d3d = mode, ogl = mode;
-    WriteAaSwitches(d3d, ogl);
+    AaSwitches readBack = WriteAaSwitches(mode, mode);
+    LONG d3d = readBack.d3d, ogl = readBack.ogl;
     Require(checks::CheckKeysClosed("WriteAaSwitches"));
     RequireRegistryAsModelled(machine, expected, "mode sequence");
     if (!FaultFired())

@@ -214,9 +214,8 @@ std::vector<Operation> Operations() {
     for (LONG on : {1, 0}) {
         operations.push_back({"WriteAaSwitches(" + std::to_string(on) + ")", Stage::Write,
                               [on](const Machine&, Outcome& out) {
-                                  LONG d3d = on, ogl = on;
-                                  WriteAaSwitches(d3d, ogl);
-                                  out.values = {d3d, ogl};
+                                  AaSwitches readBack = WriteAaSwitches(on, on);
+                                  out.values = {readBack.d3d, readBack.ogl};
                                   out.shown = ShownState;
                               },
                               true});
