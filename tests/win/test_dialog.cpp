@@ -207,22 +207,6 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     EXPECT_TRUE(WaitForModeIcons({})) << "an icon left in the tray";
 }
 
-// Every settings dialog of the process, shown or hidden (it has no caption; its boxes have one).
-BOOL CALLBACK CollectSettingsDialog(HWND window, LPARAM parameter) {
-    auto* search = (std::pair<DWORD, std::vector<HWND>>*)parameter;
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->first && support::WindowClass(window) == "#32770" &&
-        support::WindowText(window).empty())
-        search->second.push_back(window);
-    return TRUE;
-}
-std::vector<HWND> SettingsDialogsOf(DWORD processId) {
-    std::pair<DWORD, std::vector<HWND>> search = {processId, {}};
-    EnumWindows(CollectSettingsDialog, (LPARAM)&search);
-    return search.second;
-}
-
 // A right click while the dialog is open, posted or sent as Wine's task bar sends it (with
 // SendNotifyMessage, so that it runs inside the dialog loop's wait for its next message): the
 // open dialog is destroyed before the next one opens, read afresh from the registry. Nothing is
