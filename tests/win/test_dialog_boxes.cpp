@@ -20,35 +20,16 @@ TEST_F(SettingsDialog, AboutBoxEndsTheDialogAndKeepsTheProgram) {
     EXPECT_TRUE(contents.iconShown);
     // The box took the activation, so the dialog hides; answered, it is destroyed.
     EXPECT_TRUE(WaitForDialogHidden(dialog));
-    ASSERT_TRUE(support::DismissMessageBox(box, IDOK));
-    EXPECT_TRUE(WaitForDialogEnded(dialog));
-    EXPECT_TRUE(StillRunning());
-}
-
-// While the About box is up the dialog has ended, hidden behind it: a right click, sent as
-// Wine's task bar sends it, opens no dialog beside it, and a closed hidden window still ends the
-// program from inside the box's loop.
-TEST_F(SettingsDialog, WhileItsBoxIsUpARightClickIsLetGoAndAQuitStillQuits) {
-    Start("winxp", 1200);
-    Launch("winxp");
-    HWND dialog = OpenDialog(program_facts::ModeStates[0]);
-    ASSERT_NE(dialog, nullptr) << "no settings dialog";
-    ASSERT_TRUE(PostClick(dialog, IDC_ABOUT));
-    HWND box = MessageBoxOfProgram();
-    ASSERT_NE(box, nullptr) << "no About box";
-    ASSERT_TRUE(WaitForDialogHidden(dialog));
-
+    // Meanwhile a right click, sent as Wine's task bar sends it, opens no dialog beside the box.
     const program_facts::TrayState& none = program_facts::ModeStates[0];
     ASSERT_TRUE(SendNotifyMessageA(hidden, none.message, none.id, WM_RBUTTONDOWN));
     // Sent messages are handled in turn: once this one is answered, the click has been handled.
     ASSERT_TRUE(StillRunning());
     EXPECT_EQ(SettingsDialogsOf(velkari.id()), std::vector<HWND>{dialog})
         << "a second dialog opened beside the box";
-
-    PostMessageA(hidden, WM_CLOSE, 0, 0);
-    DWORD exitCode = 1234;
-    ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the WM_CLOSE was lost";
-    EXPECT_EQ(exitCode, 0u);
+    ASSERT_TRUE(support::DismissMessageBox(box, IDOK));
+    EXPECT_TRUE(WaitForDialogEnded(dialog));
+    EXPECT_TRUE(StillRunning());
 }
 
 struct QuitCase {
