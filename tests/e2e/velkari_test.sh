@@ -172,6 +172,12 @@ case_win2k_21() {
     expect_enabled $IDC_QUALITY_3 1
     choose_mode 2 0
     exercise_autostart
+    # A second right click while it is open (Wine's task bar takes no activation, so the dialog
+    # stays open through the click): it opens afresh, the first one gone, none left hidden.
+    local first=$DIALOG
+    open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
+    e2e_window_gone "$first" || e2e_fail "the first dialog $first is still there, hidden"
+    expect_radios $IDC_QUALITY_2 "${MODE_RADIOS[@]}"
     e2e_click 200 200 1
     dialog_closed
     quit_with $IDI_MODE_4X $IDD_SETTINGS_MODES "$IDNO"

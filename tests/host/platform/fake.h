@@ -183,6 +183,7 @@ void OnMessageBox(std::function<void()> hook);
 // numbers from its first to its last. When no queued message passes the filters (the
 // platform would wait for ever), or once PostQuitMessage was called, it returns WM_QUIT with
 // the quit code (0 unless posted), whatever the filters; what it skipped stays queued.
+// PostMessageA queues its message behind them, and is recorded as a UserCall.
 void QueueMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 size_t QueuedMessageCount();
 

@@ -312,6 +312,17 @@ void WINAPI PostQuitMessage(int exitCode) {
     quitCode = exitCode;
 }
 
+BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    UserCall& call = Log("PostMessageA", hwnd);
+    call.message = message;
+    call.wParam = wParam;
+    call.lParam = lParam;
+    if (Fails("PostMessageA"))
+        return FALSE;
+    QueueMessage(hwnd, message, wParam, lParam);
+    return TRUE;
+}
+
 BOOL WINAPI GetMessageA(LPMSG message, HWND hwnd, UINT first, UINT last) {
     Log("GetMessageA", hwnd);
     if (Fails("GetMessageA"))
