@@ -18,28 +18,27 @@
 #define MSGFLT_ALLOW 1
 #endif
 
-namespace {
 // Other programs find a running Velkari by its hidden window's class and title, so both stay as
 // they have always been, odd as the class name looks.
 const char HiddenWindowClass[] = "Mirrel Velkari";
 const char HiddenWindowTitle[] = "Velkari app";
 
 // The shell's "TaskbarCreated" message, 0 until registered (or when registering failed).
-UINT taskbarCreatedMessage;
+static UINT taskbarCreatedMessage;
 
 typedef BOOL(WINAPI* PerWindowFilter)(HWND window, UINT message, DWORD action, void* status);
 typedef BOOL(WINAPI* ProcessFilter)(UINT message, DWORD flag);
 
-bool IsTrayMessage(UINT message) {
+static bool IsTrayMessage(UINT message) {
     return message >= TRAYMSG_D3D_OFF && message <= TRAYMSG_MODE_QUINCUNX;
 }
 
-void ArmPollTimer() {
+static void ArmPollTimer() {
     SetTimer(hiddenWindow, POLL_TIMER_ID, PollIntervalMs, NULL);
 }
 
 // Follows changes made elsewhere; raw values are compared, so 1 -> 8 refreshes too.
-void PollSettings() {
+static void PollSettings() {
     if (InModeBand()) {
         LONG mode = ReadCurrentMode();
         if (mode != ShownState.d3d || mode != ShownState.ogl) {
@@ -68,7 +67,7 @@ const LONG SwitchOn = 1;
 
 // Sets one switch and writes the other back as the registry holds it now; the icons then show
 // what the registry holds after the write.
-void SetSwitch(SwitchApi api, LONG value) {
+static void SetSwitch(SwitchApi api, LONG value) {
     LONG d3d;
     LONG ogl;
     ReadAaSwitches(d3d, ogl);
@@ -80,7 +79,7 @@ void SetSwitch(SwitchApi api, LONG value) {
     UpdateTrayIcons(readBack.d3d, readBack.ogl, NIM_MODIFY);
 }
 
-void OnLeftClick(UINT message) {
+static void OnLeftClick(UINT message) {
     switch (message) {
     case TRAYMSG_D3D_OFF:
         SetSwitch(Direct3DSwitch, SwitchOn);
@@ -100,25 +99,25 @@ void OnLeftClick(UINT message) {
     }
 }
 
-void OnTrayMessage(UINT message, LPARAM mouseMessage) {
+static void OnTrayMessage(UINT message, LPARAM mouseMessage) {
     if (mouseMessage == WM_LBUTTONDOWN)
         OnLeftClick(message);
     else if (mouseMessage == WM_RBUTTONDOWN)
         ShowSettingsDialog();
 }
 
-void OnTimer(WPARAM timerId) {
+static void OnTimer(WPARAM timerId) {
     if (timerId == POLL_TIMER_ID)
         PollSettings();
 }
 
 // The notification area was made anew (the shell restarted, or it did not exist yet when the
 // program started): our icons are gone from it, so put them back as start-up does.
-void OnTaskbarCreated() {
+static void OnTaskbarCreated() {
     InitTrayIcons();
 }
 
-LRESULT OnDestroy() {
+static LRESULT OnDestroy() {
     PostQuitMessage(0);
     return 0;
 }
@@ -128,7 +127,7 @@ LRESULT OnDestroy() {
 // message through (Windows Vista on): for the hidden window alone where user32 can (Windows 7
 // on), else for the process. Both are looked up, not imported, so that the program still loads
 // on Windows 95 to XP, which have neither; a failure leaves the icons as they would have been.
-void LetTaskbarCreatedThrough() {
+static void LetTaskbarCreatedThrough() {
     if (taskbarCreatedMessage == 0)
         return;
     HMODULE user32 = GetModuleHandleA("user32.dll");
@@ -145,7 +144,6 @@ void LetTaskbarCreatedThrough() {
     if (allowForProcess != NULL)
         allowForProcess(taskbarCreatedMessage, MSGFLT_ADD);
 }
-} // namespace
 
 void CreateHiddenWindow() {
     WNDCLASSA windowClass = {};

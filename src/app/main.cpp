@@ -15,7 +15,7 @@ const int FailureExitCode = -1; // start-up refused, or the message loop failed
 
 static int RefuseToRun(const char* text) {
     MessageBoxA(NULL, text, ProgramName, MB_OK | MB_ICONERROR);
-    SetAutostart(FALSE);
+    SetAutostart(false);
     return FailureExitCode;
 }
 

@@ -6,12 +6,12 @@ static const char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\
 static const char RunValueName[] = "Velkari";
 const DWORD ModulePathSize = 1024;
 
-BOOL IsAutostartEnabled() {
+bool IsAutostartEnabled() {
     HKEY key;
     if (!OpenMachineKey(RunKeyPath, key))
-        return FALSE;
+        return false;
     DWORD size = 0;
-    BOOL enabled =
+    bool enabled =
         RegQueryValueExA(key, RunValueName, NULL, NULL, NULL, &size) == ERROR_SUCCESS && size != 0;
     RegCloseKey(key);
     return enabled;
@@ -31,7 +31,7 @@ static bool GetAutostartCommand(char* command, DWORD size) {
     return FormatText(command, size, "\"%s\"", path);
 }
 
-void SetAutostart(BOOL enable) {
+void SetAutostart(bool enable) {
     HKEY key;
     if (!OpenMachineKey(RunKeyPath, key))
         return;

@@ -3,5 +3,5 @@
 #pragma once
 #include <windows.h>
 
-BOOL IsAutostartEnabled();
-void SetAutostart(BOOL enable);
+bool IsAutostartEnabled();
+void SetAutostart(bool enable);

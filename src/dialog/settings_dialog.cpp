@@ -96,7 +96,7 @@ static void MoveSettingsDialog(HWND dialog) {
 // ---- Controls ----
 
 // A control the template lacks is left alone.
-static void EnableControl(HWND dialog, int id, BOOL enable) {
+static void EnableControl(HWND dialog, int id, bool enable) {
     HWND control = GetDlgItem(dialog, id);
     if (control != NULL)
         EnableWindow(control, enable);
@@ -118,7 +118,7 @@ static void InitSettingsDialog(HWND dialog) {
 
     // Nothing disables the Quincunx button, and only the mode template has it (the others do
     // nothing here); enabled all the same, so that no template can leave Quincunx out of reach.
-    EnableControl(dialog, IDC_QUALITY_3, TRUE);
+    EnableControl(dialog, IDC_QUALITY_3, true);
     SendDlgItemMessageA(dialog, IDC_AUTOSTART, BM_SETCHECK,
                         IsAutostartEnabled() ? BST_CHECKED : BST_UNCHECKED, 0);
     CheckRadioOfGroup(dialog, IDC_QUALITY_0, OglQualityCount, ogl);
@@ -128,7 +128,7 @@ static void InitSettingsDialog(HWND dialog) {
     if (OsFamily == Nt4) {
         // The NT 4 driver offers no Direct3D anti-aliasing quality.
         for (int q = 0; q < D3DQualityCount; q++)
-            EnableControl(dialog, IDC_D3D_QUALITY_0 + q, FALSE);
+            EnableControl(dialog, IDC_D3D_QUALITY_0 + q, false);
         return;
     }
     CheckRadioOfGroup(dialog, IDC_D3D_QUALITY_0, D3DQualityCount, d3d);
@@ -163,7 +163,7 @@ static void RunQuitSequence(HWND dialog) {
     if (IsAutostartEnabled() &&
         MessageBoxA(dialog, "Do you want Velkari to load in the Tray when Windows starts?",
                     ProgramName, question) != IDYES)
-        SetAutostart(FALSE);
+        SetAutostart(false);
     PostQuitMessage(0);
 }
 

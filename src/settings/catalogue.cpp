@@ -3,7 +3,6 @@
 #include "common/state.h"
 #include "driver/driver.h"
 
-namespace {
 // Direct3D quality from generation 7 on: no anti-aliasing has no number of its own, the switch
 // carries it, so AaMode 0 is written as 2x.
 const NumberPair D3DModeWritten[] = {{0, 1}, {2, 3}, {3, 2}};
@@ -22,7 +21,6 @@ const DWORD Dw = REG_DWORD;
 const DWORD Bin = REG_BINARY;
 const int D3D = Direct3DKey;
 const int Ogl = OpenGLKey;
-} // namespace
 
 // Each row is a CatalogueRow over three lines, its fields in order as named above them
 // (catalogue.h says what each holds; "default" is defaultNumber): the value kind and the
@@ -34,29 +32,29 @@ const CatalogueRow CatalogueRows[] = {
 //   requestedOn onNumber       offNumber       exactOn default encode          decode
     {D3DSwitchValue,  Low,                     FirstModeGeneration - 1,
      "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D,     D3D,  Dw,       Bin,
-     8,          8,             0,              false,  0,      nullptr,        nullptr},
+     8,          8,             0,              false,  0,      NULL,           NULL},
     {D3DSwitchValue,  FirstModeGeneration,     FirstNumberedGeneration - 1,
      "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D,     D3D,  Dw,       Bin,
-     4,          4,             0,              false,  0,      nullptr,        nullptr},
+     4,          4,             0,              false,  0,      NULL,           NULL},
     {D3DSwitchValue,  FirstNumberedGeneration, High,
      "D3D_08285629",         "D3d_D3D_08285629",         D3D,     D3D,  Dw,       Bin,
-     4,          Gen23SwitchOn, Gen23SwitchOff, true,   0,      nullptr,        nullptr},
+     4,          Gen23SwitchOn, Gen23SwitchOff, true,   0,      NULL,           NULL},
     {D3DEnableValue,  Low,                     LastPlainGeneration,
      "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D,     D3D,  Dw,       Bin,
-     0,          2,             0,              false,  0,      nullptr,        nullptr},
+     0,          2,             0,              false,  0,      NULL,           NULL},
     {D3DEnableValue,  LastPlainGeneration + 1, FirstModeGeneration,
      "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D,     D3D,  Dw,       Bin,
-     0,          2,             2,              false,  0,      nullptr,        nullptr},
+     0,          2,             2,              false,  0,      NULL,           NULL},
     {D3DEnableValue,  FirstModeGeneration + 1, FirstNumberedGeneration - 1,
      "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D,     D3D,  Dw,       Bin,
-     0,          1,             1,              false,  0,      nullptr,        nullptr},
+     0,          1,             1,              false,  0,      NULL,           NULL},
     // The NT name is "D3D_D3d_", not "D3d_D3D_" as the other generation-23 NT names.
     {D3DEnableValue,  FirstNumberedGeneration, High,
      "D3D_00762911",         "D3D_D3d_00762911",         D3D,     D3D,  Dw,       Bin,
-     0,          Gen23Enable,   Gen23Enable,    false,  0,      nullptr,        nullptr},
+     0,          Gen23Enable,   Gen23Enable,    false,  0,      NULL,           NULL},
     {D3DQualityValue, Low,                     LastPlainGeneration,
      "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D,     D3D,  Dw,       Bin,
-     0,          0,             0,              false,  0,      nullptr,        nullptr},
+     0,          0,             0,              false,  0,      NULL,           NULL},
     {D3DQualityValue, LastPlainGeneration + 1, FirstNumberedGeneration - 1,
      "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D,     D3D,  Dw,       Bin,
      0,          0,             0,              false,  0,      &D3DModeEncode, &D3DModeDecode},
@@ -67,11 +65,11 @@ const CatalogueRow CatalogueRows[] = {
     // only read: the Direct3D switch stands for both.
     {OglSwitchValue,  Low,                     High,
      "EnableFSAA",           "Ogl_EnableFSAA",           Ogl,     D3D,  Dw,       Bin,
-     1,          1,             0,              false,  0,      nullptr,        nullptr},
+     1,          1,             0,              false,  0,      NULL,           NULL},
     // On NT the default goes into the key the OpenGL switch was written to (the same key).
     {OglQualityValue, Low,                     FirstModeGeneration - 1,
      "FSAAQuality",          "Ogl_FSAAQuality",          Ogl,     Ogl,  Dw,       Bin,
-     0,          0,             0,              false,  1,      nullptr,        nullptr},
+     0,          0,             0,              false,  1,      NULL,           NULL},
     {OglModeValue,    FirstModeGeneration,     High,
      "FSAAMode",             "Ogl_FSAAMode",             Ogl,     Ogl,  Dw,       Bin,
      0,          0,             0,              false,  0,      &OglModeEncode, &OglModeDecode},
@@ -87,7 +85,7 @@ const CatalogueRow* FindCatalogueRow(int kind, LONG generation) {
             generation <= row->lastGeneration)
             return row;
     }
-    return nullptr;
+    return NULL;
 }
 
 const char* CatalogueName(const CatalogueRow* row, int osFamily) {
@@ -103,7 +101,7 @@ DWORD CatalogueType(const CatalogueRow* row, int osFamily) {
 }
 
 LONG MapNumber(const NumberMap* map, LONG number) {
-    if (map == nullptr)
+    if (map == NULL)
         return number;
     for (int i = 0; i < map->count; i++)
         if (map->pairs[i].from == number)

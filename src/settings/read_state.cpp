@@ -4,16 +4,15 @@
 #include "settings/catalogue.h"
 #include "settings/value_access.h"
 
-namespace {
 // The Direct3D switch as stored, with the generation-23 rule: only the exact on number is on.
-void ReadD3DSwitch(HKEY key, const CatalogueRow* row, LONG& d3d) {
+static void ReadD3DSwitch(HKEY key, const CatalogueRow* row, LONG& d3d) {
     ReadDriverValue(key, row, d3d);
     if (row->exactOn && d3d != row->onNumber)
         d3d = 0;
 }
 
 // Reads one value from its own key and maps it; 0 when the key does not open.
-void ReadMappedValue(const CatalogueRow* row, LONG& number) {
+static void ReadMappedValue(const CatalogueRow* row, LONG& number) {
     number = 0;
     if (row == NULL)
         return;
@@ -24,7 +23,6 @@ void ReadMappedValue(const CatalogueRow* row, LONG& number) {
     }
     number = MapNumber(row->decode, number);
 }
-} // namespace
 
 void ReadAaSwitches(LONG& d3d, LONG& ogl) {
     const CatalogueRow* switchRow = FindCatalogueRow(D3DSwitchValue, DriverGeneration);

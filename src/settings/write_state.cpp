@@ -5,7 +5,6 @@
 #include "settings/catalogue.h"
 #include "settings/value_access.h"
 
-namespace {
 // The switch values of one call, worked out once from the requested state.
 struct SwitchWrite {
     const CatalogueRow* switchRow;
@@ -17,13 +16,13 @@ struct SwitchWrite {
     LONG ogl; // normalised: 1 or 0
 };
 
-void WriteD3DSwitches(HKEY key, const SwitchWrite& write) {
+static void WriteD3DSwitches(HKEY key, const SwitchWrite& write) {
     WriteDriverValue(key, write.switchRow, write.switchNumber);
     WriteDriverValue(key, write.enableRow, write.enableNumber);
 }
 
 // The OpenGL switch; turning it on also gives a quality that cannot be read its default.
-void WriteOglSwitch(HKEY key, const SwitchWrite& write) {
+static void WriteOglSwitch(HKEY key, const SwitchWrite& write) {
     WriteDriverValue(key, write.oglRow,
                      write.ogl ? write.oglRow->onNumber : write.oglRow->offNumber);
     if (write.ogl == 0 || write.oglQualityRow == NULL)
@@ -36,7 +35,7 @@ void WriteOglSwitch(HKEY key, const SwitchWrite& write) {
 // One value into every key that holds it: on Win9x each display class instance whose key
 // opens, on NT the one settings key. False when the platform refused one of the writes; a key
 // that does not open is no refusal.
-bool WriteEverywhere(const CatalogueRow* row, LONG number) {
+static bool WriteEverywhere(const CatalogueRow* row, LONG number) {
     if (row == NULL)
         return true;
     bool held = true;
@@ -54,7 +53,6 @@ bool WriteEverywhere(const CatalogueRow* row, LONG number) {
     }
     return held;
 }
-} // namespace
 
 AaSwitches WriteAaSwitches(LONG d3d, LONG ogl) {
     SwitchWrite write;

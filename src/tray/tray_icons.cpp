@@ -8,7 +8,6 @@
 #include <shellapi.h>
 #include <string.h>
 
-namespace {
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the first NOTIFYICONDATAA layout is 88 bytes");
 #endif
@@ -44,14 +43,14 @@ static_assert(COUNT_OF(ModeRows) == AaModeCount, "a row for every mode");
 // Every mode message acts alike, so a click still steps to the next mode.
 const IconRow UnknownModeRow = {IDI_APP, " (Unknown AA)", TRAYMSG_MODE_NONE};
 
-const IconRow& ModeRow(LONG mode) {
+static const IconRow& ModeRow(LONG mode) {
     if (mode < 0 || mode >= AaModeCount)
         return UnknownModeRow;
     return ModeRows[mode];
 }
 
 // A record for one icon; a delete carries only the ids.
-void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char* baseText) {
+static void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char* baseText) {
     memset(&record, 0, sizeof(record));
     record.cbSize = NOTIFYICONDATAA_V1_SIZE;
     record.hWnd = hiddenWindow;
@@ -67,13 +66,13 @@ void FillRecord(NOTIFYICONDATAA& record, UINT id, const IconRow* row, const char
         AppendText(record.szTip, TrayTooltipSize, row->tooltip);
 }
 
-void UpdateModeIcon(LONG mode, DWORD action) {
+static void UpdateModeIcon(LONG mode, DWORD action) {
     NOTIFYICONDATAA record;
     FillRecord(record, TRAYID_MODE, action == NIM_DELETE ? NULL : &ModeRow(mode), ModeTooltip);
     Shell_NotifyIconA(action, &record);
 }
 
-void UpdateSwitchIcons(LONG d3d, LONG ogl, DWORD action) {
+static void UpdateSwitchIcons(LONG d3d, LONG ogl, DWORD action) {
     bool deleting = action == NIM_DELETE;
     // Windows NT 4 shows the OpenGL switch alone.
     bool withDirect3D = OsFamily != Nt4;
@@ -88,14 +87,13 @@ void UpdateSwitchIcons(LONG d3d, LONG ogl, DWORD action) {
 }
 
 // The AaMode behind a Direct3D switch just read: none while it is off, else the quality.
-LONG ReadModeOfSwitch(LONG d3d) {
+static LONG ReadModeOfSwitch(LONG d3d) {
     if (d3d == 0)
         return 0;
     LONG quality;
     ReadD3DQuality(quality);
     return quality;
 }
-} // namespace
 
 void UpdateTrayIcons(LONG d3d, LONG ogl, DWORD action) {
     if (InModeBand())

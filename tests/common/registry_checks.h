@@ -25,7 +25,7 @@ inline Query QueryFour(HKEY key, const char* name, BYTE fill = 0) {
     BYTE buffer[4] = {fill, fill, fill, fill};
     query.type = 0xDEAD;
     query.size = 4;
-    query.result = RegQueryValueExA(key, name, NULL, &query.type, buffer, &query.size);
+    query.result = RegQueryValueExA(key, name, nullptr, &query.type, buffer, &query.size);
     query.buffer.assign(buffer, buffer + 4);
     return query;
 }
@@ -116,7 +116,7 @@ inline void CheckRegistryBehaviour(HKEY scratch) {
         for (DWORD index = 0;; index++) {
             char name[64];
             DWORD length = sizeof(name);
-            if (RegEnumValueA(scratch, index, name, &length, NULL, NULL, NULL, NULL) !=
+            if (RegEnumValueA(scratch, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
                 ERROR_SUCCESS)
                 break;
             if (std::string(name).find("0076") != std::string::npos)
@@ -124,7 +124,7 @@ inline void CheckRegistryBehaviour(HKEY scratch) {
         }
         EXPECT_EQ(spellings, (std::vector<std::string>{"D3D_D3d_00762911"}));
     }
-    HKEY key = NULL;
+    HKEY key = nullptr;
     {
         SCOPED_TRACE("a subkey that does not exist does not open and is not made by trying");
         EXPECT_EQ(RegOpenKeyExA(scratch, "Missing", 0, KEY_ALL_ACCESS, &key), ERROR_FILE_NOT_FOUND);

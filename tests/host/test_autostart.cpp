@@ -22,7 +22,7 @@ class Autostart : public testing::Test {
 
 TEST_F(Autostart, StoresThePathWithItsTerminator) {
     fake::SetModuleFileName("C:\\VK\\Velkari.e"); // 15 characters
-    SetAutostart(TRUE);
+    SetAutostart(true);
     std::optional<fake::Value> value = fake::GetValue(RunKeyPath, RunValueName);
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, (DWORD)REG_SZ);
@@ -34,7 +34,7 @@ TEST_F(Autostart, StoresThePathWithItsTerminator) {
 
 TEST_F(Autostart, QuotesAPathWithABlank) {
     fake::SetModuleFileName("C:\\Program Files\\Velkari\\Velkari.exe");
-    SetAutostart(TRUE);
+    SetAutostart(true);
     std::optional<fake::Value> value = fake::GetValue(RunKeyPath, RunValueName);
     ASSERT_TRUE(value);
     std::string expected = "\"C:\\Program Files\\Velkari\\Velkari.exe\"";
@@ -44,7 +44,7 @@ TEST_F(Autostart, QuotesAPathWithABlank) {
 
 TEST_F(Autostart, NeverStoresAPathCutShort) {
     fake::SetModuleFileName("C:\\" + std::string(1100, 'a') + ".exe");
-    SetAutostart(TRUE);
+    SetAutostart(true);
     EXPECT_FALSE(fake::GetValue(RunKeyPath, RunValueName));
 }
 
@@ -65,7 +65,7 @@ TEST_F(Autostart, PathsAtTheBuffersSize) {
         if (c.blank)
             path[3] = ' ';
         fake::SetModuleFileName(path);
-        SetAutostart(TRUE);
+        SetAutostart(true);
         std::string expected = c.stored ? (c.blank ? "\"" + path + "\"" : path) : "C:\\old.exe";
         expected.push_back(0);
         std::optional<fake::Value> value = fake::GetValue(RunKeyPath, RunValueName);
@@ -78,7 +78,7 @@ TEST_F(Autostart, PathsAtTheBuffersSize) {
 TEST_F(Autostart, NoPathStoresNothing) {
     fake::SetModuleFileName("C:\\VK\\Velkari.exe");
     fake::FailCall("GetModuleFileNameA", ERROR_NOT_ENOUGH_MEMORY);
-    SetAutostart(TRUE);
+    SetAutostart(true);
     EXPECT_FALSE(fake::GetValue(RunKeyPath, RunValueName));
 }
 
@@ -90,7 +90,7 @@ TEST_F(Autostart, EnabledMeansAValueWithData) {
     EXPECT_TRUE(IsAutostartEnabled());
     fake::SetValue(RunKeyPath, "VELKARI", REG_DWORD, {1, 0, 0, 0});
     EXPECT_TRUE(IsAutostartEnabled());
-    SetAutostart(FALSE);
+    SetAutostart(false);
     EXPECT_FALSE(IsAutostartEnabled());
 }
 
@@ -98,7 +98,7 @@ TEST_F(Autostart, EnabledMeansAValueWithData) {
 // soon after still starts the program, or does not, as was chosen.
 TEST_F(Autostart, FlushesTheRunKeyAfterSettingOrDeleting) {
     fake::SetModuleFileName("C:\\VK\\Velkari.exe");
-    for (BOOL enable : {TRUE, FALSE}) {
+    for (bool enable : {true, false}) {
         size_t from = fake::RegJournal().size();
         SetAutostart(enable);
         std::vector<std::string> calls;
@@ -118,7 +118,7 @@ TEST_F(Autostart, WithoutAccessToTheRunKeyNothingHappens) {
     fake::SetString(RunKeyPath, RunValueName, "C:\\old.exe");
     fake::DenyWriteAccess(RunKeyPath);
     EXPECT_FALSE(IsAutostartEnabled());
-    SetAutostart(FALSE);
+    SetAutostart(false);
     EXPECT_TRUE(fake::GetValue(RunKeyPath, RunValueName));
 }
 } // namespace

@@ -5,7 +5,7 @@
 TEST(RegistryBehaviour, StandInAgreesWithThePlatform) {
     fake::Reset();
     fake::AddKey("Software\\Scratch");
-    HKEY key = NULL;
+    HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Scratch", 0, KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
     CHECK_REGISTRY_BEHAVIOUR(key);

@@ -20,7 +20,7 @@ TEST(ExeStart, WithoutADriverShowsTheErrorBoxAndExitsWithMinusOne) {
         velkari.Start(support::BesideTests("Velkari.exe"), "win98", "/ignored \"argument\""));
 
     HWND box = support::WaitForMessageBox(velkari.id());
-    ASSERT_NE(box, (HWND)NULL) << "no error box appeared";
+    ASSERT_NE(box, (HWND) nullptr) << "no error box appeared";
     support::MessageBoxContents contents;
     ASSERT_TRUE(support::ReadMessageBox(box, &contents));
     EXPECT_EQ(contents.caption, "Velkari");

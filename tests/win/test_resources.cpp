@@ -23,7 +23,7 @@ const WORD Spanish = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
 
 std::string ExePath(const char* name) {
     char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(NULL, path, sizeof path);
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string dir(path, length);
     return dir.substr(0, dir.find_last_of("\\/") + 1) + name;
 }
@@ -242,12 +242,12 @@ class Resources : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         path = ExePath("Velkari.exe");
-        module = LoadLibraryExA(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+        module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     }
     static void TearDownTestSuite() {
         if (module)
             FreeLibrary(module);
-        module = NULL;
+        module = nullptr;
     }
     void SetUp() override { ASSERT_NE(module, nullptr) << "cannot load " << path; }
 
@@ -267,7 +267,7 @@ class Resources : public testing::Test {
 };
 
 std::string Resources::path;
-HMODULE Resources::module = NULL;
+HMODULE Resources::module = nullptr;
 
 BOOL CALLBACK CollectType(HMODULE, LPSTR type, LONG_PTR param) {
     auto* types = reinterpret_cast<std::set<ULONG_PTR>*>(param);
@@ -403,7 +403,7 @@ INT_PTR CALLBACK QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) {
 class Dialog {
   public:
     Dialog(HMODULE module, int id) {
-        window = CreateDialogParamA(module, MAKEINTRESOURCEA(id), NULL, QuietDialogProc, 0);
+        window = CreateDialogParamA(module, MAKEINTRESOURCEA(id), nullptr, QuietDialogProc, 0);
     }
     ~Dialog() {
         if (window)
@@ -413,7 +413,7 @@ class Dialog {
     bool Checked(int id) {
         return SendDlgItemMessageA(window, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
-    HWND window = NULL;
+    HWND window = nullptr;
 };
 
 TEST_F(Resources, OpenGlAndDirect3DRadiosAreSeparateGroupsInTheSwitchDialogs) {
@@ -785,10 +785,10 @@ void ReadBitmap(HBITMAP bitmap, Pixels* out) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<DWORD> bits(size_t(shape.bmWidth) * shape.bmHeight);
-    HDC screen = GetDC(NULL);
+    HDC screen = GetDC(nullptr);
     int rows =
         GetDIBits(screen, bitmap, 0, UINT(shape.bmHeight), bits.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(NULL, screen);
+    ReleaseDC(nullptr, screen);
     ASSERT_EQ(rows, shape.bmHeight);
     out->width = shape.bmWidth;
     out->height = shape.bmHeight;
@@ -990,7 +990,7 @@ TEST_F(Resources, EveryDialogShowsTheGeneratorsBannerAtItsOwnSize) {
         SCOPED_TRACE(expected.id);
         Dialog dialog(module, expected.id);
         ASSERT_NE(dialog.window, nullptr);
-        HWND banner = FindWindowExA(dialog.window, NULL, "Static", NULL);
+        HWND banner = FindWindowExA(dialog.window, nullptr, "Static", nullptr);
         ASSERT_NE(banner, nullptr);
         HBITMAP shownBitmap =
             reinterpret_cast<HBITMAP>(SendMessageA(banner, STM_GETIMAGE, IMAGE_BITMAP, 0));

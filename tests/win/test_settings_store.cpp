@@ -78,7 +78,8 @@ std::vector<std::string> ValueNames(const std::string& path) {
     char name[256];
     for (DWORD index = 0;; index++) {
         DWORD length = sizeof(name);
-        if (RegEnumValueA(key, index, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+        if (RegEnumValueA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
             break;
         names.push_back(name);
     }

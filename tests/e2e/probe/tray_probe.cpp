@@ -6,13 +6,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
-static const char ProbeClass[] = "Velkari Tray Probe";
-static const UINT ProbeCallback = WM_USER + 7;
-static HINSTANCE instance;
-static HWND window;
-static bool swapped;
+namespace {
+const char ProbeClass[] = "Velkari Tray Probe";
+const UINT ProbeCallback = WM_USER + 7;
+HINSTANCE instance;
+HWND window;
+bool swapped;
 
-static void ShowIcon(DWORD action) {
+void ShowIcon(DWORD action) {
     NOTIFYICONDATAA data = {};
     data.cbSize = NOTIFYICONDATAA_V1_SIZE;
     data.hWnd = window;
@@ -27,7 +28,7 @@ static void ShowIcon(DWORD action) {
 }
 
 // Centred on the cursor, its bottom edge 5 pixels above it, kept on the screen.
-static void PlaceAboveCursor(HWND dialog) {
+void PlaceAboveCursor(HWND dialog) {
     POINT cursor;
     RECT rect;
     GetCursorPos(&cursor);
@@ -43,7 +44,7 @@ static void PlaceAboveCursor(HWND dialog) {
     SetWindowPos(dialog, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE);
 }
 
-static INT_PTR CALLBACK ProbeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ProbeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         PlaceAboveCursor(dialog);
@@ -61,7 +62,7 @@ static INT_PTR CALLBACK ProbeDialogProc(HWND dialog, UINT message, WPARAM wParam
     return FALSE;
 }
 
-static LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -72,9 +73,10 @@ static LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         ShowIcon(NIM_MODIFY);
     }
     if (message == ProbeCallback && lParam == WM_RBUTTONDOWN)
-        DialogBoxParamA(instance, MAKEINTRESOURCEA(100), NULL, ProbeDialogProc, 0);
+        DialogBoxParamA(instance, MAKEINTRESOURCEA(100), nullptr, ProbeDialogProc, 0);
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
+} // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     instance = hInstance;
@@ -83,11 +85,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = ProbeClass;
     RegisterClassA(&windowClass);
-    window = CreateWindowExA(0, ProbeClass, "Tray probe", WS_POPUP, 0, 0, 8, 8, NULL, NULL,
-                             instance, NULL);
+    window = CreateWindowExA(0, ProbeClass, "Tray probe", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                             instance, nullptr);
     ShowIcon(NIM_ADD);
     MSG message;
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

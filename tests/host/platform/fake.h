@@ -102,7 +102,7 @@ void SetMessageFilters(bool processWide, bool perWindow);
 // name alone and no show command.
 void SetCommandLine(const std::string& line);
 void SetStartupShowCommand(std::optional<WORD> showCommand);
-// The module GetModuleHandleA(NULL) names: the program's own.
+// The module GetModuleHandleA(nullptr) names: the program's own.
 HMODULE ProcessModule();
 // Every ExitProcess call's code, in order.
 const std::vector<UINT>& ExitProcessCalls();

@@ -236,13 +236,15 @@ std::optional<DWORD> GetDword(const std::string& path, const std::string& name) 
     return number;
 }
 
-static void SnapshotKey(const std::string& prefix, const Key& key, Snapshot* snapshot) {
+namespace {
+void SnapshotKey(const std::string& prefix, const Key& key, Snapshot* snapshot) {
     std::map<std::string, Value>& values = (*snapshot)[prefix];
     for (const auto& [lower, named] : key.values)
         values[lower] = named.value;
     for (const auto& [lower, child] : key.subkeys)
         SnapshotKey(prefix + "\\" + lower, *child, snapshot);
 }
+} // namespace
 
 Snapshot TakeSnapshot() {
     Snapshot snapshot;

@@ -170,12 +170,14 @@ BOOL WINAPI HeapFree(HANDLE, DWORD, LPVOID block) {
     return TRUE;
 }
 
-static const std::optional<DWORD>* FindFile(LPCSTR fileName) {
+namespace {
+const std::optional<DWORD>* FindFile(LPCSTR fileName) {
     if (fileName == nullptr)
         return nullptr;
     auto it = files.find(detail::Lower(fileName));
     return it == files.end() ? nullptr : &it->second;
 }
+} // namespace
 
 DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle) {
     if (handle)

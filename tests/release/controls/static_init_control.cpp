@@ -3,10 +3,12 @@
 // in this program's link map, or it has gone blind to the linker's map format.
 #include <windows.h>
 
-static DWORD StartTicks() {
+namespace {
+DWORD StartTicks() {
     return GetTickCount();
 }
-static DWORD startTicks = StartTicks();
+DWORD startTicks = StartTicks();
+} // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return (int)(startTicks & 1);

@@ -4,15 +4,16 @@
 #include <windows.h>
 #include <shellapi.h>
 
-static const char BareClassName[] = "Velkari Bench Bare";
-static const UINT BareIconId = 2;
-static const UINT BareCallbackMessage = WM_USER + 4; // like Velkari's mode icon
-static const char BareValueName[] = "BenchValue";
-static char benchKeyPath[256];
-static DWORD benchValue;
-static DWORD benchCount;
+namespace {
+const char BareClassName[] = "Velkari Bench Bare";
+const UINT BareIconId = 2;
+const UINT BareCallbackMessage = WM_USER + 4; // like Velkari's mode icon
+const char BareValueName[] = "BenchValue";
+char benchKeyPath[256];
+DWORD benchValue;
+DWORD benchCount;
 
-static void WriteOneValue() {
+void WriteOneValue() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, benchKeyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return;
@@ -22,13 +23,13 @@ static void WriteOneValue() {
     RegCloseKey(key);
 }
 
-static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == BareCallbackMessage && lParam == WM_LBUTTONDOWN)
         WriteOneValue();
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-static void BareIcon(HWND window, DWORD action) {
+void BareIcon(HWND window, DWORD action) {
     NOTIFYICONDATAA icon;
     ZeroMemory(&icon, sizeof(icon));
     icon.cbSize = sizeof(icon);
@@ -36,10 +37,11 @@ static void BareIcon(HWND window, DWORD action) {
     icon.uID = BareIconId;
     icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     icon.uCallbackMessage = BareCallbackMessage;
-    icon.hIcon = LoadIconA(NULL, (LPCSTR)IDI_APPLICATION);
+    icon.hIcon = LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION);
     lstrcpynA(icon.szTip, "Bench", sizeof(icon.szTip));
     Shell_NotifyIconA(action, &icon);
 }
+} // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     lstrcpynA(benchKeyPath, commandLine, sizeof(benchKeyPath));
@@ -49,13 +51,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = BareClassName;
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, BareClassName, "Bench", WS_POPUP, 0, 0, 8, 8, NULL, NULL,
-                                  instance, NULL);
-    if (window == NULL)
+    HWND window = CreateWindowExA(0, BareClassName, "Bench", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                                  instance, nullptr);
+    if (window == nullptr)
         return 1;
     BareIcon(window, NIM_ADD);
     MSG message;
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

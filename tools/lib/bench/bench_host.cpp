@@ -75,15 +75,15 @@ LRESULT CALLBACK TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 DWORD WINAPI TrayThread(LPVOID ready) {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = TrayWindowProc;
-    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "Shell_TrayWnd";
     RegisterClassA(&windowClass);
     // Top-most and created last, so that a search for the class finds this one first.
     CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 1, 1,
-                    NULL, NULL, windowClass.hInstance, NULL);
+                    nullptr, nullptr, windowClass.hInstance, nullptr);
     SetEvent((HANDLE)ready);
     MSG message;
-    while (GetMessageA(&message, NULL, 0, 0) > 0)
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
         DispatchMessageA(&message);
     return 0;
 }
@@ -150,7 +150,7 @@ double TimeClick(const Program& program, DWORD process, HWND window, const std::
                  UINT clickMessage) {
     std::vector<HANDLE> handles;
     for (HKEY key : keys) {
-        handles.push_back(CreateEventA(NULL, FALSE, FALSE, NULL));
+        handles.push_back(CreateEventA(nullptr, FALSE, FALSE, nullptr));
         RegNotifyChangeKeyValue(key, FALSE, REG_NOTIFY_CHANGE_LAST_SET, handles.back(), TRUE);
     }
     handles.push_back(trayEvent);
@@ -224,8 +224,8 @@ bool RunOnce(const Program& program, const std::vector<HKEY>& keys, int clicks,
     PROCESS_INFORMATION started = {};
     size_t trayFrom = TrayEventCount();
     LARGE_INTEGER start = Now();
-    if (!CreateProcessA(program.exe.c_str(), writable.data(), NULL, NULL, FALSE, 0, NULL, NULL,
-                        &startup, &started)) {
+    if (!CreateProcessA(program.exe.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started)) {
         fprintf(stderr, "bench_host: cannot start %s\n", program.exe.c_str());
         return false;
     }
@@ -235,7 +235,7 @@ bool RunOnce(const Program& program, const std::vector<HKEY>& keys, int clicks,
         fprintf(stderr, "bench_host: %s put no icon in the tray\n", program.name.c_str());
     else
         startups->push_back(Milliseconds(start, added));
-    FindWindowOf search = {started.dwProcessId, program.className.c_str(), NULL};
+    FindWindowOf search = {started.dwProcessId, program.className.c_str(), nullptr};
     EnumWindows(FindWindowOfProcess, (LPARAM)&search);
     for (int i = 0; ok && i < clicks; i++) {
         UINT message = program.clickMessages[i % program.clickMessages.size()];
@@ -308,9 +308,9 @@ int main(int argc, char** argv) {
 
     QueryPerformanceFrequency(&frequency);
     InitializeCriticalSection(&trayLock);
-    trayEvent = CreateEventA(NULL, FALSE, FALSE, NULL);
-    HANDLE ready = CreateEventA(NULL, FALSE, FALSE, NULL);
-    CreateThread(NULL, 0, TrayThread, ready, 0, NULL);
+    trayEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    CreateThread(nullptr, 0, TrayThread, ready, 0, nullptr);
     WaitForSingleObject(ready, TimeoutMs);
 
     std::vector<HKEY> keys;

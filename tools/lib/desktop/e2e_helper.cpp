@@ -59,7 +59,7 @@ std::string ClassOf(HWND window) {
 }
 
 HWND ParseWindow(const char* text) {
-    return (HWND)(UINT_PTR)std::strtoul(text, NULL, 0);
+    return (HWND)(UINT_PTR)std::strtoul(text, nullptr, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -103,7 +103,7 @@ bool WritePpm(const char* path, const desktop::Picture& picture) {
 }
 
 HMODULE LoadPictures(const char* path) {
-    return LoadLibraryExA(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    return LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }
 
 std::vector<int> Ids(int argc, char** argv) {
@@ -146,7 +146,7 @@ BOOL CALLBACK AddCover(HWND window, LPARAM parameter) {
 // (and a reason) when there is no task bar now, the picture does not hold it, or it is all of
 // one colour there (a screen that was not read): no icon found would then mean nothing.
 int TaskBarInPicture(const desktop::Picture& screen, int originX, int originY, RECT* area) {
-    HWND bar = FindWindowA("Shell_TrayWnd", NULL);
+    HWND bar = FindWindowA("Shell_TrayWnd", nullptr);
     RECT rect;
     if (!bar || !IsWindowVisible(bar) || !GetWindowRect(bar, &rect) || rect.right <= rect.left ||
         rect.bottom <= rect.top) {
@@ -285,7 +285,7 @@ int HoldWindow(int argc, char** argv) {
     if (argc != 1)
         return Fail("hold-window FILE");
     HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "held", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  16, 16, NULL, NULL, NULL, NULL);
+                                  16, 16, nullptr, nullptr, nullptr, nullptr);
     if (!window)
         return Fail("cannot make a window");
     PrintWindow("window", window);
@@ -295,7 +295,7 @@ int HoldWindow(int argc, char** argv) {
          GetFileAttributesA(argv[0]) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < 60000;
          Sleep(50)) {
         MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
     }
     DestroyWindow(window);
@@ -306,7 +306,7 @@ int HoldWindow(int argc, char** argv) {
 int FindWindowCommand(int argc, char** argv) {
     if (argc < 1)
         return Fail("find-window CLASS [TITLE]");
-    HWND window = FindWindowA(argv[0], argc > 1 ? argv[1] : NULL);
+    HWND window = FindWindowA(argv[0], argc > 1 ? argv[1] : nullptr);
     if (window)
         PrintWindow("window", window);
     return 0;
@@ -370,7 +370,7 @@ Layout LayoutOf(HWND dialog) {
         control.className = ClassOf(child);
         control.text = WindowText(child);
         GetWindowRect(child, &control.rect);
-        MapWindowPoints(NULL, dialog, (POINT*)&control.rect, 2);
+        MapWindowPoints(nullptr, dialog, (POINT*)&control.rect, 2);
         control.style = GetWindowLongA(child, GWL_STYLE);
         control.exStyle = GetWindowLongA(child, GWL_EXSTYLE);
         layout.controls.push_back(control);
@@ -395,11 +395,11 @@ int MatchDialog(int argc, char** argv) {
         return Fail("cannot load %s", argv[1]);
     int templateId = std::atoi(argv[2]);
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(templateId), (LPCSTR)RT_DIALOG);
-    HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
-    const DLGTEMPLATE* dialogTemplate = loaded ? (const DLGTEMPLATE*)LockResource(loaded) : NULL;
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const DLGTEMPLATE* dialogTemplate = loaded ? (const DLGTEMPLATE*)LockResource(loaded) : nullptr;
     if (!dialogTemplate)
         return Fail("no dialog template %s", argv[2]);
-    HWND copy = CreateDialogIndirectParamA(module, dialogTemplate, NULL, QuietDialogProc, 0);
+    HWND copy = CreateDialogIndirectParamA(module, dialogTemplate, nullptr, QuietDialogProc, 0);
     if (!copy)
         return Fail("cannot build dialog template %s", argv[2]);
     Layout want = LayoutOf(copy);
@@ -462,12 +462,12 @@ int MatchDialog(int argc, char** argv) {
 int Post(int argc, char** argv) {
     if (argc != 4)
         return Fail("post CLASS MESSAGE WPARAM LPARAM");
-    HWND window = FindWindowA(argv[0], NULL);
+    HWND window = FindWindowA(argv[0], nullptr);
     if (!window)
         return Fail("no window of class %s", argv[0]);
-    UINT message = (UINT)std::strtoul(argv[1], NULL, 0);
-    WPARAM wParam = (WPARAM)std::strtoul(argv[2], NULL, 0);
-    LPARAM lParam = (LPARAM)std::strtol(argv[3], NULL, 0);
+    UINT message = (UINT)std::strtoul(argv[1], nullptr, 0);
+    WPARAM wParam = (WPARAM)std::strtoul(argv[2], nullptr, 0);
+    LPARAM lParam = (LPARAM)std::strtol(argv[3], nullptr, 0);
     return PostMessageA(window, message, wParam, lParam) ? 0 : Fail("cannot post to %s", argv[0]);
 }
 
@@ -476,7 +476,7 @@ int Post(int argc, char** argv) {
 int Show(int argc, char** argv) {
     if (argc != 2)
         return Fail("show CLASS HOW");
-    HWND window = FindWindowA(argv[0], NULL);
+    HWND window = FindWindowA(argv[0], nullptr);
     if (!window)
         return Fail("no window of class %s", argv[0]);
     ShowWindow(window, std::atoi(argv[1]));
@@ -499,14 +499,14 @@ int Broadcast(int argc, char** argv) {
 int TrayForget(int argc, char** argv) {
     if (argc < 2)
         return Fail("tray-forget CLASS ID...");
-    HWND window = FindWindowA(argv[0], NULL);
+    HWND window = FindWindowA(argv[0], nullptr);
     if (!window)
         return Fail("no window of class %s", argv[0]);
     for (int i = 1; i < argc; ++i) {
         NOTIFYICONDATAA record = {};
         record.cbSize = NOTIFYICONDATAA_V1_SIZE;
         record.hWnd = window;
-        record.uID = (UINT)std::strtoul(argv[i], NULL, 0);
+        record.uID = (UINT)std::strtoul(argv[i], nullptr, 0);
         std::printf("%s\t%s\n", Shell_NotifyIconA(NIM_DELETE, &record) ? "forgot" : "absent",
                     argv[i]);
     }
@@ -524,10 +524,11 @@ int Churn(int argc, char** argv) {
     while (GetTickCount() - start < length) {
         HWND windows[64];
         for (HWND& window : windows)
-            window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "churn", WS_POPUP | WS_VISIBLE,
-                                     (int)(made % 128) * 8, 0, 8, 8, NULL, NULL, NULL, NULL);
+            window =
+                CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "churn", WS_POPUP | WS_VISIBLE,
+                                (int)(made % 128) * 8, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
         MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
         for (HWND window : windows)
             if (window && DestroyWindow(window))
@@ -599,10 +600,10 @@ int RegGetOne(const char* name, const char* value) {
         return Fail("cannot open %s",
                     (std::string(name) + ": error " + std::to_string(status)).c_str());
     DWORD type = 0, size = 0;
-    status = RegQueryValueExA(key, value, NULL, &type, NULL, &size);
+    status = RegQueryValueExA(key, value, nullptr, &type, nullptr, &size);
     std::vector<unsigned char> data(size + 1, 0);
     if (status == ERROR_SUCCESS)
-        status = RegQueryValueExA(key, value, NULL, &type, data.data(), &size);
+        status = RegQueryValueExA(key, value, nullptr, &type, data.data(), &size);
     RegCloseKey(key);
     if (status == ERROR_FILE_NOT_FOUND) {
         std::printf("missing-value\n");
@@ -648,7 +649,7 @@ int RegSet(int argc, char** argv) {
     DWORD type;
     if (std::strcmp(argv[2], "dword") == 0) {
         type = REG_DWORD;
-        DWORD number = (DWORD)std::strtoul(argv[3], NULL, 0);
+        DWORD number = (DWORD)std::strtoul(argv[3], nullptr, 0);
         data.assign((unsigned char*)&number, (unsigned char*)&number + 4);
     } else if (std::strcmp(argv[2], "binary") == 0) {
         type = REG_BINARY;
@@ -656,7 +657,7 @@ int RegSet(int argc, char** argv) {
             return Fail("binary data takes pairs of hex digits, not %s", argv[3]);
         for (const char* p = argv[3]; p[0] && p[1]; p += 2) {
             char pair[3] = {p[0], p[1], 0};
-            data.push_back((unsigned char)std::strtoul(pair, NULL, 16));
+            data.push_back((unsigned char)std::strtoul(pair, nullptr, 16));
         }
     } else if (std::strcmp(argv[2], "sz") == 0) {
         type = REG_SZ;
