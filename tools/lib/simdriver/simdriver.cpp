@@ -39,6 +39,12 @@ const char VideoLateStem[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFF";
 const char VideoEarlyStem[] = "{00000000-0000-0000-0000-00000000";
 const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
 const char* const Services[] = {"nv4", "nv"};
+// How the device map names a key under HKEY_LOCAL_MACHINE: 2000 and later as Wine does, NT 4 in
+// the upper case its video port driver writes; the program takes either.
+const char KernelPrefix[] = "\\Registry\\Machine\\";
+const char Nt4KernelPrefix[] = "\\REGISTRY\\Machine\\";
+const char MapValueStem[] = "\\Device\\Video";
+const char MaxObjectNumberValue[] = "MaxObjectNumber";
 const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
 // Where the video root's own DACL waits while its access is denied.
 const char KitKey[] = "Software\\Velkari Simulated Driver";
@@ -59,10 +65,6 @@ std::string Hex4(unsigned number) {
     char text[16];
     snprintf(text, sizeof(text), "%04X", number);
     return text;
-}
-
-std::string VideoKeyPath(const std::string& name) {
-    return std::string(VideoRoot) + "\\" + name + "\\0000";
 }
 
 bool IsKitVideoKey(const std::string& name) {
@@ -107,12 +109,102 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
     return ok;
 }
 
-// An NT device key naming its device in "Device Description"; an empty description leaves the
-// value out, as a driver that names no device.
-bool DescribedKey(const std::string& path, const std::string& description, bool isVolatile) {
-    if (description.empty())
-        return CreateKey(HKEY_LOCAL_MACHINE, path, isVolatile);
-    return SetString(HKEY_LOCAL_MACHINE, path, "Device Description", description, isVolatile);
+// An NT device key naming its device in "Device Description" and listing its display driver
+// in "InstalledDisplayDrivers", a list of one; an empty description or driver leaves that value
+// out, as a driver that names no device.
+bool DescribedKey(const std::string& path, const std::string& description,
+                  const std::string& driver, bool isVolatile) {
+    if (!CreateKey(HKEY_LOCAL_MACHINE, path, isVolatile))
+        return false;
+    if (!description.empty() &&
+        !SetString(HKEY_LOCAL_MACHINE, path, "Device Description", description, isVolatile))
+        return false;
+    std::string list = driver + '\0' + '\0';
+    return driver.empty() || SetValue(HKEY_LOCAL_MACHINE, path, "InstalledDisplayDrivers",
+                                      REG_MULTI_SZ, list.data(), (DWORD)list.size(), isVolatile);
+}
+
+// The key a device map value names, under HKEY_LOCAL_MACHINE, with either prefix; empty for
+// another.
+std::string MappedKey(const std::string& kernelPath) {
+    size_t length = strlen(KernelPrefix);
+    if (kernelPath.size() <= length || _strnicmp(kernelPath.c_str(), KernelPrefix, length) != 0)
+        return std::string();
+    return kernelPath.substr(length);
+}
+
+// Whether the key is one the kit makes: its video keys and the driver's service keys.
+bool IsKitKey(const std::string& path) {
+    std::string video = std::string(VideoRoot) + "\\";
+    if (_strnicmp(path.c_str(), video.c_str(), video.size()) == 0)
+        return IsKitVideoKey(path.substr(video.size()));
+    for (const std::string& service : driver_facts::ServiceCandidates())
+        if (_stricmp(path.c_str(), service.c_str()) == 0)
+            return true;
+    return false;
+}
+
+std::string MapValueName(unsigned number) {
+    return MapValueStem + std::to_string(number);
+}
+
+bool ReadMaxObjectNumber(DWORD* number) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DeviceMapKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = sizeof(*number);
+    bool read = RegQueryValueExA(key, MaxObjectNumberValue, nullptr, &type, (BYTE*)number, &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD;
+    RegCloseKey(key);
+    return read;
+}
+
+// The entries after those there now, and "MaxObjectNumber", when there, over them all. Wine
+// writes the map volatile; made here, it is made so too.
+bool EnterInDeviceMap(const Layout& layout, std::string* error) {
+    unsigned number = (unsigned)DeviceMap().size();
+    for (const std::string& path : LiveKeys(layout)) {
+        std::string kernel = KernelPath(layout.family, path);
+        if (!SetValue(HKEY_LOCAL_MACHINE, DeviceMapKey, MapValueName(number), REG_SZ,
+                      kernel.c_str(), (DWORD)kernel.size() + 1, true)) {
+            Fail(error, std::string("cannot enter ") + path + " in " + DeviceMapKey);
+            return false;
+        }
+        number++;
+    }
+    DWORD maximum;
+    if (number > 0 && ReadMaxObjectNumber(&maximum) && maximum < number - 1 &&
+        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberValue, number - 1)) {
+        Fail(error, std::string("cannot raise ") + MaxObjectNumberValue);
+        return false;
+    }
+    return true;
+}
+
+// The entries that name the kit's keys, and "MaxObjectNumber", when there, lowered to the last
+// entry left.
+bool RemoveFromDeviceMap(std::string* error) {
+    std::vector<MapEntry> entries = DeviceMap();
+    bool ok = true;
+    unsigned left = 0;
+    for (unsigned number = 0; number < entries.size(); number++) {
+        if (!IsKitKey(MappedKey(entries[number].path))) {
+            left = number + 1;
+            continue;
+        }
+        if (!DeleteValue(HKEY_LOCAL_MACHINE, DeviceMapKey, entries[number].value)) {
+            Fail(error, "cannot delete " + entries[number].value + " from " + DeviceMapKey);
+            ok = false;
+        }
+    }
+    DWORD maximum;
+    if (left > 0 && ReadMaxObjectNumber(&maximum) && maximum > left - 1 &&
+        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberValue, left - 1)) {
+        Fail(error, std::string("cannot lower ") + MaxObjectNumberValue);
+        ok = false;
+    }
+    return ok;
 }
 
 // Wine's desktop writes its display devices below the video root when it starts: have it
@@ -130,23 +222,23 @@ bool InstallNt(const Layout& layout, std::string* error) {
     // Below the volatile video root only volatile keys can be made.
     for (const VideoKey& video : VideoKeys(layout)) {
         std::string path = VideoKeyPath(video.name);
-        if (!DescribedKey(path, video.description, true)) {
+        if (!DescribedKey(path, video.description, video.driver, true)) {
             Fail(error, "cannot create the volatile video key " + path);
             return false;
         }
     }
-    if (layout.ntKey != NtKey::Service)
-        return true;
-    if (layout.device > 9 || (layout.service != "nv4" && layout.service != "nv")) {
-        Fail(error, "the service must be nv4 or nv and the device 0 to 9");
-        return false;
+    if (layout.ntKey == NtKey::Service) {
+        if (layout.device > 9 || (layout.service != "nv4" && layout.service != "nv")) {
+            Fail(error, "the service must be nv4 or nv and the device 0 to 9");
+            return false;
+        }
+        std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
+        if (!DescribedKey(path, layout.description, NvidiaDisplayDriver, false)) {
+            Fail(error, "cannot create " + path);
+            return false;
+        }
     }
-    std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
-    if (!DescribedKey(path, layout.description, false)) {
-        Fail(error, "cannot create " + path);
-        return false;
-    }
-    return true;
+    return EnterInDeviceMap(layout, error);
 }
 
 bool InstallFile(const Layout& layout, std::string* error) {
@@ -194,6 +286,7 @@ bool LayoutFor(const std::string& windowsVersion, WORD fourth, Layout* layout) {
         return false;
     *layout = Layout();
     layout->kind = version->kind;
+    layout->family = version->family;
     if (version->kind == DriverKind::Win9x)
         layout->description = "NVIDIA GeForce2 MX/MX 400";
     layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | fourth;
@@ -221,12 +314,16 @@ std::vector<VideoKey> VideoKeys(const Layout& layout) {
     std::vector<VideoKey> keys;
     if (layout.kind != DriverKind::Nt)
         return keys;
-    for (const std::string& description : layout.displaysBefore)
-        keys.push_back({"", description, false});
+    for (const std::string& description : layout.staleBefore)
+        keys.push_back({"", description, NvidiaDisplayDriver, false, false});
+    for (const Display& display : layout.displaysBefore)
+        keys.push_back({"", display.description, display.driver, false, true});
     if (layout.ntKey == NtKey::Video)
-        keys.push_back({"", layout.description, true});
-    for (const std::string& description : layout.displaysAfter)
-        keys.push_back({"", description, false});
+        keys.push_back({"", layout.description, NvidiaDisplayDriver, true, true});
+    for (const Display& display : layout.displaysAfter)
+        keys.push_back({"", display.description, display.driver, false, true});
+    for (const std::string& description : layout.staleAfter)
+        keys.push_back({"", description, NvidiaDisplayDriver, false, false});
     char name[64];
     for (size_t i = 0; i < keys.size(); i++) {
         unsigned number =
@@ -236,6 +333,47 @@ std::vector<VideoKey> VideoKeys(const Layout& layout) {
         keys[i].name = name;
     }
     return keys;
+}
+
+std::string VideoKeyPath(const std::string& name) {
+    return std::string(VideoRoot) + "\\" + name + "\\0000";
+}
+
+std::vector<MapEntry> DeviceMap() {
+    std::vector<MapEntry> entries;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DeviceMapKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return entries;
+    for (unsigned number = 0;; number++) {
+        std::string name = MapValueName(number);
+        char path[1024];
+        DWORD size = sizeof(path) - 1;
+        if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, (BYTE*)path, &size) !=
+            ERROR_SUCCESS)
+            break;
+        path[size] = 0;
+        entries.push_back({name, path});
+    }
+    RegCloseKey(key);
+    return entries;
+}
+
+std::vector<std::string> LiveKeys(const Layout& layout) {
+    std::vector<std::string> keys;
+    for (const VideoKey& video : VideoKeys(layout))
+        if (video.live)
+            keys.push_back(VideoKeyPath(video.name));
+    // NT 4 runs the device from the driver's service key; from 2000 on the map names video keys
+    // only, so a driver kept in its service key there has no entry.
+    if (layout.kind == DriverKind::Nt && layout.ntKey == NtKey::Service &&
+        layout.family == driver_facts::Nt4)
+        keys.insert(keys.begin() + (long)layout.displaysBefore.size(),
+                    driver_facts::ServiceKeyPath(layout.service, layout.device));
+    return keys;
+}
+
+std::string KernelPath(int family, const std::string& path) {
+    return (family == driver_facts::Nt4 ? Nt4KernelPrefix : KernelPrefix) + path;
 }
 
 int GenerationOf(WORD fourth) {
@@ -311,6 +449,7 @@ bool Install(const Layout& layout, std::string* error) {
 
 bool Remove(std::string* error) {
     bool ok = RestoreVideoAccess(error);
+    ok = RemoveFromDeviceMap(error) && ok;
     auto tree = [&](const std::string& path) {
         if (!DeleteTree(HKEY_LOCAL_MACHINE, path)) {
             Fail(error, "cannot delete " + path);
