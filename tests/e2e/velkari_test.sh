@@ -5,7 +5,8 @@
 # resources) and in the driver's values in the registry.
 #
 # CASE is one of the matrix (win98-5, win98-6, nt40-6, win2k-21, winxp-12, winxp-23: the
-# Windows version and the driver generation), or poll (a change made elsewhere shows after
+# Windows version and the driver generation), win2k-stale (the live adapter beside a stale key
+# and a mirror driver), or poll (a change made elsewhere shows after
 # the poll), elsewhere (a click after a change made elsewhere, before the poll comes),
 # late-taskbar (the task bar comes after the program) or refusal (the two start-up error
 # boxes).
@@ -206,7 +207,7 @@ case_winxp_23() {
     wait_running
     wait_icons "$IDI_MODE_NONE"
     cycle_modes 0 2
-    expect_displays_untouched
+    expect_others_untouched
 
     open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
     expect_radios $IDC_QUALITY_2 "${MODE_RADIOS[@]}"
@@ -215,6 +216,27 @@ case_winxp_23() {
     e2e_click 200 200 1
     dialog_closed
     quit_with $IDI_MODE_2X $IDD_SETTINGS_MODES "$IDNO"
+}
+
+# Windows 2000, generation 23: the live adapter between a mirror driver and the key of the
+# card it replaced, listed last, which names the driver too: the clicks and the dialog change
+# the live key only.
+case_win2k_stale() {
+    begin_case win2k 23 --display "RDPDD Chained DD:RDPDD" --stale-after "NVIDIA GeForce2 MX/MX 400"
+    start_velkari
+    wait_running
+    wait_icons "$IDI_MODE_NONE"
+    cycle_modes 0 2
+    expect_others_untouched
+
+    open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
+    choose_mode 3 2
+    expect_others_untouched
+    e2e_click 200 200 1
+    dialog_closed
+    e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
+    e2e_wait_exit 0
+    wait_icons ""
 }
 
 # --- the poll and the refusals -------------------------------------------------------------
@@ -338,9 +360,9 @@ case_late_taskbar() {
     wait_icons ""
 }
 
-# No driver keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
-# time the error box, exit code -1 and no icon (the first two with the start-with-Windows
-# entry deleted).
+# No driver keys, then a driver too old, then on NT no NVIDIA device but another maker's, then
+# an NVIDIA card swapped away: each time the error box, exit code -1 and no icon (the first two
+# with the start-with-Windows entry deleted), and no value of the driver's written.
 case_refusal() {
     e2e_start_desktop
     wine "$SIMDRIVER" remove >>"$E2E_OUT/simdriver.log" 2>&1 || e2e_fail "simdriver remove failed"
@@ -368,7 +390,18 @@ case_refusal() {
     wait_running
     e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
     e2e_wait_exit -1
-    expect_displays_untouched
+    expect_others_untouched
+    wait_icons ""
+
+    # The NVIDIA card swapped for another maker's, the driver's key and file left behind: the
+    # device map names the new card's key alone.
+    install_driver winxp --no-adapter --stale "NVIDIA GeForce4 Ti 4600" \
+        --display-after "ATI RADEON 9200:ati2dvag"
+    start_velkari
+    wait_running
+    e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
+    e2e_wait_exit -1
+    expect_others_untouched
     wait_icons ""
 }
 
