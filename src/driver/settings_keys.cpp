@@ -21,11 +21,27 @@ static const char* const ServiceCandidates[] = {
 };
 static const char* const AdapterNames[] = {"geforce", "quadro"};
 static const char DisplayClassWord[] = "Display";
+// The driver's display driver file, without ".dll", as a device key lists it (lower case).
+static const char DisplayDriverName[] = "nv4_disp";
+// The device map: a value per live video device, each a kernel path to that device's key.
+static const char DeviceMapKey[] = "HARDWARE\\DEVICEMAP\\VIDEO";
+static const char MapEntryNamePrefix[] = "\\Device\\Video";
+static const char MapKeyPrefix[] = "\\Registry\\Machine\\";
 
 const DWORD Win9xSubkeyNameSize = 255; // names up to 254 characters
 const DWORD NtSubkeyNameSize = 256;    // names up to 255 characters
 const DWORD DescriptionSize = 63;      // a value longer than this, terminator included, is missing
 const int ServiceDeviceCount = 10;
+// The video port numbers a device map entry for each head of each adapter, the VGA-compatible
+// device and each mirror driver: far fewer than 32 on any machine. The bound keeps a broken
+// "MaxObjectNumber" from costing more than a few dozen reads.
+const unsigned MapEntryCount = 32;
+const size_t MapEntryNameSize = sizeof(MapEntryNamePrefix) + 2; // two digits at most
+// A kernel path whose part after the prefix fits a key path.
+const DWORD MapEntrySize = sizeof(MapKeyPrefix) - 1 + KeyPathSize;
+// Room for far more display drivers than a device loads (one, or on NT 4 a few); a longer
+// value counts as missing, since what the platform leaves in the buffer then is undefined.
+const DWORD DisplayDriversSize = 256;
 
 // An identifying text value, up to its first zero and never beyond the 63 bytes read. A value
 // that does not fit counts as missing: what the platform left in the buffer then is undefined.
@@ -188,6 +204,71 @@ static void SetNtKeyPaths(const char* path) {
         ClearKeyPaths();
 }
 
+// The display drivers a device key lists in "InstalledDisplayDrivers", the file names its
+// device's display drivers are loaded by: a REG_MULTI_SZ list, or a REG_SZ list of one. The
+// data are taken within their size alone, so an entry left unterminated ends there.
+enum ListedDrivers { NoDriverListed, OtherDriversListed, ThisDriverListed };
+
+static bool IsThisDisplayDriver(const BYTE* entry, DWORD length) {
+    if (length != sizeof(DisplayDriverName) - 1)
+        return false;
+    for (DWORD i = 0; i < length; i++)
+        if (LowerLetter((char)entry[i]) != DisplayDriverName[i])
+            return false;
+    return true;
+}
+
+static ListedDrivers ReadDisplayDrivers(HKEY key) {
+    BYTE buffer[DisplayDriversSize];
+    DWORD size = DisplayDriversSize;
+    DWORD type = REG_NONE;
+    if (RegQueryValueExA(key, "InstalledDisplayDrivers", NULL, &type, buffer, &size) !=
+            ERROR_SUCCESS ||
+        size > DisplayDriversSize || (type != REG_MULTI_SZ && type != REG_SZ))
+        return NoDriverListed;
+    ListedDrivers listed = NoDriverListed;
+    for (DWORD start = 0; start < size;) {
+        DWORD end = start;
+        while (end < size && buffer[end] != 0)
+            end++;
+        if (IsThisDisplayDriver(buffer + start, end - start))
+            return ThisDriverListed;
+        if (end > start)
+            listed = OtherDriversListed;
+        if (type == REG_SZ)
+            break;
+        start = end + 1;
+    }
+    return listed;
+}
+
+// What a device key's own values say of its device: whether the device is this driver's (its
+// display driver is listed, or its description names the driver's adapters), whether it lists
+// display drivers at all, and whether it has a description. A key that does not open says
+// nothing.
+struct DeviceAccount {
+    bool thisDriver;
+    bool listsDrivers;
+    bool described;
+};
+
+static DeviceAccount ReadDeviceAccount(const char* path) {
+    DeviceAccount account = {false, false, false};
+    HKEY key;
+    if (!OpenMachineKey(path, key))
+        return account;
+    ListedDrivers listed = ReadDisplayDrivers(key);
+    account.listsDrivers = listed != NoDriverListed;
+    account.thisDriver = listed == ThisDriverListed;
+    char text[DescriptionSize + 1];
+    if (!account.thisDriver && ReadDescription(key, "Device Description", text)) {
+        account.described = true;
+        account.thisDriver = NamesThisDriver(text);
+    }
+    RegCloseKey(key);
+    return account;
+}
+
 // The first service device key that opens decides: it is the driver's when its description
 // names it.
 static void SearchServiceKeys() {
@@ -209,33 +290,18 @@ static void SearchServiceKeys() {
     }
 }
 
-// What a video candidate's "Device Description" says of the device it belongs to.
-enum CandidateDescription { NoDescription, OtherDevice, ThisDriver };
-
-static CandidateDescription DescribeVideoCandidate(const char* candidate) {
-    HKEY key;
-    if (!OpenMachineKey(candidate, key))
-        return NoDescription;
-    char text[DescriptionSize + 1];
-    CandidateDescription description = NoDescription;
-    if (ReadDescription(key, "Device Description", text))
-        description = NamesThisDriver(text) ? ThisDriver : OtherDevice;
-    RegCloseKey(key);
-    return description;
-}
-
 // The "0000" key below one adapter key of the video root; false when the path does not fit,
 // as it then names no key.
 static bool FormatVideoCandidate(char candidate[KeyPathSize], const char* adapter) {
     return FormatText(candidate, KeyPathSize, VideoCandidateTemplate, VideoRoot, adapter);
 }
 
-// The video root lists one adapter key per display device: ours, and often a mirror or
-// remote-desktop driver or another maker's adapter, each naming itself in its description.
-// The one that names this driver is taken, the last listed first. When none does, a last key
-// that names no device at all is taken untested, as drivers that leave no description need;
-// when the video keys name other devices only, the driver's own service keys decide.
-static void DiscoverNtKeys() {
+// The video root lists one adapter key per display device the machine has ever run: ours, and
+// often a mirror or remote-desktop driver or another maker's adapter, each naming itself in its
+// description. The one that is the driver's is taken, the last listed first. When none is, a
+// last key that names no device at all is taken untested, as drivers that leave no description
+// need; when the video keys name other devices only, the driver's own service keys decide.
+static void SearchVideoKeys() {
     HKEY video;
     if (!OpenMachineKey(VideoRoot, video)) {
         SearchServiceKeys();
@@ -252,25 +318,128 @@ static void DiscoverNtKeys() {
     }
     char lastCandidate[KeyPathSize];
     bool lastFits = FormatVideoCandidate(lastCandidate, lastName);
-    CandidateDescription last = lastFits ? DescribeVideoCandidate(lastCandidate) : NoDescription;
+    DeviceAccount last = {false, false, false};
+    if (lastFits)
+        last = ReadDeviceAccount(lastCandidate);
     char found[KeyPathSize] = "";
-    if (last == ThisDriver)
+    if (last.thisDriver)
         CopyText(found, sizeof(found), lastCandidate);
-    for (DWORD index = count - 1; found[0] == 0 && index > 0; index--) {
+    // The others from the last but one to the first: `before` keys come before the one listed.
+    for (DWORD before = count - 1; found[0] == 0 && before > 0; before--) {
         char candidate[KeyPathSize];
-        if (ListSubkey(video, index - 1, name, sizeof(name)) &&
-            FormatVideoCandidate(candidate, name) &&
-            DescribeVideoCandidate(candidate) == ThisDriver)
+        if (ListSubkey(video, before - 1, name, sizeof(name)) &&
+            FormatVideoCandidate(candidate, name) && ReadDeviceAccount(candidate).thisDriver)
             CopyText(found, sizeof(found), candidate);
     }
     RegCloseKey(video);
     if (found[0] != 0)
         SetNtKeyPaths(found);
-    else if (last == NoDescription) {
+    else if (!last.described) {
         if (lastFits)
             SetNtKeyPaths(lastCandidate);
     } else
         SearchServiceKeys();
+}
+
+// A device map value's name: "\Device\Video" and the number in decimal.
+static void FormatMapEntryName(char name[MapEntryNameSize], unsigned number) {
+    CopyText(name, MapEntryNameSize, MapEntryNamePrefix);
+    size_t length = TextLength(name);
+    if (number >= 10)
+        name[length++] = (char)('0' + number / 10);
+    name[length++] = (char)('0' + number % 10);
+    name[length] = 0;
+}
+
+enum MapEntry { EntryMissing, EntryNamesNothing, EntryNamesKey };
+
+// One device map value: a REG_SZ kernel path to a key under HKEY_LOCAL_MACHINE, whose part after
+// the prefix, as a key path below HKEY_LOCAL_MACHINE, goes into `path`. A value too long for
+// the buffer cannot be a path that fits, and names nothing.
+static MapEntry ReadMapEntry(HKEY map, unsigned number, char path[KeyPathSize]) {
+    char name[MapEntryNameSize];
+    FormatMapEntryName(name, number);
+    BYTE buffer[MapEntrySize];
+    DWORD size = MapEntrySize;
+    DWORD type = REG_NONE;
+    LONG result = RegQueryValueExA(map, name, NULL, &type, buffer, &size);
+    if (result == ERROR_MORE_DATA)
+        return EntryNamesNothing;
+    if (result != ERROR_SUCCESS)
+        return EntryMissing;
+    if (type != REG_SZ || size > MapEntrySize)
+        return EntryNamesNothing;
+    DWORD length = 0;
+    while (length < size && buffer[length] != 0)
+        length++;
+    const DWORD prefixLength = sizeof(MapKeyPrefix) - 1;
+    if (length <= prefixLength || length - prefixLength >= KeyPathSize)
+        return EntryNamesNothing;
+    for (DWORD i = 0; i < prefixLength; i++)
+        if (LowerLetter((char)buffer[i]) != LowerLetter(MapKeyPrefix[i]))
+            return EntryNamesNothing;
+    for (DWORD i = prefixLength; i < length; i++)
+        path[i - prefixLength] = (char)buffer[i];
+    path[length - prefixLength] = 0;
+    return EntryNamesKey;
+}
+
+// The highest entry number to read: "MaxObjectNumber" when it is a REG_DWORD, never beyond the
+// bound; `stopAtGap` tells, when it is absent, that the first missing number ends the entries.
+static unsigned ReadLastMapEntry(HKEY map, bool& stopAtGap) {
+    DWORD number = 0;
+    DWORD size = sizeof(number);
+    DWORD type = REG_NONE;
+    stopAtGap = RegQueryValueExA(map, "MaxObjectNumber", NULL, &type, (BYTE*)&number, &size) !=
+                    ERROR_SUCCESS ||
+                type != REG_DWORD || size != sizeof(number);
+    if (stopAtGap || number >= MapEntryCount)
+        return MapEntryCount - 1;
+    return (unsigned)number;
+}
+
+// What the device map says of the driver.
+enum MapFinding { MapSaysNothing, MapNamesTheDriver, MapNamesOtherDrivers };
+
+// The device map, made anew at every boot, names the key of each live video device. The first
+// of them that is the driver's goes into `found`. Keys that list other display drivers only
+// mean the driver runs no device; a key that lists none (as Wine's own adapter's) says nothing.
+static MapFinding SearchDeviceMap(char found[KeyPathSize]) {
+    HKEY map;
+    if (!OpenMachineKey(DeviceMapKey, map))
+        return MapSaysNothing;
+    bool stopAtGap;
+    unsigned lastEntry = ReadLastMapEntry(map, stopAtGap);
+    MapFinding finding = MapSaysNothing;
+    for (unsigned number = 0; number <= lastEntry; number++) {
+        char path[KeyPathSize];
+        MapEntry entry = ReadMapEntry(map, number, path);
+        if (entry == EntryMissing && stopAtGap)
+            break;
+        if (entry != EntryNamesKey)
+            continue;
+        DeviceAccount account = ReadDeviceAccount(path);
+        if (account.thisDriver) {
+            CopyText(found, KeyPathSize, path);
+            finding = MapNamesTheDriver;
+            break;
+        }
+        if (account.listsDrivers)
+            finding = MapNamesOtherDrivers;
+    }
+    RegCloseKey(map);
+    return finding;
+}
+
+// The device map decides when it names a key of the driver's, or keys of other drivers only;
+// otherwise the video keys and the service keys are searched.
+static void DiscoverNtKeys() {
+    char found[KeyPathSize];
+    MapFinding finding = SearchDeviceMap(found);
+    if (finding == MapNamesTheDriver)
+        SetNtKeyPaths(found);
+    else if (finding == MapSaysNothing)
+        SearchVideoKeys();
 }
 
 void DiscoverSettingsKeys() {

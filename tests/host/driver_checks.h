@@ -198,9 +198,28 @@ inline std::vector<std::string> VideoSubkeys(const fake::Snapshot& snapshot) {
     return names;
 }
 
+// The lower-case key paths the device map's entries name in a snapshot: REG_SZ values whose
+// text, up to a zero, begins with the machine prefix in any letter case.
+inline std::set<std::string> MapNamedKeys(const fake::Snapshot& snapshot) {
+    std::set<std::string> keys;
+    auto map = snapshot.find("hklm\\" + Lower(driver_facts::DeviceMapKey));
+    if (map == snapshot.end())
+        return keys;
+    const std::string prefix = Lower(driver_facts::MachinePathPrefix);
+    for (const auto& [name, value] : map->second) {
+        if (value.type != REG_SZ)
+            continue;
+        std::string text(value.data.begin(), value.data.end());
+        text = Lower(text.substr(0, text.find('\0')));
+        if (text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0)
+            keys.insert(text.substr(prefix.size()));
+    }
+    return keys;
+}
+
 // The paths DiscoverSettingsKeys left: terminated, well formed, never cut short, and each
 // naming a key that opened, or on NT the untested video candidate of a listed subkey (the
-// last one, unless a listing failed part way).
+// last one, unless a listing failed part way) or a key the device map names that opened.
 inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* oglPath,
                                    const KeyOpener& keys,
                                    const std::vector<std::string>& videoSubkeys) {
@@ -229,7 +248,10 @@ inline std::string CheckFoundPaths(int family, const char* d3dPath, const char* 
     for (const std::string& candidate : ServiceCandidates())
         if (d3d == candidate && keys.Opens(candidate))
             return "";
-    return "NT path is neither a video candidate nor a service key that opened: " + d3d;
+    if (MapNamedKeys(*keys.before).count(Lower(d3d)) != 0 && keys.Opens(d3d))
+        return "";
+    return "NT path is neither a video candidate, a service key nor a mapped key that opened: " +
+           d3d;
 }
 
 inline bool IsGeneration(long generation) {

@@ -2,6 +2,7 @@
 // the instance scan, the NT video and service searches, and what faults do to them.
 #include "common/state.h"
 #include "driver/driver.h"
+#include "driver_checks.h"
 #include "driver_facts.h"
 #include "fake.h"
 
@@ -10,11 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using namespace std::string_literals;
+using driver_facts::DeviceMapKey;
 using driver_facts::PciRoot;
 using driver_facts::VideoRoot;
 const char Adapter[] = "Enum\\PCI\\VEN_10DE&DEV_0110&SUBSYS_00000000&REV_B2";
@@ -652,7 +656,8 @@ struct VideoDevice {
     const char* name;
     const char* description; // nullptr: no "Device Description"
     enum { Opens, Denied, Missing } key = Opens;
-    bool bare = false; // the description as binary data without a terminating zero
+    bool bare = false;            // the description as binary data without a terminating zero
+    const char* driver = nullptr; // the one display driver its "InstalledDisplayDrivers" lists
 };
 
 void AddVideoDevices(const std::vector<VideoDevice>& devices) {
@@ -666,6 +671,9 @@ void AddVideoDevices(const std::vector<VideoDevice>& devices) {
             fake::SetValue(adapter + "\\0000", "Device Description",
                            device.bare ? REG_BINARY : REG_SZ,
                            Text(device.description, !device.bare));
+        if (device.driver != nullptr)
+            fake::SetValue(adapter + "\\0000", driver_facts::InstalledDisplayDriversName,
+                           REG_MULTI_SZ, Text(std::string(device.driver) + '\0', true));
         if (device.key == VideoDevice::Denied)
             fake::DenyWriteAccess(adapter + "\\0000");
     }
@@ -754,6 +762,24 @@ TEST_F(Discovery, NtVideoKeyOfTheDeviceThatNamesTheDriver) {
          {{"A", nullptr}, {"B", mirror}},
          true,
          ServiceKey("nv4", 0)},
+        // A key that lists the driver's display driver is the driver's, whatever its name.
+        {"a board maker's name, listing the driver",
+         {{"A", "Deluxe V8460 Ultra", VideoDevice::Opens, false, "nv4_disp"}, {"B", mirror}},
+         true,
+         VideoCandidate("A")},
+        {"listing the driver, undescribed",
+         {{"A", nullptr, VideoDevice::Opens, false, "NV4_DISP"}, {"B", other}},
+         true,
+         VideoCandidate("A")},
+        {"listing the driver, without full access",
+         {{"A", "Deluxe", VideoDevice::Denied, false, "nv4_disp"}, {"B", other}},
+         true,
+         ServiceKey("nv4", 0)},
+        // Another display driver listed is no description: an undescribed last key is taken.
+        {"last listing another driver, undescribed",
+         {{"A", other}, {"B", nullptr, VideoDevice::Opens, false, "RDPDD"}},
+         true,
+         VideoCandidate("B")},
     };
     for (int family : {Nt4, Nt5}) {
         for (const auto& c : cases) {
@@ -775,12 +801,13 @@ TEST_F(Discovery, NtVideoCandidatesFromTheLastListed) {
     AddVideoDevices({{"A", "GeForce"}, {"B", nullptr}, {"C", "GeForce"}});
     fake::SetString(ServiceKey("nv4", 0), "Device Description", "GeForce");
     Discover(Nt5);
-    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{VideoRoot, VideoCandidate("C")}));
+    EXPECT_EQ(OpenedPaths(),
+              (std::vector<std::string>{DeviceMapKey, VideoRoot, VideoCandidate("C")}));
 
     fake::Reset();
     AddVideoDevices({{"A", "GeForce"}, {"B", nullptr}, {"C", "RDPDD Chained DD"}});
     Discover(Nt5);
-    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{VideoRoot, VideoCandidate("C"),
+    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{DeviceMapKey, VideoRoot, VideoCandidate("C"),
                                                        VideoCandidate("B"), VideoCandidate("A")}));
 }
 
@@ -790,7 +817,7 @@ TEST_F(Discovery, NtVideoRootWithoutSubkeysEndsTheSearch) {
     Discover(Nt5);
     EXPECT_STREQ(Direct3DKeyPath, "");
     EXPECT_STREQ(OpenGLKeyPath, "");
-    EXPECT_EQ(OpenedPaths(), std::vector<std::string>{VideoRoot});
+    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{DeviceMapKey, VideoRoot}));
 }
 
 TEST_F(Discovery, NtVideoListingStopsAtTheFirstFailure) {
@@ -823,7 +850,7 @@ TEST_F(Discovery, NtVideoCandidateThatDoesNotFitIsNotStored) {
 
 TEST_F(Discovery, NtServiceCandidatesInTheirOrder) {
     Discover(Nt4);
-    std::vector<std::string> expected = {VideoRoot};
+    std::vector<std::string> expected = {DeviceMapKey, VideoRoot};
     for (const std::string& candidate : driver_facts::ServiceCandidates())
         expected.push_back(candidate);
     EXPECT_EQ(OpenedPaths(), expected);
@@ -929,6 +956,301 @@ TEST_F(Discovery, NtVideoRootWithoutFullAccessLeadsToTheServiceKeys) {
     EXPECT_STREQ(Direct3DKeyPath, "");
 }
 
+// ---- Windows NT 4, 2000 and later: the device map ----
+
+// One value of the device map: "\Device\Video<number>", of a type, with these bytes.
+struct MapValue {
+    unsigned number;
+    DWORD type;
+    std::string data;
+};
+// An entry as the video port writes it: the kernel path of a key under HKEY_LOCAL_MACHINE.
+MapValue Names(unsigned number, const std::string& key,
+               const std::string& prefix = driver_facts::MachinePathPrefix) {
+    return {number, REG_SZ, prefix + key + '\0'};
+}
+fake::Value Dword(DWORD number) {
+    return {REG_DWORD,
+            {(uint8_t)number, (uint8_t)(number >> 8), (uint8_t)(number >> 16),
+             (uint8_t)(number >> 24)}};
+}
+fake::Value Drivers(const std::string& bytes, DWORD type = REG_MULTI_SZ) {
+    return {type, Text(bytes, false)};
+}
+
+// A machine after a card swap: Wine's own adapter, the live GeForce, a mirror, another maker's
+// card, an NVIDIA adapter under a board maker's name, and the old card's key listed last,
+// which the video search takes. Each key names its device as the driver installed it.
+const std::string WineKey = VideoCandidate("{0-wine}");
+const std::string Live = VideoCandidate("{1-live}");
+const std::string Mirror = VideoCandidate("{2-mirror}");
+const std::string Other = VideoCandidate("{3-other}");
+const std::string Board = VideoCandidate("{4-board}");
+const std::string Stale = VideoCandidate("{9-stale}");
+const std::string Denied = "Software\\Test\\Denied";   // the driver's, without full access
+const std::string Missing = "Software\\Test\\Missing"; // no such key
+const std::string Device = "Software\\Test\\Device";   // what a case makes of it
+// Keys whose paths, after the 18-character prefix, take 255 and 256 characters.
+const std::string Fits = "Software\\Test\\" + std::string(241, 'F');
+const std::string TooLong = "Software\\Test\\" + std::string(242, 'L');
+
+void AddDeviceKey(const std::string& path, const char* drivers, const char* description) {
+    fake::AddKey(path);
+    if (drivers != nullptr)
+        fake::SetValue(path, driver_facts::InstalledDisplayDriversName, REG_MULTI_SZ,
+                       Text(std::string(drivers) + '\0', true));
+    if (description != nullptr)
+        fake::SetString(path, "Device Description", description);
+}
+
+void AddSwappedMachine() {
+    AddDeviceKey(WineKey, nullptr, nullptr);
+    fake::SetString(WineKey, "DriverDesc", "Wine Adapter");
+    AddDeviceKey(Live, "nv4_disp", "NVIDIA GeForce4 Ti 4600");
+    AddDeviceKey(Mirror, "RDPDD", "RDPDD Chained DD");
+    AddDeviceKey(Other, "ati2dvag", "RADEON 9700 PRO");
+    AddDeviceKey(Board, "nv4_disp", "Deluxe V8460 Ultra");
+    AddDeviceKey(Stale, "nv4_disp", "NVIDIA GeForce2 MX");
+    AddDeviceKey(Denied, "nv4_disp", "GeForce");
+    fake::DenyWriteAccess(Denied);
+    AddDeviceKey(Fits, "nv4_disp", nullptr);
+    AddDeviceKey(TooLong, "nv4_disp", nullptr);
+}
+
+// The device map names the live devices' keys: the first of the driver's is taken; keys of
+// other display drivers alone refuse; a map that tells nothing leaves it to the video search
+// (which takes the stale key here). Every key opened is closed, nothing is written.
+TEST_F(Discovery, NtDeviceMapNamesTheLiveAdapter) {
+    const std::string prefix = driver_facts::MachinePathPrefix;
+    const std::string lastFits = prefix + Fits; // 273 characters
+    const std::string description63 = "GeForce" + std::string(56, ' ');
+    // "InstalledDisplayDrivers" of 256 bytes, the buffer's size, and of 257.
+    const std::string filled = std::string(247, 'x') + '\0' + "nv4_disp";
+    const struct {
+        const char* name;
+        std::vector<MapValue> entries;
+        std::optional<fake::Value> max; // "MaxObjectNumber"
+        std::string expected;           // "": start-up refuses
+        // The Device key's "InstalledDisplayDrivers" and "Device Description", where a case
+        // names it.
+        std::optional<fake::Value> drivers = std::nullopt;
+        const char* description = nullptr;
+    } cases[] = {
+        // The map's order and its numbers.
+        {"the live adapter after Wine's", {Names(0, WineKey), Names(1, Live)}, {}, Live},
+        {"a mirror first", {Names(0, Mirror), Names(1, Live)}, {}, Live},
+        {"the first of the driver's", {Names(0, Board), Names(1, Live)}, {}, Board},
+        {"the first of the driver's, either way", {Names(0, Live), Names(1, Board)}, {}, Live},
+        {"under a board maker's name",
+         {Names(0, WineKey), Names(1, Mirror), Names(2, Board)},
+         {},
+         Board},
+        {"the entries in any order of writing",
+         {Names(2, Live), Names(1, Other), Names(0, WineKey)},
+         {},
+         Live},
+        {"a missing number ends the map", {Names(0, WineKey), Names(2, Live)}, {}, Stale},
+        {"no Video0", {Names(1, Live)}, {}, Stale},
+        {"MaxObjectNumber reaches past a missing number",
+         {Names(0, WineKey), Names(2, Live)},
+         Dword(2),
+         Live},
+        {"MaxObjectNumber without Video0", {Names(1, Live)}, Dword(1), Live},
+        {"MaxObjectNumber 0: only Video0", {Names(0, Mirror), Names(1, Live)}, Dword(0), ""},
+        {"MaxObjectNumber 0, Wine's only", {Names(0, WineKey), Names(1, Live)}, Dword(0), Stale},
+        {"MaxObjectNumber 1 stops before 2",
+         {Names(0, WineKey), Names(1, Other), Names(2, Live)},
+         Dword(1),
+         ""},
+        {"MaxObjectNumber huge: 31 is read",
+         {Names(0, WineKey), Names(31, Live)},
+         Dword(0xFFFFFFFF),
+         Live},
+        {"MaxObjectNumber 32: 32 is past the bound",
+         {Names(0, WineKey), Names(32, Live)},
+         Dword(32),
+         Stale},
+        {"MaxObjectNumber of another type is absent",
+         {Names(0, WineKey), Names(2, Live)},
+         fake::Value{REG_BINARY, {2, 0, 0, 0}},
+         Stale},
+        {"MaxObjectNumber of two bytes is absent",
+         {Names(0, WineKey), Names(2, Live)},
+         fake::Value{REG_DWORD, {2, 0}},
+         Stale},
+        // The entries' types, prefix and length.
+        {"REG_EXPAND_SZ names nothing", {{0, REG_EXPAND_SZ, prefix + Live + '\0'}}, {}, Stale},
+        {"REG_MULTI_SZ names nothing",
+         {{0, REG_MULTI_SZ, prefix + Live + '\0' + '\0'}, Names(1, Live)},
+         {},
+         Live},
+        {"REG_BINARY names nothing", {{0, REG_BINARY, prefix + Other + '\0'}}, {}, Stale},
+        {"a type refused is no missing number",
+         {{0, REG_BINARY, prefix + Other + '\0'}, Names(1, Live)},
+         {},
+         Live},
+        {"the prefix in upper case", {Names(0, Live, "\\REGISTRY\\MACHINE\\")}, {}, Live},
+        {"the prefix as NT 4 writes it", {Names(0, Live, "\\REGISTRY\\Machine\\")}, {}, Live},
+        {"the prefix in lower case", {Names(0, Mirror, "\\registry\\machine\\")}, {}, ""},
+        {"no prefix", {Names(0, Mirror, "")}, {}, Stale},
+        {"the user's root", {Names(0, Mirror, "\\Registry\\User\\")}, {}, Stale},
+        {"the prefix without its backslash",
+         {Names(0, Mirror, "\\Registry\\Machine"), Names(1, Live)},
+         {},
+         Live},
+        {"a backslash short", {Names(0, Mirror, "Registry\\Machine\\")}, {}, Stale},
+        {"the prefix alone", {{0, REG_SZ, prefix + '\0'}, Names(1, Live)}, {}, Live},
+        {"empty", {{0, REG_SZ, ""}, Names(1, Live)}, {}, Live},
+        {"not terminated", {{0, REG_SZ, prefix + Live}}, {}, Live},
+        {"up to its first zero", {{0, REG_SZ, prefix + Live + '\0' + "\\Sub" + '\0'}}, {}, Live},
+        {"a path of 255 characters", {Names(0, Fits)}, {}, Fits},
+        {"a path of 255 characters, not terminated", {{0, REG_SZ, lastFits}}, {}, Fits},
+        {"a path of 256 characters", {Names(0, TooLong), Names(1, Live)}, {}, Live},
+        {"a path of 256 characters, not terminated",
+         {{0, REG_SZ, prefix + TooLong}, Names(1, Live)},
+         {},
+         Live},
+        {"a short path with more data than fit",
+         {{0, REG_SZ, prefix + Live + '\0' + std::string(300, 'x')}},
+         {},
+         Stale},
+        // Keys that do not open: passed over, and no reason to refuse.
+        {"without full access", {Names(0, Denied), Names(1, Live)}, {}, Live},
+        {"without full access, and a mirror", {Names(0, Denied), Names(1, Mirror)}, {}, ""},
+        {"without full access only", {Names(0, Denied)}, {}, Stale},
+        {"a key that is not there", {Names(0, Missing), Names(1, Live)}, {}, Live},
+        {"keys that are not there only", {Names(0, Missing), Names(1, Missing)}, {}, Stale},
+        // "InstalledDisplayDrivers".
+        {"one of REG_MULTI_SZ", {Names(0, Device)}, {}, Device, Drivers("nv4_disp\0\0"s)},
+        {"one of REG_SZ", {Names(0, Device)}, {}, Device, Drivers("nv4_disp\0"s, REG_SZ)},
+        {"REG_SZ is a list of one",
+         {Names(0, Device)},
+         {},
+         "",
+         Drivers("RDPDD\0nv4_disp\0"s, REG_SZ)},
+        {"the driver second of several",
+         {Names(0, Device)},
+         {},
+         Device,
+         Drivers("RDPDD\0nv4_disp\0\0"s)},
+        {"several, none the driver", {Names(0, Device)}, {}, "", Drivers("vga\0vga256\0\0"s)},
+        {"upper case", {Names(0, Device)}, {}, Device, Drivers("NV4_DISP\0\0"s)},
+        {"mixed case", {Names(0, Device)}, {}, Device, Drivers("Nv4_Disp\0\0"s)},
+        {"a longer name", {Names(0, Device)}, {}, "", Drivers("nv4_disp2\0\0"s)},
+        {"a longer name before", {Names(0, Device)}, {}, "", Drivers("xnv4_disp\0\0"s)},
+        {"with its extension", {Names(0, Device)}, {}, "", Drivers("nv4_disp.dll\0\0"s)},
+        {"a shorter name", {Names(0, Device)}, {}, "", Drivers("nv4_dis\0\0"s)},
+        {"an empty entry first", {Names(0, Device)}, {}, Device, Drivers("\0nv4_disp\0\0"s)},
+        {"empty", {Names(0, Device)}, {}, Stale, Drivers("\0\0"s)},
+        {"no bytes", {Names(0, Device)}, {}, Stale, Drivers("")},
+        {"empty REG_SZ", {Names(0, Device)}, {}, Stale, Drivers("\0"s, REG_SZ)},
+        {"not terminated", {Names(0, Device)}, {}, Device, Drivers("RDPDD\0nv4_disp"s)},
+        {"not terminated, REG_SZ", {Names(0, Device)}, {}, Device, Drivers("nv4_disp", REG_SZ)},
+        {"not terminated, shorter", {Names(0, Device)}, {}, "", Drivers("nv4_dis")},
+        {"256 bytes, not terminated", {Names(0, Device)}, {}, Device, Drivers(filled)},
+        {"257 bytes count as missing", {Names(0, Device)}, {}, Stale, Drivers(filled + '\0')},
+        {"REG_BINARY lists nothing", {Names(0, Device)}, {}, Stale, Drivers("nv4_disp\0"s, 3)},
+        {"REG_EXPAND_SZ lists nothing",
+         {Names(0, Device)},
+         {},
+         Stale,
+         Drivers("RDPDD\0"s, REG_EXPAND_SZ)},
+        // "Device Description", read as the video search reads it, names the driver too.
+        {"no drivers listed, described", {Names(0, Device)}, {}, Device, {}, "NVIDIA Quadro FX"},
+        {"another driver listed, described",
+         {Names(0, Device)},
+         {},
+         Device,
+         Drivers("RDPDD\0"s),
+         "NVIDIA GeForce"},
+        {"another's description only", {Names(0, Device)}, {}, Stale, {}, "RADEON 9700 PRO"},
+        {"a description of 63 characters",
+         {Names(0, Device)},
+         {},
+         Stale,
+         {},
+         description63.c_str()},
+        // The fallbacks and the refusal.
+        {"no values", {}, {}, Stale},
+        {"Wine's own adapter only", {Names(0, WineKey)}, {}, Stale},
+        {"a mirror only", {Names(0, WineKey), Names(1, Mirror)}, {}, ""},
+        {"a card swapped away", {Names(0, WineKey), Names(1, Other)}, {}, ""},
+        {"the stale key is not in the map", {Names(0, Other), Names(1, Mirror)}, {}, ""},
+    };
+    for (int family : {Nt4, Nt5}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << driver_facts::FamilyName(family) << ": " << c.name);
+            fake::Reset();
+            AddSwappedMachine();
+            fake::AddKey(DeviceMapKey);
+            for (const MapValue& entry : c.entries)
+                fake::SetValue(DeviceMapKey, driver_facts::DeviceMapEntryName(entry.number),
+                               entry.type, Text(entry.data, false));
+            if (c.max)
+                fake::SetValue(DeviceMapKey, driver_facts::MaxObjectNumberName, c.max->type,
+                               c.max->data);
+            if (c.drivers || c.description != nullptr)
+                fake::AddKey(Device);
+            if (c.drivers)
+                fake::SetValue(Device, driver_facts::InstalledDisplayDriversName, c.drivers->type,
+                               c.drivers->data);
+            if (c.description != nullptr)
+                fake::SetString(Device, "Device Description", c.description);
+            fake::Snapshot before = fake::TakeSnapshot();
+            Discover(family);
+            EXPECT_EQ(Direct3DKeyPath, c.expected);
+            EXPECT_EQ(OpenGLKeyPath, c.expected);
+            EXPECT_EQ(fake::TakeSnapshot(), before);
+            // The shared check knows every key the map may give.
+            checks::KeyOpener keys{&before, {checks::Lower(Denied)}};
+            EXPECT_EQ(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, keys,
+                                              checks::VideoSubkeys(before)),
+                      "");
+        }
+    }
+}
+
+// Without a map the video search decides, as it did before there was one.
+TEST_F(Discovery, NtWithoutDeviceMapTheVideoSearchDecides) {
+    AddSwappedMachine();
+    Discover(Nt5);
+    EXPECT_EQ(Direct3DKeyPath, Stale);
+
+    fake::Reset();
+    AddSwappedMachine();
+    fake::SetValue(DeviceMapKey, driver_facts::DeviceMapEntryName(0), REG_SZ,
+                   Text(driver_facts::MachinePathPrefix + Mirror, true));
+    fake::DenyWriteAccess(DeviceMapKey);
+    Discover(Nt5);
+    EXPECT_EQ(Direct3DKeyPath, Stale) << "a map that does not open with full access is none";
+}
+
+// The map costs a few reads: its entries up to the driver's key, that key's, and nothing of
+// the video root. An entry past the bound is never read.
+TEST_F(Discovery, NtDeviceMapReadsStopAtTheDriversKey) {
+    AddSwappedMachine();
+    for (unsigned number = 0; number < 40; number++)
+        fake::SetValue(DeviceMapKey, driver_facts::DeviceMapEntryName(number), REG_SZ,
+                       Text(driver_facts::MachinePathPrefix + (number == 2 ? Live : Mirror), true));
+    Discover(Nt5);
+    EXPECT_EQ(Direct3DKeyPath, Live);
+    EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{DeviceMapKey, Mirror, Mirror, Live}));
+
+    fake::Reset();
+    AddSwappedMachine();
+    fake::SetDword(DeviceMapKey, driver_facts::MaxObjectNumberName, 0xFFFFFFFF);
+    Discover(Nt5);
+    std::vector<std::string> read;
+    for (const fake::RegCall& query : fake::RegCalls("RegQueryValueExA"))
+        if (query.path == DeviceMapKey)
+            read.push_back(query.name);
+    std::vector<std::string> expected = {driver_facts::MaxObjectNumberName};
+    for (unsigned number = 0; number < driver_facts::DeviceMapEntryCount; number++)
+        expected.push_back(driver_facts::DeviceMapEntryName(number));
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(Direct3DKeyPath, Stale);
+}
+
 // ---- Any call failing ----
 
 // Whichever platform call fails, and however, every key is closed, nothing is written, and
@@ -946,18 +1268,33 @@ TEST_F(Discovery, EveryFailingCallLeavesKeysClosedAndPathsWhole) {
         fake::AddKey(std::string(VideoRoot) + "\\B\\0000");
         fake::SetString(ServiceKey("nv", 1), "Device Description", "GeForce");
     };
-    for (int family : {Win9x, Nt5}) {
+    // The live adapter third in the map, after Wine's and a mirror's, and no "MaxObjectNumber":
+    // an entry that cannot be read ends the map. The stale key is listed last below the video
+    // root.
+    auto ntMapMachine = [] {
+        AddDeviceKey(WineKey, nullptr, nullptr);
+        AddDeviceKey(Mirror, "RDPDD", "RDPDD Chained DD");
+        AddDeviceKey(Live, "nv4_disp", "NVIDIA GeForce4 Ti 4600");
+        AddDeviceKey(Stale, "nv4_disp", "NVIDIA GeForce2 MX");
+        unsigned number = 0;
+        for (const std::string& key : {WineKey, Mirror, Live})
+            fake::SetValue(DeviceMapKey, driver_facts::DeviceMapEntryName(number++), REG_SZ,
+                           Text(driver_facts::MachinePathPrefix + key, true));
+    };
+    const std::function<void()> machines[] = {win9xMachine, ntMachine, ntMapMachine};
+    for (size_t machine = 0; machine < std::size(machines); machine++) {
+        const int family = machine == 0 ? Win9x : Nt5;
         fake::Reset();
-        family == Win9x ? win9xMachine() : ntMachine();
+        machines[machine]();
         Discover(family);
         int calls = fake::PlatformCallCount();
         ASSERT_GT(calls, 0);
         for (LONG error : {ERROR_ACCESS_DENIED, ERROR_MORE_DATA, ERROR_FILE_NOT_FOUND}) {
             for (int nth = 1; nth <= calls; nth++) {
                 SCOPED_TRACE(testing::Message()
-                             << "family " << family << " call " << nth << " error " << error);
+                             << "machine " << machine << " call " << nth << " error " << error);
                 fake::Reset();
-                family == Win9x ? win9xMachine() : ntMachine();
+                machines[machine]();
                 fake::FailNthPlatformCall(nth, error);
                 Discover(family);
                 EXPECT_EQ(fake::OpenKeyCount(), 0);
@@ -966,6 +1303,9 @@ TEST_F(Discovery, EveryFailingCallLeavesKeysClosedAndPathsWhole) {
                 if (family == Win9x) {
                     EXPECT_TRUE(d3d.empty() || d3d == D3D(1) || d3d == D3D(3)) << d3d;
                     EXPECT_TRUE(ogl.empty() || ogl == Ogl(1) || ogl == Ogl(3)) << ogl;
+                } else if (machine == 2) {
+                    EXPECT_EQ(d3d, ogl);
+                    EXPECT_TRUE(d3d.empty() || d3d == Live || d3d == Stale) << d3d;
                 } else {
                     EXPECT_EQ(d3d, ogl);
                     EXPECT_TRUE(d3d.empty() || d3d == std::string(VideoRoot) + "\\A\\0000" ||

@@ -153,6 +153,23 @@ inline std::vector<std::string> ServiceCandidates() {
     return candidates;
 }
 
+// ---- The device map (NT): the live video devices' keys ----
+
+// Made anew at every boot: "\Device\Video0" upward, each a REG_SZ kernel path to one live
+// device's key, up to the number in "MaxObjectNumber" (a REG_DWORD).
+const char DeviceMapKey[] = "HARDWARE\\DEVICEMAP\\VIDEO";
+const char MaxObjectNumberName[] = "MaxObjectNumber";
+inline std::string DeviceMapEntryName(unsigned number) {
+    return "\\Device\\Video" + std::to_string(number);
+}
+// A kernel path to a key under HKEY_LOCAL_MACHINE begins so (in any letter case).
+const char MachinePathPrefix[] = "\\Registry\\Machine\\";
+// A device key's display drivers (REG_MULTI_SZ), by file name without ".dll"; the driver's.
+const char InstalledDisplayDriversName[] = "InstalledDisplayDrivers";
+const char NtDisplayDriver[] = "nv4_disp";
+// The program reads the entries 0 to 31 at most.
+const unsigned DeviceMapEntryCount = 32;
+
 // ---- Releases and generations ----
 
 // The fourth number of the driver file's version, divided by 100, is the release; each row
