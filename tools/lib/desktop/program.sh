@@ -79,8 +79,14 @@ read_program_facts() {
     ABOUT_FIRST=${ABOUT_TEXT%%\\n*}
     ABOUT_LAST=${ABOUT_TEXT##*\\n}
 }
-# The desktop kit calls this once the desktop is up, before anything asks for a fact.
-e2e_on_desktop() { read_program_facts; }
+# The desktop kit calls this once the desktop is up, before anything asks for a fact. Each
+# program that joins the desktop writes the device map anew as it starts: the kit's keeper
+# enters the simulated driver's entries again before the program reads them (it ends with the
+# prefix's wineserver).
+e2e_on_desktop() {
+    read_program_facts
+    wine "$SIMDRIVER" keep-device-map >>"$E2E_OUT/simdriver.log" 2>&1 &
+}
 
 # wait_running: the hidden window is there; PID is Velkari's Windows process id.
 wait_running() {

@@ -49,6 +49,8 @@ const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
 // Where the video root's own DACL waits while its access is denied.
 const char KitKey[] = "Software\\Velkari Simulated Driver";
 const char VideoDaclValue[] = "Video DACL";
+// The kit's device map entries as entered, for KeepDeviceMap to enter again: volatile, as the map.
+const char MapRecordKey[] = "Software\\Velkari Simulated Driver\\Device map";
 // Every right but KEY_CREATE_LINK, which KEY_ALL_ACCESS includes: an open with full access is
 // denied, while the explorer of a desktop started later can still create its adapter key below
 // the root (without it no program of that desktop can make a window).
@@ -167,7 +169,9 @@ bool EnterInDeviceMap(const Layout& layout, std::string* error) {
     for (const std::string& path : LiveKeys(layout)) {
         std::string kernel = KernelPath(layout.family, path);
         if (!SetValue(HKEY_LOCAL_MACHINE, DeviceMapKey, MapValueName(number), REG_SZ,
-                      kernel.c_str(), (DWORD)kernel.size() + 1, true)) {
+                      kernel.c_str(), (DWORD)kernel.size() + 1, true) ||
+            !SetValue(HKEY_CURRENT_USER, MapRecordKey, MapValueName(number), REG_SZ, kernel.c_str(),
+                      (DWORD)kernel.size() + 1, true)) {
             Fail(error, std::string("cannot enter ") + path + " in " + DeviceMapKey);
             return false;
         }
@@ -185,8 +189,9 @@ bool EnterInDeviceMap(const Layout& layout, std::string* error) {
 // The entries that name the kit's keys, and "MaxObjectNumber", when there, lowered to the last
 // entry left.
 bool RemoveFromDeviceMap(std::string* error) {
+    // The record first, so that a keeper enters nothing again.
+    bool ok = DeleteTree(HKEY_CURRENT_USER, MapRecordKey);
     std::vector<MapEntry> entries = DeviceMap();
-    bool ok = true;
     unsigned left = 0;
     for (unsigned number = 0; number < entries.size(); number++) {
         if (!IsKitKey(MappedKey(entries[number].path))) {
@@ -204,7 +209,67 @@ bool RemoveFromDeviceMap(std::string* error) {
         Fail(error, std::string("cannot lower ") + MaxObjectNumberValue);
         ok = false;
     }
+    DeleteIfEmpty(HKEY_CURRENT_USER, KitKey);
     return ok;
+}
+
+// Wine's display code holds this mutex while it writes the device map anew and while it reads
+// it back. Wine 8 names it with its terminating zero as part of the name, later versions
+// without: both are taken.
+std::vector<HANDLE> DisplayDeviceMutexes() {
+    typedef LONG(WINAPI * CreateMutant)(HANDLE*, ACCESS_MASK, void*, BOOLEAN);
+    struct Name {
+        USHORT length, maximumLength;
+        const wchar_t* buffer;
+    };
+    struct Attributes {
+        ULONG length;
+        HANDLE root;
+        Name* name;
+        ULONG attributes;
+        void *descriptor, *qualityOfService;
+    };
+    std::vector<HANDLE> mutexes;
+    CreateMutant create =
+        (CreateMutant)(void*)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtCreateMutant");
+    DWORD session = 0;
+    if (create == nullptr || !ProcessIdToSessionId(GetCurrentProcessId(), &session))
+        return mutexes;
+    std::wstring path =
+        L"\\Sessions\\" + std::to_wstring(session) + L"\\BaseNamedObjects\\display_device_init";
+    for (size_t characters : {path.size(), path.size() + 1}) {
+        Name name = {(USHORT)(characters * 2), (USHORT)((path.size() + 1) * 2), path.c_str()};
+        const ULONG OpenIf = 0x80; // OBJ_OPENIF
+        Attributes attributes = {sizeof(attributes), nullptr, &name, OpenIf, nullptr, nullptr};
+        HANDLE mutex;
+        if (create(&mutex, MUTEX_ALL_ACCESS, &attributes, FALSE) >= 0)
+            mutexes.push_back(mutex);
+    }
+    return mutexes;
+}
+
+// The recorded entries that the map lacks now, entered again.
+void EnterRecordedEntriesAgain() {
+    HKEY record;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MapRecordKey, 0, KEY_QUERY_VALUE, &record) !=
+        ERROR_SUCCESS)
+        return;
+    std::vector<MapEntry> entries = DeviceMap();
+    for (DWORD index = 0;; index++) {
+        char name[64], path[1024];
+        DWORD nameSize = sizeof(name), size = sizeof(path) - 1;
+        if (RegEnumValueA(record, index, name, &nameSize, nullptr, nullptr, (BYTE*)path, &size) !=
+            ERROR_SUCCESS)
+            break;
+        path[size] = 0;
+        bool there = false;
+        for (const MapEntry& entry : entries)
+            there = there || (entry.value == name && entry.path == path);
+        if (!there)
+            SetValue(HKEY_LOCAL_MACHINE, DeviceMapKey, name, REG_SZ, path, (DWORD)strlen(path) + 1,
+                     true);
+    }
+    RegCloseKey(record);
 }
 
 // Wine's desktop writes its display devices below the video root when it starts: have it
@@ -492,6 +557,34 @@ bool Remove(std::string* error) {
         }
     }
     return ok;
+}
+
+void KeepDeviceMap() {
+    std::vector<HANDLE> mutexes = DisplayDeviceMutexes();
+    // Wine empties the display devices' own keys first, the map after them: watching both
+    // queues this process for the mutex well before the writer lets it go.
+    const char* const watched[] = {DeviceMapKey, "System\\CurrentControlSet\\Enum\\DISPLAY"};
+    HKEY keys[2] = {};
+    HANDLE events[2] = {};
+    DWORD count = 0;
+    for (const char* path : watched) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_NOTIFY, &keys[count]) != ERROR_SUCCESS)
+            continue;
+        events[count++] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
+    for (;;) {
+        for (DWORD i = 0; i < count; i++)
+            RegNotifyChangeKeyValue(keys[i], TRUE,
+                                    REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, events[i],
+                                    TRUE);
+        for (HANDLE mutex : mutexes)
+            WaitForSingleObject(mutex, INFINITE);
+        EnterRecordedEntriesAgain();
+        for (HANDLE mutex : mutexes)
+            ReleaseMutex(mutex);
+        if (count == 0 || WaitForMultipleObjects(count, events, FALSE, INFINITE) == WAIT_FAILED)
+            Sleep(100);
+    }
 }
 
 std::vector<std::string> WinesVideoKeys() {

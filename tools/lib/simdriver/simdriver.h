@@ -161,6 +161,12 @@ std::vector<MapEntry> DeviceMap();
 std::vector<std::string> LiveKeys(const Layout& layout);
 // A key under HKEY_LOCAL_MACHINE as the device map of that family names it.
 std::string KernelPath(int family, const std::string& path);
+// Every program that joins a Wine desktop of its own (explorer /desktop=...) writes the map
+// anew when it starts, before its first window is made. This enters the kit's last entries
+// again each time, until the process ends: under the mutex Wine's display code writes and reads
+// the map with, so that the program reads them back. One keeper a prefix suffices; it follows
+// every later Install and Remove.
+void KeepDeviceMap();
 
 // The driver's own format, from the tests' driver facts rather than the program: which
 // generation a driver file's fourth version number belongs to, and the names under which that

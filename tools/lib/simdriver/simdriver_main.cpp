@@ -52,6 +52,10 @@ const char Usage[] =
     "  simdriver remove\n"
     "      Removes every key, value and file the kit can make, its entries in the device\n"
     "      map among them, and gives Control\\Video its own access back.\n"
+    "  simdriver keep-device-map\n"
+    "      Runs until stopped, entering the kit's device map entries again each time a\n"
+    "      program joining a Wine desktop of its own (explorer /desktop=...) writes the map\n"
+    "      anew as it starts, before that program reads it. Follows later installs.\n"
     "  simdriver restore-video-access\n"
     "      Gives Control\\Video its own access back, and nothing else.\n"
     "  simdriver set-version EXE NAME\n"
@@ -323,6 +327,10 @@ int main(int argc, char** argv) {
             return 0;
         fprintf(stderr, "simdriver: %s\n", error.c_str());
         return 1;
+    }
+    if (command == "keep-device-map" && argc == 2) {
+        simdriver::KeepDeviceMap();
+        return 0;
     }
     if (command == "restore-video-access" && argc == 2) {
         if (simdriver::RestoreVideoAccess(&error))
