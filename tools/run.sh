@@ -7,7 +7,7 @@
 # Defaults: Windows XP and a generation-23 driver (file version 6.14.10.2300). --generation
 # gives the first driver file of that generation (Velkari refuses a driver below generation 5);
 # --fourth is the fourth number of the driver file's version; these and other options go to
-# "simdriver install" (--instance 3, --no-file, --display-after "ATI RADEON 9200", ...).
+# "simdriver install" (--no-file, --stale-after "NVIDIA GeForce2 MX", ...).
 # With a display, the desktop opens on it and Velkari runs until you quit it: right-click its
 # icon, then "Remove from Tray". Without one (or with --headless) it runs under its own
 # virtual X server, clicks the icon and opens the settings dialog as a user would, saves
