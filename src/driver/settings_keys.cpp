@@ -37,6 +37,7 @@ const int ServiceDeviceCount = 10;
 // "MaxObjectNumber" from costing more than a few dozen reads.
 const unsigned MapEntryCount = 32;
 const size_t MapEntryNameSize = sizeof(MapEntryNamePrefix) + 2; // two digits at most
+static_assert(MapEntryCount <= 100, "entry numbers of two digits at most");
 // A kernel path whose part after the prefix fits a key path.
 const DWORD MapEntrySize = sizeof(MapKeyPrefix) - 1 + KeyPathSize;
 // Room for far more display drivers than a device loads (one, or on NT 4 a few); a longer
@@ -205,8 +206,9 @@ static void SetNtKeyPaths(const char* path) {
 }
 
 // The display drivers a device key lists in "InstalledDisplayDrivers", the file names its
-// device's display drivers are loaded by: a REG_MULTI_SZ list, or a REG_SZ list of one. The
-// data are taken within their size alone, so an entry left unterminated ends there.
+// device's display drivers are loaded by: a REG_MULTI_SZ list, ended by an empty entry as the
+// system reads it, or a REG_SZ list of one. The data are taken within their size alone, so an
+// entry left unterminated ends there.
 enum ListedDrivers { NoDriverListed, OtherDriversListed, ThisDriverListed };
 
 static bool IsThisDisplayDriver(const BYTE* entry, DWORD length) {
@@ -231,10 +233,11 @@ static ListedDrivers ReadDisplayDrivers(HKEY key) {
         DWORD end = start;
         while (end < size && buffer[end] != 0)
             end++;
+        if (end == start)
+            break;
         if (IsThisDisplayDriver(buffer + start, end - start))
             return ThisDriverListed;
-        if (end > start)
-            listed = OtherDriversListed;
+        listed = OtherDriversListed;
         if (type == REG_SZ)
             break;
         start = end + 1;
@@ -324,10 +327,10 @@ static void SearchVideoKeys() {
     char found[KeyPathSize] = "";
     if (last.thisDriver)
         CopyText(found, sizeof(found), lastCandidate);
-    // The others from the last but one to the first: `before` keys come before the one listed.
-    for (DWORD before = count - 1; found[0] == 0 && before > 0; before--) {
+    // Then the others, `back` places before the last (index count - 1), down to the first.
+    for (DWORD back = 1; found[0] == 0 && back < count; back++) {
         char candidate[KeyPathSize];
-        if (ListSubkey(video, before - 1, name, sizeof(name)) &&
+        if (ListSubkey(video, count - 1 - back, name, sizeof(name)) &&
             FormatVideoCandidate(candidate, name) && ReadDeviceAccount(candidate).thisDriver)
             CopyText(found, sizeof(found), candidate);
     }

@@ -1,5 +1,5 @@
 // Settings key discovery against the stand-in registry: the PCI search, the key validation,
-// the instance scan, the NT video and service searches, and what faults do to them.
+// the instance scan, the NT device map, video and service searches, and what faults do to them.
 #include "common/state.h"
 #include "driver/driver.h"
 #include "driver_checks.h"
@@ -1140,7 +1140,12 @@ TEST_F(Discovery, NtDeviceMapNamesTheLiveAdapter) {
         {"a longer name before", {Names(0, Device)}, {}, "", Drivers("xnv4_disp\0\0"s)},
         {"with its extension", {Names(0, Device)}, {}, "", Drivers("nv4_disp.dll\0\0"s)},
         {"a shorter name", {Names(0, Device)}, {}, "", Drivers("nv4_dis\0\0"s)},
-        {"an empty entry first", {Names(0, Device)}, {}, Device, Drivers("\0nv4_disp\0\0"s)},
+        {"an empty entry ends the list",
+         {Names(0, Device)},
+         {},
+         "",
+         Drivers("RDPDD\0\0nv4_disp\0"s)},
+        {"an empty entry first", {Names(0, Device)}, {}, Stale, Drivers("\0nv4_disp\0\0"s)},
         {"empty", {Names(0, Device)}, {}, Stale, Drivers("\0\0"s)},
         {"no bytes", {Names(0, Device)}, {}, Stale, Drivers("")},
         {"empty REG_SZ", {Names(0, Device)}, {}, Stale, Drivers("\0"s, REG_SZ)},
@@ -1149,7 +1154,11 @@ TEST_F(Discovery, NtDeviceMapNamesTheLiveAdapter) {
         {"not terminated, shorter", {Names(0, Device)}, {}, "", Drivers("nv4_dis")},
         {"256 bytes, not terminated", {Names(0, Device)}, {}, Device, Drivers(filled)},
         {"257 bytes count as missing", {Names(0, Device)}, {}, Stale, Drivers(filled + '\0')},
-        {"REG_BINARY lists nothing", {Names(0, Device)}, {}, Stale, Drivers("nv4_disp\0"s, 3)},
+        {"REG_BINARY lists nothing",
+         {Names(0, Device)},
+         {},
+         Stale,
+         Drivers("nv4_disp\0"s, REG_BINARY)},
         {"REG_EXPAND_SZ lists nothing",
          {Names(0, Device)},
          {},
