@@ -244,8 +244,8 @@ TEST_F(Detection, NtTakesTheLiveAdapter) {
     auto drivers = [](DWORD type, std::string list) {
         return [=](const Layout& layout) {
             ASSERT_TRUE(simdriver::SetValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout),
-                                            "InstalledDisplayDrivers", type, list.data(),
-                                            (DWORD)list.size()));
+                                            driver_facts::InstalledDisplayDriversName, type,
+                                            list.data(), (DWORD)list.size()));
         };
     };
     const struct {
@@ -310,7 +310,7 @@ TEST_F(Detection, NtTakesTheLiveAdapter) {
          [&](Layout& l) { l.staleAfter = {oldCard}; }, LastStale,
          [](const Layout&) {
              ASSERT_TRUE(simdriver::SetDword(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey,
-                                             "MaxObjectNumber", 0));
+                                             driver_facts::MaxObjectNumberName, 0));
          }},
         {"swapped away: a stale key, another maker's card live",
          [&](Layout& l) {
@@ -377,8 +377,8 @@ TEST_F(Detection, NtTakesTheLiveAdapter) {
             EXPECT_STREQ(OpenGLKeyPath, Direct3DKeyPath);
         }
     }
-    EXPECT_TRUE(
-        simdriver::DeleteValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey, "MaxObjectNumber"));
+    EXPECT_TRUE(simdriver::DeleteValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey,
+                                       driver_facts::MaxObjectNumberName));
 }
 
 // The generation from the version block of a real file, through the real version functions.

@@ -104,8 +104,9 @@ TEST_F(SimDriver, NtVideoKeyIsVolatileAndListedLast) {
     EXPECT_EQ(std::string((const char*)description->data.data()), layout.description);
     // It runs the device: its display driver listed, a list of one, and its key in the device
     // map after Wine's own entry, which stays.
-    std::optional<support::RegistryValue> drivers = support::ReadValue(
-        HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout), "InstalledDisplayDrivers");
+    std::optional<support::RegistryValue> drivers =
+        support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout),
+                           driver_facts::InstalledDisplayDriversName);
     ASSERT_TRUE(drivers);
     EXPECT_EQ(drivers->type, (DWORD)REG_MULTI_SZ);
     EXPECT_EQ(Text(drivers), std::string("nv4_disp\0\0", 10));
@@ -170,8 +171,8 @@ TEST_F(SimDriver, NtOtherDisplaysListInTheirPlaces) {
                 listed.push_back(description ? (const char*)description->data.data() : name);
                 if (!description)
                     continue;
-                std::optional<support::RegistryValue> drivers =
-                    support::ReadValue(HKEY_LOCAL_MACHINE, path, "InstalledDisplayDrivers");
+                std::optional<support::RegistryValue> drivers = support::ReadValue(
+                    HKEY_LOCAL_MACHINE, path, driver_facts::InstalledDisplayDriversName);
                 std::string list = "-";
                 if (drivers) {
                     // A list of one: the name and two terminators.
@@ -215,8 +216,8 @@ TEST_F(SimDriver, NtOtherDisplaysListInTheirPlaces) {
 
 // The service key names its adapter and lists its display driver. NT 4 runs the device from
 // it, so its device map names it, in its own upper-case prefix; from 2000 on the map names
-// video keys only. "MaxObjectNumber", when there, is raised over the kit's entries and lowered
-// again on removal.
+// video keys only. driver_facts::MaxObjectNumberName, when there, is raised over the kit's entries
+// and lowered again on removal.
 TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
     simdriver::WinesVideoKeys();
     std::vector<std::string> wines = MapPaths();
@@ -224,7 +225,8 @@ TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
         SCOPED_TRACE(version);
         bool nt4 = std::string(version) == "nt40";
         ASSERT_TRUE(simdriver::SetDword(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey,
-                                        "MaxObjectNumber", (DWORD)wines.size() - 1));
+                                        driver_facts::MaxObjectNumberName,
+                                        (DWORD)wines.size() - 1));
         simdriver::Layout layout;
         ASSERT_TRUE(simdriver::LayoutFor(version, 1200, &layout));
         layout.ntKey = simdriver::NtKey::Service;
@@ -235,27 +237,28 @@ TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
         EXPECT_EQ(key, driver_facts::ServiceKeyPath("nv", 3));
         EXPECT_EQ(Text(support::ReadValue(HKEY_LOCAL_MACHINE, key, "Device Description")),
                   layout.description + '\0');
-        EXPECT_EQ(Text(support::ReadValue(HKEY_LOCAL_MACHINE, key, "InstalledDisplayDrivers")),
+        EXPECT_EQ(Text(support::ReadValue(HKEY_LOCAL_MACHINE, key,
+                                          driver_facts::InstalledDisplayDriversName)),
                   std::string("nv4_disp\0\0", 10));
         std::vector<std::string> map = wines;
         if (nt4)
             map.push_back("\\REGISTRY\\Machine\\" + key);
         EXPECT_EQ(MapPaths(), map);
-        std::optional<support::RegistryValue> maximum =
-            support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey, "MaxObjectNumber");
+        std::optional<support::RegistryValue> maximum = support::ReadValue(
+            HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey, driver_facts::MaxObjectNumberName);
         ASSERT_TRUE(maximum);
         EXPECT_EQ(maximum->data[0], (BYTE)(map.size() - 1));
         ASSERT_TRUE(simdriver::Remove());
         EXPECT_FALSE(
             simdriver::KeyExists(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\nv"));
         EXPECT_EQ(MapPaths(), wines);
-        maximum =
-            support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey, "MaxObjectNumber");
+        maximum = support::ReadValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey,
+                                     driver_facts::MaxObjectNumberName);
         ASSERT_TRUE(maximum);
         EXPECT_EQ(maximum->data[0], (BYTE)(wines.size() - 1));
     }
-    EXPECT_TRUE(
-        simdriver::DeleteValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey, "MaxObjectNumber"));
+    EXPECT_TRUE(simdriver::DeleteValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey,
+                                       driver_facts::MaxObjectNumberName));
 }
 
 // The Windows version Wine reports follows the AppDefaults entry of the program's name.

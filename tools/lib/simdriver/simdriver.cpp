@@ -41,10 +41,10 @@ const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
 const char* const Services[] = {"nv4", "nv"};
 // How the device map names a key under HKEY_LOCAL_MACHINE: 2000 and later as Wine does, NT 4 in
 // the upper case its video port driver writes; the program takes either.
-const char KernelPrefix[] = "\\Registry\\Machine\\";
-const char Nt4KernelPrefix[] = "\\REGISTRY\\Machine\\";
-const char MapValueStem[] = "\\Device\\Video";
-const char MaxObjectNumberValue[] = "MaxObjectNumber";
+using driver_facts::MachinePathPrefix;
+const char Nt4MachinePathPrefix[] = "\\REGISTRY\\Machine\\";
+using driver_facts::MaxObjectNumberName;
+using driver_facts::NtDisplayDriver;
 const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
 // Where the video root's own DACL waits while its access is denied.
 const char KitKey[] = "Software\\Velkari Simulated Driver";
@@ -112,8 +112,8 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
 }
 
 // An NT device key naming its device in "Device Description" and listing its display driver
-// in "InstalledDisplayDrivers", a list of one; an empty description or driver leaves that value
-// out, as a driver that names no device.
+// in driver_facts::InstalledDisplayDriversName, a list of one; an empty description or driver
+// leaves that value out, as a driver that names no device.
 bool DescribedKey(const std::string& path, const std::string& description,
                   const std::string& driver, bool isVolatile) {
     if (!CreateKey(HKEY_LOCAL_MACHINE, path, isVolatile))
@@ -122,15 +122,17 @@ bool DescribedKey(const std::string& path, const std::string& description,
         !SetString(HKEY_LOCAL_MACHINE, path, "Device Description", description, isVolatile))
         return false;
     std::string list = driver + '\0' + '\0';
-    return driver.empty() || SetValue(HKEY_LOCAL_MACHINE, path, "InstalledDisplayDrivers",
-                                      REG_MULTI_SZ, list.data(), (DWORD)list.size(), isVolatile);
+    return driver.empty() ||
+           SetValue(HKEY_LOCAL_MACHINE, path, driver_facts::InstalledDisplayDriversName,
+                    REG_MULTI_SZ, list.data(), (DWORD)list.size(), isVolatile);
 }
 
 // The key a device map value names, under HKEY_LOCAL_MACHINE, with either prefix; empty for
 // another.
 std::string MappedKey(const std::string& kernelPath) {
-    size_t length = strlen(KernelPrefix);
-    if (kernelPath.size() <= length || _strnicmp(kernelPath.c_str(), KernelPrefix, length) != 0)
+    size_t length = strlen(MachinePathPrefix);
+    if (kernelPath.size() <= length ||
+        _strnicmp(kernelPath.c_str(), MachinePathPrefix, length) != 0)
         return std::string();
     return kernelPath.substr(length);
 }
@@ -146,16 +148,12 @@ bool IsKitKey(const std::string& path) {
     return false;
 }
 
-std::string MapValueName(unsigned number) {
-    return MapValueStem + std::to_string(number);
-}
-
 bool ReadMaxObjectNumber(DWORD* number) {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DeviceMapKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     DWORD type = 0, size = sizeof(*number);
-    bool read = RegQueryValueExA(key, MaxObjectNumberValue, nullptr, &type, (BYTE*)number, &size) ==
+    bool read = RegQueryValueExA(key, MaxObjectNumberName, nullptr, &type, (BYTE*)number, &size) ==
                     ERROR_SUCCESS &&
                 type == REG_DWORD;
     RegCloseKey(key);
@@ -168,10 +166,10 @@ bool EnterInDeviceMap(const Layout& layout, std::string* error) {
     unsigned number = (unsigned)DeviceMap().size();
     for (const std::string& path : LiveKeys(layout)) {
         std::string kernel = KernelPath(layout.family, path);
-        if (!SetValue(HKEY_LOCAL_MACHINE, DeviceMapKey, MapValueName(number), REG_SZ,
-                      kernel.c_str(), (DWORD)kernel.size() + 1, true) ||
-            !SetValue(HKEY_CURRENT_USER, MapRecordKey, MapValueName(number), REG_SZ, kernel.c_str(),
-                      (DWORD)kernel.size() + 1, true)) {
+        if (!SetValue(HKEY_LOCAL_MACHINE, DeviceMapKey, driver_facts::DeviceMapEntryName(number),
+                      REG_SZ, kernel.c_str(), (DWORD)kernel.size() + 1, true) ||
+            !SetValue(HKEY_CURRENT_USER, MapRecordKey, driver_facts::DeviceMapEntryName(number),
+                      REG_SZ, kernel.c_str(), (DWORD)kernel.size() + 1, true)) {
             Fail(error, std::string("cannot enter ") + path + " in " + DeviceMapKey);
             return false;
         }
@@ -179,8 +177,8 @@ bool EnterInDeviceMap(const Layout& layout, std::string* error) {
     }
     DWORD maximum;
     if (number > 0 && ReadMaxObjectNumber(&maximum) && maximum < number - 1 &&
-        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberValue, number - 1)) {
-        Fail(error, std::string("cannot raise ") + MaxObjectNumberValue);
+        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberName, number - 1)) {
+        Fail(error, std::string("cannot raise ") + MaxObjectNumberName);
         return false;
     }
     return true;
@@ -205,8 +203,8 @@ bool RemoveFromDeviceMap(std::string* error) {
     }
     DWORD maximum;
     if (left > 0 && ReadMaxObjectNumber(&maximum) && maximum > left - 1 &&
-        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberValue, left - 1)) {
-        Fail(error, std::string("cannot lower ") + MaxObjectNumberValue);
+        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberName, left - 1)) {
+        Fail(error, std::string("cannot lower ") + MaxObjectNumberName);
         ok = false;
     }
     DeleteIfEmpty(HKEY_CURRENT_USER, KitKey);
@@ -298,7 +296,7 @@ bool InstallNt(const Layout& layout, std::string* error) {
             return false;
         }
         std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
-        if (!DescribedKey(path, layout.description, NvidiaDisplayDriver, false)) {
+        if (!DescribedKey(path, layout.description, NtDisplayDriver, false)) {
             Fail(error, "cannot create " + path);
             return false;
         }
@@ -380,15 +378,15 @@ std::vector<VideoKey> VideoKeys(const Layout& layout) {
     if (layout.kind != DriverKind::Nt)
         return keys;
     for (const std::string& description : layout.staleBefore)
-        keys.push_back({"", description, NvidiaDisplayDriver, false, false});
+        keys.push_back({"", description, NtDisplayDriver, false, false});
     for (const Display& display : layout.displaysBefore)
         keys.push_back({"", display.description, display.driver, false, true});
     if (layout.ntKey == NtKey::Video)
-        keys.push_back({"", layout.description, NvidiaDisplayDriver, true, true});
+        keys.push_back({"", layout.description, NtDisplayDriver, true, true});
     for (const Display& display : layout.displaysAfter)
         keys.push_back({"", display.description, display.driver, false, true});
     for (const std::string& description : layout.staleAfter)
-        keys.push_back({"", description, NvidiaDisplayDriver, false, false});
+        keys.push_back({"", description, NtDisplayDriver, false, false});
     char name[64];
     for (size_t i = 0; i < keys.size(); i++) {
         unsigned number =
@@ -410,7 +408,7 @@ std::vector<MapEntry> DeviceMap() {
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DeviceMapKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return entries;
     for (unsigned number = 0;; number++) {
-        std::string name = MapValueName(number);
+        std::string name = driver_facts::DeviceMapEntryName(number);
         char path[1024];
         DWORD size = sizeof(path) - 1;
         if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, (BYTE*)path, &size) !=
@@ -438,7 +436,7 @@ std::vector<std::string> LiveKeys(const Layout& layout) {
 }
 
 std::string KernelPath(int family, const std::string& path) {
-    return (family == driver_facts::Nt4 ? Nt4KernelPrefix : KernelPrefix) + path;
+    return (family == driver_facts::Nt4 ? Nt4MachinePathPrefix : MachinePathPrefix) + path;
 }
 
 int GenerationOf(WORD fourth) {

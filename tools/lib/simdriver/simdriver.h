@@ -44,10 +44,9 @@ enum class DriverFile {
     Missing,   // no driver file at all
 };
 
-// The display driver a device's video key names in "InstalledDisplayDrivers", by its file name
-// without ".dll": this driver's (nv4_disp.dll), and the one the kit gives another device unless
-// told otherwise (vga.dll, Windows' own standard VGA driver).
-const char NvidiaDisplayDriver[] = "nv4_disp";
+// The display driver the kit gives another device unless told otherwise, by its file name
+// without ".dll" as "InstalledDisplayDrivers" lists it: vga.dll, Windows' own standard VGA
+// driver (this driver's is driver_facts::NtDisplayDriver).
 const char OtherDisplayDriver[] = "vga";
 
 // NT: another display device's video key: its "0000" key's "Device Description" and its display
@@ -151,7 +150,7 @@ std::string VideoKeyPath(const std::string& name);
 // keys after the entries it finds, in the order they list (on NT 4 the driver's service key
 // in the adapter's place), and raises "MaxObjectNumber" over them when it is there; removal
 // takes out the entries that name the kit's keys and lowers it again.
-const char DeviceMapKey[] = "HARDWARE\\DEVICEMAP\\VIDEO";
+using driver_facts::DeviceMapKey;
 struct MapEntry {
     std::string value, path; // "\Device\Video1", the kernel path it holds
 };
