@@ -15,12 +15,9 @@ using driver_facts::Nt4;
 using driver_facts::Nt5;
 using driver_facts::Win9x;
 const WindowsVersion Versions[] = {
-    {"win95", DriverKind::Win9x, Win9x}, {"win98", DriverKind::Win9x, Win9x},
-    {"winme", DriverKind::Win9x, Win9x}, {"nt351", DriverKind::Nt, Nt4},
-    {"nt40", DriverKind::Nt, Nt4},       {"win2k", DriverKind::Nt, Nt5},
-    {"winxp", DriverKind::Nt, Nt5},      {"win2003", DriverKind::Nt, Nt5},
-    {"vista", DriverKind::Nt, Nt5},      {"win7", DriverKind::Nt, Nt5},
-    {"win10", DriverKind::Nt, Nt5},      {nullptr, DriverKind::Nt, 0},
+    {"win95", Win9x}, {"win98", Win9x}, {"winme", Win9x}, {"nt351", Nt4},
+    {"nt40", Nt4},    {"win2k", Nt5},   {"winxp", Nt5},   {"win2003", Nt5},
+    {"vista", Nt5},   {"win7", Nt5},    {"win10", Nt5},   {nullptr, 0},
 };
 
 using driver_facts::ClassDisplayRoot;
@@ -332,6 +329,10 @@ bool HasContent(HKEY root, const std::string& path, bool* exists) {
 }
 } // namespace
 
+DriverKind DriverKindOf(int family) {
+    return family == Win9x ? DriverKind::Win9x : DriverKind::Nt;
+}
+
 const WindowsVersion* WindowsVersions() {
     return Versions;
 }
@@ -348,9 +349,9 @@ bool LayoutFor(const std::string& windowsVersion, WORD fourth, Layout* layout) {
     if (version == nullptr)
         return false;
     *layout = Layout();
-    layout->kind = version->kind;
+    layout->kind = DriverKindOf(version->family);
     layout->family = version->family;
-    if (version->kind == DriverKind::Win9x)
+    if (layout->kind == DriverKind::Win9x)
         layout->description = "NVIDIA GeForce2 MX/MX 400";
     layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | fourth;
     return true;

@@ -19,12 +19,14 @@ namespace simdriver {
 // keys, value types and file; the platform family (0 Win9x, 1 Nt4, 2 Nt5, as the program's
 // OsFamily) decides which one a Windows version gets.
 enum class DriverKind { Win9x, Nt };
+DriverKind DriverKindOf(int family);
 
-// The Windows versions Wine can be told to report, by their AppDefaults names.
+// The Windows versions Wine can be told to report, by their AppDefaults names: a new one is a
+// row of the table in simdriver.cpp, which `simdriver list` prints for the run command's help
+// and the docs.
 struct WindowsVersion {
     const char* name; // "win98", "nt40", "win2k", "winxp", ...
-    DriverKind kind;
-    int family; // what the program's platform family becomes: driver_facts::Win9x, Nt4 or Nt5
+    int family;       // what the program's platform family becomes: driver_facts::Win9x, Nt4 or Nt5
 };
 // nullptr for a name Wine does not know (compared without regard to letter case).
 const WindowsVersion* FindWindowsVersion(const std::string& name);

@@ -19,11 +19,12 @@ const char Usage[] =
     "                    [--video-before-wine] [--no-version | --no-file] [--no-video-access]\n"
     "                    [--for EXE] [--print]\n"
     "      Removes any earlier simulation, then lays out the driver's keys, identifying\n"
-    "      values and driver file for the platform family of NAME (win95, win98, winme:\n"
-    "      PCI device tree and display class instance N, default 0; nt351, nt40, win2k,\n"
-    "      winxp and later: a volatile video adapter key, or with --service the\n"
+    "      values and driver file for the platform family of Windows version NAME (see\n"
+    "      simdriver list; Windows 95/98/Me: the PCI device tree and display class instance\n"
+    "      N, default 0; NT: a volatile video adapter key, or with --service the\n"
     "      Services\\<service>\\Device<N> key). --fourth gives the fourth number of the\n"
-    "      driver file's version (default 2300: generation 23); --file-version all four.\n"
+    "      driver file's version (default 2300: generation 23), --generation G that of the\n"
+    "      generation's first driver file; --file-version all four numbers.\n"
     "      --description names the adapter (on NT \"\" leaves its description out).\n"
     "      On NT, --no-adapter lays out no key of the driver; --display and --display-after\n"
     "      add another display device's video key, with TEXT as its description and DRIVER\n"
@@ -49,6 +50,8 @@ const char Usage[] =
     "      D3D_ENABLE_ON, D3D_ENABLE_OFF (empty for a generation the program refuses),\n"
     "      OGL_SWITCH_ON, OGL_SWITCH_OFF, OGL_QUALITY_DEFAULT; and for the modes 0 to 3 of\n"
     "      generation 12 on, MODE_D3D_QUALITY and MODE_OGL_MODE, four numbers each.\n"
+    "  simdriver list\n"
+    "      The Windows versions NAME and the driver generations G it knows.\n"
     "  simdriver remove\n"
     "      Removes every key, value and file the kit can make, its entries in the device\n"
     "      map among them, and gives Control\\Video its own access back.\n"
@@ -62,6 +65,32 @@ const char Usage[] =
     "      Makes Wine report Windows version NAME to programs called EXE.\n"
     "  simdriver clear-version EXE\n"
     "      Removes that setting again.\n";
+
+// The generations of the driver facts' table, in its order, as "0 1 ... 23".
+std::string GenerationList() {
+    std::string list;
+    for (const driver_facts::ReleaseRange& range : driver_facts::ReleaseRanges)
+        list += (list.empty() ? "" : " ") + std::to_string(range.generation);
+    return list;
+}
+
+// What the kit knows, from its own tables: a new Windows version or generation shows here,
+// and the run command's help and the docs point here.
+void PrintList() {
+    printf("Windows versions (--os NAME) and the platform family each gives the program:\n");
+    for (const simdriver::WindowsVersion* version = simdriver::WindowsVersions();
+         version->name != nullptr; version++)
+        printf("  %-8s %s\n", version->name, driver_facts::FamilyName(version->family).c_str());
+    printf("Driver generations (--generation G): the fourth version number of the first driver\n"
+           "file of each (--fourth N) and its releases (N / 100); start-up refuses some:\n");
+    for (const driver_facts::ReleaseRange& range : driver_facts::ReleaseRanges) {
+        bool accepted = false;
+        for (long generation : driver_facts::Generations)
+            accepted = accepted || generation == range.generation;
+        printf("  %2ld  %5u  releases %u to %u%s\n", range.generation, range.firstRelease * 100,
+               range.firstRelease, range.lastRelease, accepted ? "" : ", refused");
+    }
+}
 
 int UsageError(const char* problem) {
     fprintf(stderr, "simdriver: %s\n%s", problem, Usage);
@@ -239,7 +268,7 @@ int Install(int argc, char** argv) {
             WORD first;
             if (!ParseNumber(value, 0xFFFF, &number) ||
                 !simdriver::FirstFourthOf((int)number, &first))
-                return UsageError("--generation takes 0 to 6, 12, 21 or 23");
+                return UsageError(("--generation takes one of " + GenerationList()).c_str());
             fourth = first;
         } else if (strcmp(option, "--file-version") == 0) {
             if (!ParseFileVersion(value, &ms, &ls))
@@ -346,6 +375,10 @@ int main(int argc, char** argv) {
     }
     if (command == "clear-version" && argc == 3)
         return simdriver::ClearAppVersion(argv[2]) ? 0 : 1;
+    if (command == "list" && argc == 2) {
+        PrintList();
+        return 0;
+    }
     if (command == "--help" || command == "help") {
         fputs(Usage, stdout);
         return 0;
