@@ -5,8 +5,7 @@
 # resources) and in the driver's values in the registry.
 #
 # CASE is one of the matrix (win98-5, win98-6, nt40-6, win2k-21, winxp-12, winxp-23: the
-# Windows version and the driver generation), win2k-stale (the live adapter beside a stale key
-# and a mirror driver), or poll (a change made elsewhere shows after
+# Windows version and the driver generation), or poll (a change made elsewhere shows after
 # the poll), elsewhere (a click after a change made elsewhere, before the poll comes),
 # late-taskbar (the task bar comes after the program) or refusal (the two start-up error
 # boxes).
@@ -199,10 +198,12 @@ case_winxp_12() {
     quit_with $IDI_MODE_QUINCUNX $IDD_SETTINGS_MODES "$IDYES"
 }
 
-# Windows XP, generation 23: the driver's coded values, in the adapter's video key listed
-# between a mirror driver's and another maker's adapter's, which stay as they were.
+# Windows XP, generation 23: the driver's coded values, in the live adapter's video key listed
+# between a mirror driver's and another maker's adapter's, with the key of the card it replaced
+# listed last, which names the driver too: those stay as they were.
 case_winxp_23() {
-    begin_case winxp 23 --display "RDPDD Chained DD" --display-after "Matrox Millennium G450"
+    begin_case winxp 23 --display "RDPDD Chained DD:RDPDD" --display-after "Matrox Millennium G450" \
+        --stale-after "NVIDIA GeForce2 MX/MX 400"
     start_velkari
     wait_running
     wait_icons "$IDI_MODE_NONE"
@@ -216,27 +217,6 @@ case_winxp_23() {
     e2e_click 200 200 1
     dialog_closed
     quit_with $IDI_MODE_2X $IDD_SETTINGS_MODES "$IDNO"
-}
-
-# Windows 2000, generation 23: the live adapter between a mirror driver and the key of the
-# card it replaced, listed last, which names the driver too: the clicks and the dialog change
-# the live key only.
-case_win2k_stale() {
-    begin_case win2k 23 --display "RDPDD Chained DD:RDPDD" --stale-after "NVIDIA GeForce2 MX/MX 400"
-    start_velkari
-    wait_running
-    wait_icons "$IDI_MODE_NONE"
-    cycle_modes 0 2
-    expect_others_untouched
-
-    open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
-    choose_mode 3 2
-    expect_others_untouched
-    e2e_click 200 200 1
-    dialog_closed
-    e2e_helper post "$HIDDEN_CLASS" "$WM_CLOSE" 0 0
-    e2e_wait_exit 0
-    wait_icons ""
 }
 
 # --- the poll and the refusals -------------------------------------------------------------
