@@ -216,7 +216,7 @@ TEST_F(SimDriver, NtOtherDisplaysListInTheirPlaces) {
 
 // The service key names its adapter and lists its display driver. NT 4 runs the device from
 // it, so its device map names it, in its own upper-case prefix; from 2000 on the map names
-// video keys only. driver_facts::MaxObjectNumberName, when there, is raised over the kit's entries
+// video keys only. "MaxObjectNumber", when there, is raised over the kit's entries
 // and lowered again on removal.
 TEST_F(SimDriver, NtServiceKeyHoldsTheDescription) {
     simdriver::WinesVideoKeys();

@@ -109,8 +109,8 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
 }
 
 // An NT device key naming its device in "Device Description" and listing its display driver
-// in driver_facts::InstalledDisplayDriversName, a list of one; an empty description or driver
-// leaves that value out, as a driver that names no device.
+// in "InstalledDisplayDrivers", a list of one; an empty description or driver leaves that
+// value out, as a driver that names no device.
 bool DescribedKey(const std::string& path, const std::string& description,
                   const std::string& driver, bool isVolatile) {
     if (!CreateKey(HKEY_LOCAL_MACHINE, path, isVolatile))
