@@ -23,6 +23,7 @@ target_compile_options(velkari_core PRIVATE ${VELKARI_WARNINGS})
 target_link_libraries(velkari_core PUBLIC velkari_standin)
 
 find_package(GTest REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/test-files.cmake)
 add_subdirectory(tools/lib/resgen)
 add_subdirectory(tests/host)
 # The host tests check that the generator still writes the committed icon and banner files.

@@ -96,13 +96,15 @@ function(velkari_wine_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
+include(${PROJECT_SOURCE_DIR}/cmake/test-files.cmake)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 target_compile_definitions(gtest PUBLIC _WIN32_WINNT=0x0601)
-# GoogleTest's headers want the thread stand-ins first: a forced include, for gtest and for
-# what links it. Unoptimised: the tests' speed does not depend on it, and it compiles in less
-# time.
-target_compile_options(gtest PUBLIC -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
+# GoogleTest's headers want the thread stand-ins first: a forced include for gtest's own
+# sources, the first header of the precompiled one for the tests (tests/win/CMakeLists.txt: gcc
+# ignores a precompiled header that comes after a forced include). Unoptimised: the tests'
+# speed does not depend on it, and it compiles in less time.
+target_compile_options(gtest PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/gtest/win32_threads.h)
 target_compile_options(gtest PRIVATE -O0)
 
 # The end-to-end tests drive the desktop kit and the 32-bit product; the 64-bit tree shares the rest

@@ -3,9 +3,9 @@
 #   tools/bench-test.sh [--cores LIST] [--in DIR] [--keep]
 # Clones the committed HEAD into a scratch directory (or DIR, which must not exist), runs
 # `CI=true tools/test.sh` there from nothing, as a new clone runs it, and prints the test
-# command's phases with their times and the total wall time. --cores runs it on those
-# processors alone (taskset -c LIST, e.g. 0,1 for two); --keep leaves the clone in place.
-# Non-zero only when the test command itself failed.
+# command's phases with their times, its count of tests passed and failed, and the total wall
+# time. --cores runs it on those processors alone (taskset -c LIST, e.g. 0,1 for two); --keep
+# leaves the clone in place. Non-zero only when the test command itself failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cores= dir= keep=
@@ -34,6 +34,7 @@ from=$(date +%s.%N)
 (cd "$dir" && CI=true "${runner[@]}" tools/test.sh) >"$log" 2>&1 || status=$?
 to=$(date +%s.%N)
 sed -n '/^Phases (seconds/,/^  total /p' "$log"
+tail -n 1 "$log"
 awk -v f="$from" -v t="$to" 'BEGIN { printf "Wall time: %.1f s\n", t - f }'
 echo "Its output: $log"
 [ "$status" -eq 0 ] || echo "The test command FAILED (status $status)"

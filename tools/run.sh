@@ -170,8 +170,19 @@ save desktop "$((scene_right - scene_left))x$((scene_bottom - scene_top))+$scene
 shown_before=${ICON_SHOWS[$first]}
 shown_after=${ICON_SHOWS[${clicked:-0}]:-no icon of the program}
 echo "A left click on $shown_before → ${shown_after#*: }; the driver values it changed:"
+# A switch click writes the other API's switch (with the Direct3D companion) back as it was read,
+# so a value that was absent shows as written.
+case $first in
+"$IDI_D3D_OFF" | "$IDI_D3D_ON") written_back=$OGL_SWITCH ;;
+"$IDI_OGL_OFF" | "$IDI_OGL_ON") written_back="$D3D_SWITCH $D3D_ENABLE" ;;
+*) written_back= ;;
+esac
 join -a1 -e absent -o 0,1.2,2.2 <(sort <<<"$before") <(sort <<<"$after") |
-    awk '$2 != $3 {printf "  %s: %s -> %s\n", $1, $2, $3; changed = 1}
+    awk -v back=" $written_back " '$2 != $3 {
+             note = ""
+             if (index(back, " " $1 " "))
+                 note = "  (not clicked: written back as read" ($2 == "absent" ? ", absent as 0)" : ")")
+             printf "  %s: %s -> %s%s\n", $1, $2, $3, note; changed = 1}
          END {if (!changed) print "  none"}'
 
 e2e_click_control "$DIALOG" "$IDC_REMOVE"

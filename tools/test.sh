@@ -3,8 +3,9 @@
 # failure. What does not depend on each other runs side by side: the Wine template prefix
 # beside the builds (on few processors the other trees at a lower priority than the 32-bit one),
 # each tree's tests as soon as its build is done (the short fuzz run beside the Wine tests).
-# Each phase writes its output to build/test-logs/PHASE.log; the tests' output is shown at the
-# end, with each phase's time, and the output of a build that failed.
+# Each phase writes its output to build/test-logs/PHASE.log and says when it ends; the log of a
+# phase that failed is shown at the end, then each phase's times and the tests run and failed
+# in each tree, the last line "N passed, N failed".
 #
 # Every test runs once; one that drives the desktop with X input and fails runs once more
 # (tools/lib/run-ctest.sh), and the output ends with the tests that passed only then.
@@ -82,14 +83,11 @@ for pid in "${pids[@]}"; do
     wait "$pid" || status=1
 done
 
-# What each phase said, in the order they started: the tests always, the rest when it failed.
+# The log of each phase that failed, in the order they started.
 sort -k2,2n "$phases" >"$phases.sorted"
 while read -r name _ _ result; do
-    case $name in
-    *-tests | fuzz-run) ;;
-    *) [ "$result" -eq 0 ] && continue ;;
-    esac
-    printf '\n==== %s ====\n' "$name"
+    [ "$result" -eq 0 ] && continue
+    printf '\n==== %s FAILED: its log, %s ====\n' "$name" "$logs/$name.log"
     cat "$logs/$name.log"
 done <"$phases.sorted"
 
@@ -107,4 +105,31 @@ if [ -s "$retried" ]; then
 else
     echo "No test needed a second run."
 fi
+
+# The tests of each tree, from ctest's summary of its run (a test that passed on its second run
+# counts as passed), and the fuzz run as one; a tree whose tests did not run, or ended in a
+# failure that ctest did not count, counts as one failed.
+passed=0 failed=0
+echo "Tests run and failed:"
+result_of() { awk -v n="$1" '$1 == n { print $4 }' "$phases"; }
+for tree in host windows windows64; do
+    summary=$(grep -m1 -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' \
+        "$logs/$tree-tests.log" 2>/dev/null || true)
+    if [ -z "$summary" ]; then
+        printf '  %-10s not run\n' "$tree"
+        failed=$((failed + 1))
+        continue
+    fi
+    total=${summary##* out of }
+    fails=$(sed 's/.* passed, \([0-9]*\) tests failed .*/\1/' <<<"$summary")
+    fails=$((fails - $(grep -c "^$tree: " "$retried" || true)))
+    [ "$(result_of "$tree-tests")" -eq 0 ] || [ "$fails" -gt 0 ] || fails=1
+    printf '  %-10s %4d run, %d failed\n' "$tree" "$total" "$fails"
+    passed=$((passed + total - fails)) failed=$((failed + fails))
+done
+fuzz=$(result_of fuzz-run)
+printf '  %-10s %4s\n' fuzz-run "$([ "$fuzz" = 0 ] && echo passed || echo FAILED)"
+[ "$fuzz" = 0 ] && passed=$((passed + 1)) || failed=$((failed + 1))
+[ "$status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
+echo "$passed passed, $failed failed"
 exit $status

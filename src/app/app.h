@@ -14,7 +14,7 @@ int RunVelkari(HINSTANCE instance);
 // clicks ----
 
 const UINT_PTR POLL_TIMER_ID = 1;
-const UINT POLL_INTERVAL_MS = 60000;
+const UINT PollIntervalMs = 60000;
 
 LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -35,7 +35,7 @@ bool IsTrayMessage(UINT message) {
 }
 
 void ArmPollTimer() {
-    SetTimer(hiddenWindow, POLL_TIMER_ID, POLL_INTERVAL_MS, NULL);
+    SetTimer(hiddenWindow, POLL_TIMER_ID, PollIntervalMs, NULL);
 }
 
 // Follows changes made elsewhere; raw values are compared, so 1 -> 8 refreshes too.
@@ -76,8 +76,8 @@ void SetSwitch(SwitchApi api, LONG value) {
         d3d = value;
     else
         ogl = value;
-    WriteAaSwitches(d3d, ogl);
-    UpdateTrayIcons(d3d, ogl, NIM_MODIFY);
+    AaSwitches readBack = WriteAaSwitches(d3d, ogl);
+    UpdateTrayIcons(readBack.d3d, readBack.ogl, NIM_MODIFY);
 }
 
 void OnLeftClick(UINT message) {
@@ -123,7 +123,7 @@ LRESULT OnDestroy() {
     return 0;
 }
 
-// Run with administrator rights, as it is to write the driver's keys, the program is sent no
+// Run with administrator rights, as it is to write the settings keys, the program is sent no
 // "TaskbarCreated" by the shell, which runs without them, unless its message filter lets the
 // message through (Windows Vista on): for the hidden window alone where user32 can (Windows 7
 // on), else for the process. Both are looked up, not imported, so that the program still loads

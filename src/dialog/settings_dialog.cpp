@@ -25,15 +25,42 @@ static const char* const AboutPieces[] = {
     "for updates and more stuff.",
 };
 
+// One settings dialog at a time. On Windows a click on the task bar takes the activation, so an
+// open dialog has ended before the right click's message comes. Wine's task bar takes none: the
+// message comes while the dialog is open, inside its loop, and a second dialog opened there
+// would leave the first ended but waiting, hidden, in its loop's wait (whose next message Wine
+// then drops). So the open dialog is asked by a posted message to end and open again: it ends
+// while its loop dispatches, and nothing is dropped. While a message box of an ended dialog is
+// still up, a right click is let go.
+static bool dialogRunning; // ShowSettingsDialog is running a dialog
+static HWND openDialog;    // from WM_INITDIALOG until the dialog ends
+static bool reopenDialog;  // the dialog ended to be opened again
+// WM_APP's range, the dialog's class being the system's.
+const UINT SETTINGSMSG_REOPEN = WM_APP;
+
 INT_PTR ShowSettingsDialog() {
+    if (dialogRunning) {
+        if (openDialog != NULL)
+            PostMessageA(openDialog, SETTINGSMSG_REOPEN, 0, 0);
+        return 0;
+    }
     int templateId = IDD_SETTINGS_MODES;
     if (DriverGeneration == Gen5DialogGeneration)
         templateId = IDD_SETTINGS_GEN5;
     else if (DriverGeneration == Gen6DialogGeneration)
         templateId = IDD_SETTINGS_GEN6;
-    // No owner: nothing of the program is disabled while the dialog is up.
-    return DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(templateId), NULL, SettingsDialogProc,
-                           0);
+    dialogRunning = true;
+    INT_PTR result;
+    do {
+        openDialog = NULL;
+        reopenDialog = false;
+        // No owner: nothing of the program is disabled while the dialog is up.
+        result = DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(templateId), NULL,
+                                 SettingsDialogProc, 0);
+    } while (reopenDialog);
+    openDialog = NULL;
+    dialogRunning = false;
+    return result;
 }
 
 // ---- Placement ----
@@ -184,6 +211,7 @@ static const CommandRange Commands[] = {
 // ---- The procedure ----
 
 static INT_PTR OnInitDialog(HWND dialog) {
+    openDialog = dialog;
     MoveSettingsDialog(dialog);
     InitSettingsDialog(dialog);
     return TRUE; // the dialog manager sets the default focus
@@ -201,10 +229,25 @@ static INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     return TRUE;
 }
 
+static void EndSettingsDialog(HWND dialog) {
+    if (dialog == openDialog)
+        openDialog = NULL;
+    EndDialog(dialog, 0);
+}
+
 // Losing activation ends the dialog; every choice is already stored.
 static INT_PTR OnActivate(HWND dialog, WPARAM wParam) {
     if (LOWORD(wParam) == WA_INACTIVE)
-        EndDialog(dialog, 0);
+        EndSettingsDialog(dialog);
+    return TRUE;
+}
+
+// A dialog that ended before the request came (its box took the activation) stays ended.
+static INT_PTR OnReopen(HWND dialog) {
+    if (dialog == openDialog) {
+        reopenDialog = true;
+        EndSettingsDialog(dialog);
+    }
     return TRUE;
 }
 
@@ -216,6 +259,8 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         return OnCommand(dialog, wParam);
     case WM_ACTIVATE:
         return OnActivate(dialog, wParam);
+    case SETTINGSMSG_REOPEN:
+        return OnReopen(dialog);
     }
     return FALSE;
 }

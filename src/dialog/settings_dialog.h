@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <stddef.h>
 
-// Runs the dialog for the driver's generation; returns when it has ended.
+// Runs the dialog for the driver's generation; returns when it has ended. Called while it runs
+// (a right click from inside its loop), it has the open dialog end and open again instead.
 INT_PTR ShowSettingsDialog();
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

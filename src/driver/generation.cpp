@@ -71,15 +71,24 @@ static DWORD ReadDriverRelease() {
     return release;
 }
 
+// The generation of each range of releases, both ends included. The ranges do not overlap, so
+// their order does not matter; a release in none of them, 0 to 5, is its own generation.
+struct ReleaseRange {
+    DWORD firstRelease;
+    DWORD lastRelease;
+    LONG generation;
+};
+static const ReleaseRange ReleaseRanges[] = {
+    {6, 9, 6},
+    {10, 19, 12},
+    {20, 22, 21},
+    {23, 0xFFFFFFFF, 23}, // any release above, though a file gives at most 655
+};
+
 LONG MapDriverRelease(DWORD driverRelease) {
-    if (driverRelease > 5 && driverRelease < 10)
-        return 6;
-    if (driverRelease > 6 && driverRelease < 20)
-        return 12;
-    if (driverRelease > 12 && driverRelease < 23)
-        return 21;
-    if (driverRelease > 22)
-        return 23;
+    for (const ReleaseRange& range : ReleaseRanges)
+        if (range.firstRelease <= driverRelease && driverRelease <= range.lastRelease)
+            return range.generation;
     return (LONG)driverRelease;
 }
 

@@ -24,26 +24,58 @@ const int D3D = Direct3DKey;
 const int Ogl = OpenGLKey;
 } // namespace
 
+// Each row is a CatalogueRow over three lines, its fields in order as named above them
+// (catalogue.h says what each holds; "default" is defaultNumber): the value kind and the
+// generations it holds for; its names, keys and written types; its numbers and mode maps.
 // clang-format off
 const CatalogueRow CatalogueRows[] = {
-//   kind             generations  Win9x name              NT name                     keys 9x/NT  types 9x/NT requested on             off             exact default encode          decode
-    {D3DSwitchValue,  Low, 11,     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D, D3D,   Dw, Bin,    8, 8,                    0,              false, 0, nullptr,         nullptr},
-    {D3DSwitchValue,  12,  22,     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D, D3D,   Dw, Bin,    4, 4,                    0,              false, 0, nullptr,         nullptr},
-    {D3DSwitchValue,  23,  High,   "D3D_08285629",         "D3d_D3D_08285629",         D3D, D3D,   Dw, Bin,    4, Gen23SwitchOn,        Gen23SwitchOff, true,  0, nullptr,         nullptr},
-    {D3DEnableValue,  Low, 6,      "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D, D3D,   Dw, Bin,    0, 2,                    0,              false, 0, nullptr,         nullptr},
-    {D3DEnableValue,  7,   12,     "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D, D3D,   Dw, Bin,    0, 2,                    2,              false, 0, nullptr,         nullptr},
-    {D3DEnableValue,  13,  22,     "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D, D3D,   Dw, Bin,    0, 1,                    1,              false, 0, nullptr,         nullptr},
+//   kind             firstGeneration          lastGeneration
+//   win9xName               ntName                      win9xKey ntKey win9xType ntType
+//   requestedOn onNumber       offNumber       exactOn default encode          decode
+    {D3DSwitchValue,  Low,                     FirstModeGeneration - 1,
+     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D,     D3D,  Dw,       Bin,
+     8,          8,             0,              false,  0,      nullptr,        nullptr},
+    {D3DSwitchValue,  FirstModeGeneration,     FirstNumberedGeneration - 1,
+     "ANTIALIASFORCEENABLE", "D3d_ANTIALIASFORCEENABLE", D3D,     D3D,  Dw,       Bin,
+     4,          4,             0,              false,  0,      nullptr,        nullptr},
+    {D3DSwitchValue,  FirstNumberedGeneration, High,
+     "D3D_08285629",         "D3d_D3D_08285629",         D3D,     D3D,  Dw,       Bin,
+     4,          Gen23SwitchOn, Gen23SwitchOff, true,   0,      nullptr,        nullptr},
+    {D3DEnableValue,  Low,                     LastPlainGeneration,
+     "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D,     D3D,  Dw,       Bin,
+     0,          2,             0,              false,  0,      nullptr,        nullptr},
+    {D3DEnableValue,  LastPlainGeneration + 1, FirstModeGeneration,
+     "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D,     D3D,  Dw,       Bin,
+     0,          2,             2,              false,  0,      nullptr,        nullptr},
+    {D3DEnableValue,  FirstModeGeneration + 1, FirstNumberedGeneration - 1,
+     "ANTIALIASENABLE",      "D3d_ANTIALIASENABLE",      D3D,     D3D,  Dw,       Bin,
+     0,          1,             1,              false,  0,      nullptr,        nullptr},
     // The NT name is "D3D_D3d_", not "D3d_D3D_" as the other generation-23 NT names.
-    {D3DEnableValue,  23,  High,   "D3D_00762911",         "D3D_D3d_00762911",         D3D, D3D,   Dw, Bin,    0, Gen23Enable,          Gen23Enable,    false, 0, nullptr,         nullptr},
-    {D3DQualityValue, Low, 6,      "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D, D3D,   Dw, Bin,    0, 0,                    0,              false, 0, nullptr,         nullptr},
-    {D3DQualityValue, 7,   22,     "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D, D3D,   Dw, Bin,    0, 0,                    0,              false, 0, &D3DModeEncode,  &D3DModeDecode},
-    {D3DQualityValue, 23,  High,   "D3D_70835937",         "D3d_D3D_70835937",         D3D, D3D,   Dw, Bin,    0, 0,                    0,              false, 0, &D3DModeEncode,  &D3DModeDecode},
+    {D3DEnableValue,  FirstNumberedGeneration, High,
+     "D3D_00762911",         "D3D_D3d_00762911",         D3D,     D3D,  Dw,       Bin,
+     0,          Gen23Enable,   Gen23Enable,    false,  0,      nullptr,        nullptr},
+    {D3DQualityValue, Low,                     LastPlainGeneration,
+     "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D,     D3D,  Dw,       Bin,
+     0,          0,             0,              false,  0,      nullptr,        nullptr},
+    {D3DQualityValue, LastPlainGeneration + 1, FirstNumberedGeneration - 1,
+     "ANTIALIASQUALITY",     "D3d_ANTIALIASQUALITY",     D3D,     D3D,  Dw,       Bin,
+     0,          0,             0,              false,  0,      &D3DModeEncode, &D3DModeDecode},
+    {D3DQualityValue, FirstNumberedGeneration, High,
+     "D3D_70835937",         "D3d_D3D_70835937",         D3D,     D3D,  Dw,       Bin,
+     0,          0,             0,              false,  0,      &D3DModeEncode, &D3DModeDecode},
     // On NT the OpenGL switch lives beside the Direct3D values. From generation 12 on it is
     // only read: the Direct3D switch stands for both.
-    {OglSwitchValue,  Low, High,   "EnableFSAA",           "Ogl_EnableFSAA",           Ogl, D3D,   Dw, Bin,    1, 1,                    0,              false, 0, nullptr,         nullptr},
+    {OglSwitchValue,  Low,                     High,
+     "EnableFSAA",           "Ogl_EnableFSAA",           Ogl,     D3D,  Dw,       Bin,
+     1,          1,             0,              false,  0,      nullptr,        nullptr},
     // On NT the default goes into the key the OpenGL switch was written to (the same key).
-    {OglQualityValue, Low, 11,     "FSAAQuality",          "Ogl_FSAAQuality",          Ogl, Ogl,   Dw, Bin,    0, 0,                    0,              false, 1, nullptr,         nullptr},
-    {OglModeValue,    12,  High,   "FSAAMode",             "Ogl_FSAAMode",             Ogl, Ogl,   Dw, Bin,    0, 0,                    0,              false, 0, &OglModeEncode,  &OglModeDecode},
+    {OglQualityValue, Low,                     FirstModeGeneration - 1,
+     "FSAAQuality",          "Ogl_FSAAQuality",          Ogl,     Ogl,  Dw,       Bin,
+     0,          0,             0,              false,  1,      nullptr,        nullptr},
+    {OglModeValue,    FirstModeGeneration,     High,
+     "FSAAMode",             "Ogl_FSAAMode",             Ogl,     Ogl,  Dw,       Bin,
+     0,          0,             0,              false,  0,      &OglModeEncode, &OglModeDecode},
+
 };
 // clang-format on
 const int CatalogueRowCount = COUNT_OF(CatalogueRows);

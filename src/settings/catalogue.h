@@ -12,8 +12,8 @@ const int OglSwitchValue = 3;  // OpenGL anti-aliasing switch
 const int OglQualityValue = 4; // OpenGL quality index, generations below 12
 const int OglModeValue = 5;    // OpenGL AaMode, generations 12 and above
 
-// Which of the driver's two keys holds a value. On Win9x they are two keys under each display
-// class instance; on NT both paths name the one driver key.
+// Which of the two settings keys holds a value. On Win9x they are two keys under each display
+// class instance; on NT both paths name one key.
 const int Direct3DKey = 0;
 const int OpenGLKey = 1;
 

@@ -18,7 +18,7 @@ void ReadMappedValue(const CatalogueRow* row, LONG& number) {
     if (row == NULL)
         return;
     HKEY key;
-    if (OpenMachineKey(DriverKeyPath(row), key)) {
+    if (OpenMachineKey(SettingsKeyPath(row), key)) {
         ReadDriverValue(key, row, number);
         RegCloseKey(key);
     }
@@ -34,16 +34,16 @@ void ReadAaSwitches(LONG& d3d, LONG& ogl) {
     HKEY key;
     if (OsFamily == Win9x) {
         // Two keys: a missing Direct3D key still lets the OpenGL switch be read.
-        if (OpenMachineKey(DriverKeyPath(switchRow), key)) {
+        if (OpenMachineKey(SettingsKeyPath(switchRow), key)) {
             ReadD3DSwitch(key, switchRow, d3d);
             RegCloseKey(key);
         }
-        if (OpenMachineKey(DriverKeyPath(oglRow), key)) {
+        if (OpenMachineKey(SettingsKeyPath(oglRow), key)) {
             ReadDriverValue(key, oglRow, ogl);
             RegCloseKey(key);
         }
-    } else if (OpenMachineKey(DriverKeyPath(switchRow), key)) {
-        // One driver key holds both switches.
+    } else if (OpenMachineKey(SettingsKeyPath(switchRow), key)) {
+        // One settings key holds both switches.
         ReadD3DSwitch(key, switchRow, d3d);
         ReadDriverValue(key, oglRow, ogl);
         RegCloseKey(key);

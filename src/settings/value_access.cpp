@@ -11,7 +11,7 @@ bool OpenInstanceKey(int keyKind, int instance, HKEY& key) {
     return OpenMachineKey(path, key);
 }
 
-const char* DriverKeyPath(const CatalogueRow* row) {
+const char* SettingsKeyPath(const CatalogueRow* row) {
     return CatalogueKey(row, OsFamily) == Direct3DKey ? Direct3DKeyPath : OpenGLKeyPath;
 }
 
@@ -32,11 +32,11 @@ bool ReadDriverValue(HKEY key, const CatalogueRow* row, LONG& number) {
     return true;
 }
 
-void WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number) {
+bool WriteDriverValue(HKEY key, const CatalogueRow* row, LONG number) {
     DWORD value = (DWORD)number;
     BYTE data[DriverValueSize];
     for (DWORD i = 0; i < DriverValueSize; i++)
         data[i] = (BYTE)(value >> (8 * i));
-    RegSetValueExA(key, CatalogueName(row, OsFamily), 0, CatalogueType(row, OsFamily), data,
-                   DriverValueSize);
+    return RegSetValueExA(key, CatalogueName(row, OsFamily), 0, CatalogueType(row, OsFamily), data,
+                          DriverValueSize) == ERROR_SUCCESS;
 }

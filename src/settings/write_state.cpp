@@ -34,26 +34,29 @@ void WriteOglSwitch(HKEY key, const SwitchWrite& write) {
 }
 
 // One value into every key that holds it: on Win9x each display class instance whose key
-// opens, on NT the one driver key.
-void WriteEverywhere(const CatalogueRow* row, LONG number) {
+// opens, on NT the one settings key. False when the platform refused one of the writes; a key
+// that does not open is no refusal.
+bool WriteEverywhere(const CatalogueRow* row, LONG number) {
     if (row == NULL)
-        return;
+        return true;
+    bool held = true;
     HKEY key;
     if (OsFamily == Win9x) {
         for (int instance = 0; instance < DisplayInstanceCount; instance++) {
             if (!OpenInstanceKey(CatalogueKey(row, OsFamily), instance, key))
                 continue;
-            WriteDriverValue(key, row, number);
+            held = WriteDriverValue(key, row, number) && held;
             FlushAndCloseKey(key);
         }
-    } else if (OpenMachineKey(DriverKeyPath(row), key)) {
-        WriteDriverValue(key, row, number);
+    } else if (OpenMachineKey(SettingsKeyPath(row), key)) {
+        held = WriteDriverValue(key, row, number);
         FlushAndCloseKey(key);
     }
+    return held;
 }
 } // namespace
 
-void WriteAaSwitches(LONG& d3d, LONG& ogl) {
+AaSwitches WriteAaSwitches(LONG d3d, LONG ogl) {
     SwitchWrite write;
     write.switchRow = FindCatalogueRow(D3DSwitchValue, DriverGeneration);
     write.enableRow = FindCatalogueRow(D3DEnableValue, DriverGeneration);
@@ -88,37 +91,32 @@ void WriteAaSwitches(LONG& d3d, LONG& ogl) {
             WriteOglSwitch(key, write);
             FlushAndCloseKey(key);
         }
-    } else if (OpenMachineKey(DriverKeyPath(write.switchRow), key)) {
+    } else if (OpenMachineKey(SettingsKeyPath(write.switchRow), key)) {
         WriteD3DSwitches(key, write);
         if (writeOgl)
             WriteOglSwitch(key, write);
         FlushAndCloseKey(key);
     }
 
-    ReadAaSwitches(d3d, ogl);
+    AaSwitches readBack;
+    ReadAaSwitches(readBack.d3d, readBack.ogl);
+    return readBack;
 }
 
-void WriteD3DQuality(LONG quality) {
+bool WriteD3DQuality(LONG quality) {
     const CatalogueRow* row = FindCatalogueRow(D3DQualityValue, DriverGeneration);
-    if (!InModeBand()) {
-        WriteEverywhere(row, quality);
-        return;
-    }
-    // A mode: the switch carries "none" versus any anti-aliasing.
-    LONG d3d = quality;
-    LONG ogl = quality;
-    WriteAaSwitches(d3d, ogl);
-    WriteEverywhere(row, MapNumber(row->encode, quality));
+    if (!InModeBand())
+        return WriteEverywhere(row, quality);
+    // A mode: the switch carries "none" versus any anti-aliasing; SetAaMode judges the switches
+    // by its own last write.
+    WriteAaSwitches(quality, quality);
+    return WriteEverywhere(row, MapNumber(row->encode, quality));
 }
 
-void WriteOglQuality(LONG quality) {
-    if (!InModeBand()) {
-        WriteEverywhere(FindCatalogueRow(OglQualityValue, DriverGeneration), quality);
-        return;
-    }
-    LONG d3d = quality;
-    LONG ogl = quality;
-    WriteAaSwitches(d3d, ogl);
+bool WriteOglQuality(LONG quality) {
+    if (!InModeBand())
+        return WriteEverywhere(FindCatalogueRow(OglQualityValue, DriverGeneration), quality);
+    WriteAaSwitches(quality, quality);
     const CatalogueRow* row = FindCatalogueRow(OglModeValue, DriverGeneration);
-    WriteEverywhere(row, MapNumber(row->encode, quality));
+    return WriteEverywhere(row, MapNumber(row->encode, quality));
 }

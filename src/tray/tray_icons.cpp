@@ -156,18 +156,18 @@ void StepMode() {
 }
 
 // The qualities first and the switches last, so that the driver's last word is on or off for a
-// mode already stored; the icon shows the mode between, as soon as both qualities hold it.
+// mode already stored; the icon shows the mode between, once both qualities are written.
 void SetAaMode(LONG mode) {
-    WriteOglQuality(mode);
-    WriteD3DQuality(mode);
+    // Both are written whatever the first one's result.
+    bool oglQualityHeld = WriteOglQuality(mode);
+    bool qualitiesHeld = WriteD3DQuality(mode) && oglQualityHeld;
     UpdateTrayIcons(mode, mode, NIM_MODIFY);
-    LONG d3d = mode;
-    LONG ogl = mode;
-    WriteAaSwitches(d3d, ogl);
-    if ((d3d != 0) == (mode != 0))
+    AaSwitches readBack = WriteAaSwitches(mode, mode);
+    if (qualitiesHeld && (readBack.d3d != 0) == (mode != 0))
         return;
-    // The switch read back is not the mode's (the key is gone, or a value was refused): show
-    // the mode the registry holds, as the poll would, rather than one nothing stored.
+    // A quality was refused, or the switch read back is not the mode's (the key is gone, or a
+    // value was refused): show the mode the registry holds, as the poll would, rather than one
+    // nothing stored.
     LONG held = ReadCurrentMode();
     ShownState.d3d = held;
     ShownState.ogl = held;

@@ -172,6 +172,12 @@ case_win2k_21() {
     expect_enabled $IDC_QUALITY_3 1
     choose_mode 2 0
     exercise_autostart
+    # A second right click while it is open (Wine's task bar takes no activation, so the dialog
+    # stays open through the click): it opens afresh, the first one gone, none left hidden.
+    local first=$DIALOG
+    open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
+    e2e_window_gone "$first" || e2e_fail "the first dialog $first is still there, hidden"
+    expect_radios $IDC_QUALITY_2 "${MODE_RADIOS[@]}"
     e2e_click 200 200 1
     dialog_closed
     quit_with $IDI_MODE_4X $IDD_SETTINGS_MODES "$IDNO"
@@ -198,9 +204,9 @@ case_winxp_12() {
     quit_with $IDI_MODE_QUINCUNX $IDD_SETTINGS_MODES "$IDYES"
 }
 
-# Windows XP, generation 23: the driver's coded values, in the live adapter's video key listed
-# between a mirror driver's and another maker's adapter's, with the key of the card it replaced
-# listed last, which names the driver too: those stay as they were.
+# Windows XP, generation 23: the values with numbered names, in the live adapter's video key
+# listed between a mirror driver's and another maker's adapter's, with the key of the card it
+# replaced listed last, which names the driver too: those stay as they were.
 case_winxp_23() {
     begin_case winxp 23 --display "RDPDD Chained DD:RDPDD" --display-after "Matrox Millennium G450" \
         --stale-after "NVIDIA GeForce2 MX/MX 400"
@@ -340,7 +346,7 @@ case_late_taskbar() {
     wait_icons ""
 }
 
-# No driver keys, then a driver too old, then on NT no NVIDIA device but another maker's, then
+# No settings keys, then a driver too old, then on NT no NVIDIA device but another maker's, then
 # an NVIDIA card swapped away: each time the error box, exit code -1 and no icon (the first two
 # with the start-with-Windows entry deleted), and no value of the driver's written.
 case_refusal() {

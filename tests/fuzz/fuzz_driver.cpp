@@ -62,8 +62,9 @@ struct Counts {
     unsigned long everyCheckOnThroughWrites = 0;
 } counts;
 
-// What the last input reached, as the corpus replay asks.
+// What the last input reached, and the way its detection took, as the corpus replay asks.
 seeds::Reach lastReach = seeds::Reach::Detection;
+seeds::Path lastPath = seeds::Path::Refusal;
 
 // Whether the input's writes reach any key: those that reach none are not counted as
 // checked through the writes.
@@ -150,6 +151,36 @@ void BuildMachine(const uint8_t* data, size_t size, Machine* machine) {
             std::string driver = in.String();
             fake::SetString(instance, "DeviceDesc", description);
             fake::SetString(instance, "Driver", driver);
+            break;
+        }
+        case scenario::OpMap: {
+            std::string name = driver_facts::DeviceMapEntryName(in.U8());
+            DWORD type = in.U8();
+            std::string text = in.String();
+            text += scenario::ReadKeyPath(in) + '\0';
+            fake::SetValue(driver_facts::DeviceMapKey, name, type,
+                           std::vector<uint8_t>(text.begin(), text.end()));
+            break;
+        }
+        case scenario::OpMax: {
+            DWORD type = in.U8();
+            fake::SetDword(driver_facts::DeviceMapKey, driver_facts::MaxObjectNumberName, in.U32(),
+                           type);
+            break;
+        }
+        case scenario::OpDrivers: {
+            std::string path = scenario::ReadKeyPath(in);
+            DWORD type = in.U8();
+            uint8_t form = in.U8() % scenario::ListFormCount;
+            std::string list;
+            for (uint8_t count = in.U8(); count > 0; count--)
+                list += in.String() + '\0';
+            if (form == scenario::DoubleZero)
+                list += '\0';
+            if (form == scenario::Unterminated && !list.empty())
+                list.pop_back();
+            fake::SetValue(path, driver_facts::InstalledDisplayDriversName, type,
+                           std::vector<uint8_t>(list.begin(), list.end()));
             break;
         }
         }
@@ -263,9 +294,11 @@ void CheckDetection(const Machine& machine) {
     Require(checks::CheckRegistryCalls(0, family, 0, "", false));
     Require(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, machine.keys,
                                     machine.videoSubkeys));
+    // The way the layout leads, fault or not: what the seeds are made to reach.
+    model::Paths expected = model::Detect(family, machine.before, machine.keys);
+    lastPath = expected.path;
     if (faulted)
         return;
-    model::Paths expected = model::Detect(family, machine.before, machine.keys);
     if (expected.decided) {
         // On NT the video candidate keeps its subkey's spelling, which the model does not see.
         bool same = family == 0 ? expected.d3d == Direct3DKeyPath && expected.ogl == OpenGLKeyPath
@@ -283,7 +316,16 @@ void CheckDetection(const Machine& machine) {
         }
         return;
     }
-    if (!machine.keys.Opens(checks::VideoRoot))
+    // A key of the driver's that the map names is taken, and nothing else then.
+    for (const std::string& named : model::MapKeys(machine.before, machine.keys))
+        if (model::IsDriversKey(machine.before, machine.keys, named)) {
+            std::string taken = Direct3DKeyPath;
+            Require(checks::MapNamedKeys(machine.before).count(checks::Lower(taken)) != 0 &&
+                        model::IsDriversKey(machine.before, machine.keys, taken),
+                    "the device map names a key of the driver's, yet detection chose " + taken);
+            return;
+        }
+    if (expected.path == seeds::Path::MapRefusal || !machine.keys.Opens(checks::VideoRoot))
         return;
     if (machine.videoSubkeys.empty()) {
         Require(Direct3DKeyPath[0] == 0, "video root without subkeys, yet a path was found");
@@ -294,10 +336,10 @@ void CheckDetection(const Machine& machine) {
     std::string root = checks::Lower(checks::VideoRoot) + "\\";
     if (taken.compare(0, root.size(), root) != 0)
         return;
+    if (model::IsDriversKey(machine.before, machine.keys, Direct3DKeyPath))
+        return;
     std::optional<std::string> description =
         model::NtDescription(machine.before, machine.keys, Direct3DKeyPath);
-    if (description && model::NamesTheDriver(*description))
-        return;
     Require(!description && taken == root + machine.videoSubkeys.back() + "\\0000",
             "NT video key taken that names another device or is not listed last: " +
                 std::string(Direct3DKeyPath));
@@ -334,10 +376,11 @@ void CheckSwitchWrite(Machine& machine) {
     int family = machine.header.family;
     long generation = DriverGeneration;
     model::Machine expected = ModelNow(machine);
-    LONG d3d = machine.header.d3d, ogl = machine.header.ogl;
-    bool d3dOn = d3d != 0, oglOn = ogl != 0;
-    model::Reads reread = expected.WriteSwitches(d3d, ogl);
-    WriteAaSwitches(d3d, ogl);
+    LONG askedD3d = machine.header.d3d, askedOgl = machine.header.ogl;
+    bool d3dOn = askedD3d != 0, oglOn = askedOgl != 0;
+    model::Reads reread = expected.WriteSwitches(askedD3d, askedOgl);
+    AaSwitches readBack = WriteAaSwitches(askedD3d, askedOgl);
+    LONG d3d = readBack.d3d, ogl = readBack.ogl;
     Require(checks::CheckKeysClosed("WriteAaSwitches"));
     fake::Snapshot before = RequireRegistryAsModelled(machine, expected, "WriteAaSwitches");
     LONG shownD3d = d3dOn ? (generation < 12 ? 8 : 4) : 0;
@@ -404,8 +447,8 @@ void CheckModeSequence(Machine& machine) {
     Require(checks::CheckKeysClosed("WriteOglQuality"));
     WriteD3DQuality(mode);
     Require(checks::CheckKeysClosed("WriteD3DQuality"));
-    LONG d3d = mode, ogl = mode;
-    WriteAaSwitches(d3d, ogl);
+    AaSwitches readBack = WriteAaSwitches(mode, mode);
+    LONG d3d = readBack.d3d, ogl = readBack.ogl;
     Require(checks::CheckKeysClosed("WriteAaSwitches"));
     RequireRegistryAsModelled(machine, expected, "mode sequence");
     if (!FaultFired())
@@ -480,6 +523,10 @@ bool Run(const uint8_t* data, size_t size) {
 
 seeds::Reach seeds::LastReach() {
     return lastReach;
+}
+
+seeds::Path seeds::LastPath() {
+    return lastPath;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

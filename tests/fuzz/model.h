@@ -6,6 +6,7 @@
 #include "driver_checks.h"
 #include "driver_facts.h"
 #include "fake.h"
+#include "seeds.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,14 +28,21 @@ const size_t Win9xNameLimit = 254; // the longest subkey name the Win9x listing 
 const size_t NtNameLimit = 255;    // and the NT one
 const std::uint32_t NoNumber = 0xFFFFFFFFu;
 
+// The device map's entries are read into the prefix's length and a key path buffer, a
+// device key's display drivers into 256 bytes: a value that does not fit names nothing.
+const std::string MachinePrefix = Lower(driver_facts::MachinePathPrefix);
+const size_t MapEntryBuffer = MachinePrefix.size() + PathLimit + 1;
+const size_t DriversBuffer = 256;
+
 struct Paths {
     std::string d3d, ogl;
     bool decided = true; // false where the C library leaves the outcome undefined
+    seeds::Path path = seeds::Path::Refusal;
 };
 
 inline const std::map<std::string, fake::Value>* ValuesOf(const fake::Snapshot& registry,
                                                           const std::string& path) {
-    auto key = registry.find("hklm\\" + Lower(path));
+    auto key = registry.find(checks::SnapshotName(path));
     return key == registry.end() ? nullptr : &key->second;
 }
 
@@ -132,8 +140,10 @@ inline Paths DetectWin9x(const fake::Snapshot& registry, const KeyOpener& keys) 
         if (!paths.d3d.empty())
             break;
     }
-    if (!paths.d3d.empty() && keys.Opens(paths.d3d) && keys.Opens(paths.ogl))
+    if (!paths.d3d.empty() && keys.Opens(paths.d3d) && keys.Opens(paths.ogl)) {
+        paths.path = seeds::Path::PciInstance;
         return paths;
+    }
     paths.d3d.clear();
     paths.ogl.clear();
     for (Api api : {Api::Direct3D, Api::OpenGL}) {
@@ -142,6 +152,8 @@ inline Paths DetectWin9x(const fake::Snapshot& registry, const KeyOpener& keys) 
             if (keys.Opens(driver_facts::InstanceKeyPath(n, api)))
                 path = driver_facts::InstanceKeyPath(n, api);
     }
+    if (!paths.d3d.empty() && !paths.ogl.empty())
+        paths.path = seeds::Path::Scan;
     return paths;
 }
 
@@ -153,11 +165,127 @@ inline std::optional<std::string> NtDescription(const fake::Snapshot& registry,
     return Text(registry, path, "Device Description");
 }
 
-// NT: among the video root's subkeys, from the last listed to the first, the first "0000" key
-// that opens and whose description names the driver. When none does: the last one, untested,
-// if it has no description that can be read; otherwise, as without a video root, the first
-// service device key that opens, when its description names the driver.
+// The display drivers a key lists in "InstalledDisplayDrivers": the names, each ended by a
+// zero, up to the first empty one, the last one also when the data end without its zero. A
+// REG_SZ value is a list of one; a value of another type, or too long to read, lists none.
+inline std::vector<std::string> DisplayDrivers(const fake::Snapshot& registry,
+                                               const std::string& path) {
+    std::vector<std::string> drivers;
+    const fake::Value* value = Find(registry, path, driver_facts::InstalledDisplayDriversName);
+    if (value == nullptr || value->data.size() > DriversBuffer ||
+        (value->type != REG_MULTI_SZ && value->type != REG_SZ))
+        return drivers;
+    std::string data(value->data.begin(), value->data.end());
+    if (value->type == REG_SZ)
+        data = data.substr(0, data.find('\0'));
+    std::string name;
+    for (char c : data + '\0') {
+        if (c != 0) {
+            name += c;
+            continue;
+        }
+        if (name.empty())
+            break;
+        drivers.push_back(name);
+        name.clear();
+    }
+    return drivers;
+}
+
+inline bool ListsThisDriver(const std::vector<std::string>& drivers) {
+    for (const std::string& driver : drivers)
+        if (Lower(driver) == driver_facts::NtDisplayDriver)
+            return true;
+    return false;
+}
+
+// Whether a key that opens is the driver's: it lists the driver's display driver, or its
+// description names the driver.
+inline bool IsDriversKey(const fake::Snapshot& registry, const KeyOpener& keys,
+                         const std::string& path) {
+    if (path.size() > PathLimit || !keys.Opens(path))
+        return false;
+    std::optional<std::string> description = Text(registry, path, "Device Description");
+    return ListsThisDriver(DisplayDrivers(registry, path)) ||
+           (description && NamesTheDriver(*description));
+}
+
+// The key a device map value names: a REG_SZ text that begins with the kernel's name of
+// HKEY_LOCAL_MACHINE, letter case aside, names what follows it, when that fits a key path
+// (and is not empty: the root itself is no device's key).
+inline std::optional<std::string> MapEntryKey(const fake::Value& value) {
+    if (value.type != REG_SZ || value.data.size() > MapEntryBuffer)
+        return std::nullopt;
+    std::string text(value.data.begin(), value.data.end());
+    text = text.substr(0, text.find('\0'));
+    if (Lower(text.substr(0, MachinePrefix.size())) != MachinePrefix)
+        return std::nullopt;
+    std::string path = text.substr(MachinePrefix.size());
+    if (path.empty() || path.size() > PathLimit)
+        return std::nullopt;
+    return path;
+}
+
+// The device map's "MaxObjectNumber", when it is a number.
+inline std::optional<std::uint32_t> MaxObjectNumber(const fake::Snapshot& registry) {
+    const fake::Value* value =
+        Find(registry, driver_facts::DeviceMapKey, driver_facts::MaxObjectNumberName);
+    if (value == nullptr || value->type != REG_DWORD || value->data.size() != 4)
+        return std::nullopt;
+    std::uint32_t number = 0;
+    for (size_t i = 0; i < 4; i++)
+        number |= (std::uint32_t)value->data[i] << (8 * i);
+    return number;
+}
+
+// The keys the device map names, in its order: "\Device\Video0" upward, to "MaxObjectNumber"
+// or, without it, to the first number missing; never beyond the bound.
+inline std::vector<std::string> MapKeys(const fake::Snapshot& registry, const KeyOpener& keys) {
+    std::vector<std::string> named;
+    if (!keys.Opens(driver_facts::DeviceMapKey))
+        return named;
+    std::optional<std::uint32_t> max = MaxObjectNumber(registry);
+    for (unsigned n = 0; n < driver_facts::DeviceMapEntryCount && (!max || n <= *max); n++) {
+        const fake::Value* value =
+            Find(registry, driver_facts::DeviceMapKey, driver_facts::DeviceMapEntryName(n));
+        if (value == nullptr && !max)
+            break;
+        std::optional<std::string> path = value ? MapEntryKey(*value) : std::nullopt;
+        if (path)
+            named.push_back(*path);
+    }
+    return named;
+}
+
+// NT, the device map first: the first key it names that is the driver's. When there is none
+// and a key it names that opens lists display drivers (others'), the driver runs no device.
+inline std::optional<Paths> DetectFromMap(const fake::Snapshot& registry, const KeyOpener& keys) {
+    bool othersLive = false;
+    for (const std::string& path : MapKeys(registry, keys)) {
+        if (!keys.Opens(path))
+            continue;
+        Paths paths;
+        if (IsDriversKey(registry, keys, path)) {
+            paths.d3d = paths.ogl = path;
+            paths.path = seeds::Path::DeviceMap;
+            return paths;
+        }
+        othersLive = othersLive || !DisplayDrivers(registry, path).empty();
+    }
+    if (!othersLive)
+        return std::nullopt;
+    Paths refused;
+    refused.path = seeds::Path::MapRefusal;
+    return refused;
+}
+
+// NT without an answer from the map: among the video root's subkeys, from the last listed to
+// the first, the first "0000" key that opens and is the driver's. When none is: the last
+// one, untested, if it has no description that can be read; otherwise, as without a video
+// root, the first service device key that opens, when its description names the driver.
 inline Paths DetectNt(const fake::Snapshot& registry, const KeyOpener& keys) {
+    if (std::optional<Paths> fromMap = DetectFromMap(registry, keys))
+        return *fromMap;
     Paths paths;
     std::string found;
     bool services = !keys.Opens(driver_facts::VideoRoot);
@@ -166,8 +294,7 @@ inline Paths DetectNt(const fake::Snapshot& registry, const KeyOpener& keys) {
         adapters = Subkeys(registry, driver_facts::VideoRoot, NtNameLimit);
     for (auto adapter = adapters.rbegin(); adapter != adapters.rend() && found.empty(); ++adapter) {
         std::string candidate = std::string(driver_facts::VideoRoot) + "\\" + *adapter + "\\0000";
-        std::optional<std::string> description = NtDescription(registry, keys, candidate);
-        if (description && NamesTheDriver(*description))
+        if (IsDriversKey(registry, keys, candidate))
             found = candidate;
     }
     if (found.empty() && !adapters.empty()) {
@@ -177,14 +304,18 @@ inline Paths DetectNt(const fake::Snapshot& registry, const KeyOpener& keys) {
         else if (last.size() <= PathLimit)
             found = last;
     }
+    if (!found.empty())
+        paths.path = seeds::Path::VideoKey;
     if (services) {
         for (const std::string& candidate : driver_facts::ServiceCandidates()) {
             if (!keys.Opens(candidate))
                 continue;
             std::optional<std::string> description =
                 Text(registry, candidate, "Device Description");
-            if (description && NamesTheDriver(*description))
+            if (description && NamesTheDriver(*description)) {
                 found = candidate;
+                paths.path = seeds::Path::ServiceKey;
+            }
             break;
         }
     }
@@ -225,12 +356,13 @@ inline Reads Read(int family, long generation, const Paths& paths, const fake::S
     // NT keeps both switches in the one key, which Direct3D's path names.
     if (family == 0 || keys.Opens(paths.d3d))
         reads.ogl = read(family == 0 ? paths.ogl : paths.d3d, names.oglSwitch);
-    if (generation >= 23 && reads.d3d != driver_facts::Gen23SwitchOn)
+    if (generation >= driver_facts::FirstNumberedGeneration &&
+        reads.d3d != driver_facts::Gen23SwitchOn)
         reads.d3d = 0;
     if (generation > 6 && reads.d3d != 0)
         reads.d3d = reads.ogl = 1;
     reads.d3dQuality = read(paths.d3d, names.d3dQuality);
-    bool modeBand = generation >= 12;
+    bool modeBand = generation >= driver_facts::FirstModeGeneration;
     reads.oglQuality = read(paths.ogl, modeBand ? names.oglMode : names.oglQuality);
     if (!modeBand)
         return reads;
@@ -279,7 +411,7 @@ struct Machine {
         for (int i = 0; i < 4; i++)
             value.data.push_back((std::uint8_t)(number >> (8 * i)));
         for (const std::string& key : where)
-            registry["hklm\\" + Lower(key)][Lower(name)] = value;
+            registry[checks::SnapshotName(key)][Lower(name)] = value;
     }
     std::vector<std::string> Keys(Api api) const { return WrittenKeys(family, paths, *keys, api); }
     driver_facts::Names Names() const { return driver_facts::NamesFor(family, generation); }
@@ -291,7 +423,7 @@ struct Machine {
         std::vector<std::string> d3dKeys = Keys(Api::Direct3D);
         Put(d3dKeys, names.d3dSwitch, d3d != 0 ? numbers.switchOn : numbers.switchOff);
         Put(d3dKeys, names.d3dEnable, d3d != 0 ? numbers.enableOn : numbers.enableOff);
-        if (generation < 12) {
+        if (generation < driver_facts::FirstModeGeneration) {
             // On NT the OpenGL switch lives in the one key the Direct3D path names.
             for (const std::string& key : family == 0 ? Keys(Api::OpenGL) : d3dKeys) {
                 Put({key}, names.oglSwitch,
@@ -305,21 +437,23 @@ struct Machine {
     }
     void WriteD3DQuality(long quality) {
         std::uint32_t number = (std::uint32_t)quality;
-        if (generation >= 12) {
+        if (generation >= driver_facts::FirstModeGeneration) {
             WriteSwitches(quality, quality);
-            if (quality >= 0 && quality < 4)
+            if (quality >= 0 && quality < (long)std::size(driver_facts::ModeRows))
                 number = driver_facts::ModeRows[quality].d3dQuality;
         }
         Put(Keys(Api::Direct3D), Names().d3dQuality, number);
     }
     void WriteOglQuality(long quality) {
         std::uint32_t number = (std::uint32_t)quality;
-        if (generation >= 12) {
+        if (generation >= driver_facts::FirstModeGeneration) {
             WriteSwitches(quality, quality);
-            if (quality >= 0 && quality < 4)
+            if (quality >= 0 && quality < (long)std::size(driver_facts::ModeRows))
                 number = driver_facts::ModeRows[quality].oglMode;
         }
-        Put(Keys(Api::OpenGL), generation >= 12 ? Names().oglMode : Names().oglQuality, number);
+        Put(Keys(Api::OpenGL),
+            generation >= driver_facts::FirstModeGeneration ? Names().oglMode : Names().oglQuality,
+            number);
     }
 };
 

@@ -1,9 +1,12 @@
 // Runs every input of the committed corpus once through the fuzz target and its checks,
 // without the fuzzer, so that the host tests replay it on every run. A violation aborts,
 // after the name of the input that caused it. The corpus must be exactly what make_seeds
-// writes today, and each seed must still reach what it is made to reach (seeds.h): inputs
-// that no longer decode as they were meant to would otherwise pass while checking little.
+// writes today, each seed must still reach what it is made to reach and lead detection the
+// way it is made to (seeds.h), and each known name of the format must be used by a seed:
+// inputs that no longer decode as they were meant to would otherwise pass while checking
+// little.
 // Usage: velkari_corpus_replay <directory>
+#include "scenario.h"
 #include "seeds.h"
 
 #include <cstdint>
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
     LLVMFuzzerInitialize(&argc, &argv);
     int astray = 0;
     std::map<seeds::Reach, int> reached, declared;
+    std::map<seeds::Path, int> ways;
     for (const auto& file : committed) {
         std::fprintf(stderr, "input %s\n", file.first.c_str());
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file.second.data());
@@ -80,13 +84,31 @@ int main(int argc, char** argv) {
                          seeds::ReachName(reach), seeds::ReachName(seed->second->reach));
             astray++;
         }
+        seeds::Path path = seeds::LastPath();
+        ways[path]++;
+        if (path != seed->second->path) {
+            std::fprintf(stderr, "%s led detection to %s, made to lead to %s\n", file.first.c_str(),
+                         seeds::PathName(path), seeds::PathName(seed->second->path));
+            astray++;
+        }
     }
+    // Every byte of the known-name table, so that a name moved in it changes some seed.
+    int unused = 0;
+    const std::vector<std::string>& names = scenario::KnownNames();
+    for (size_t i = 0; i < names.size(); i++)
+        if (scenario::KnownNameUses()[i] == 0) {
+            std::fprintf(stderr, "no seed uses the known name 0x%02zx \"%s\"\n", 0x80 + i,
+                         names[i].c_str());
+            unused++;
+        }
     std::printf("%zu inputs replayed:", committed.size());
     for (seeds::Reach reach : {seeds::Reach::Detection, seeds::Reach::Writes, seeds::Reach::Fault})
         std::printf(" %d reached %s (%d made to);", reached[reach], seeds::ReachName(reach),
                     declared[reach]);
     std::printf("\n");
+    for (const auto& [path, count] : ways)
+        std::printf("  %d led detection to %s\n", count, seeds::PathName(path));
     if (astray != 0)
-        std::fprintf(stderr, "%d seeds did not reach what they are made to reach\n", astray);
-    return stale == 0 && astray == 0 ? 0 : 1;
+        std::fprintf(stderr, "%d aims of the seeds were missed\n", astray);
+    return stale == 0 && astray == 0 && unused == 0 ? 0 : 1;
 }

@@ -9,6 +9,12 @@
 //   1 value     anchor, relative path, name, type, data
 //   2 deny      anchor, relative path (the key refuses full access)
 //   3 pci       device name, instance name, description, driver text
+//   4 map       number N, type, prefix, anchor, relative path: the device map's value
+//               "\Device\VideoN" holding prefix and key path, zero-terminated
+//   5 max       type, number (4): the device map's "MaxObjectNumber"
+//   6 drivers   anchor, relative path, type, form, count, count names: the key's
+//               "InstalledDisplayDrivers", each name ended by a zero, then one more zero
+//               (form 0), none more (1), or the last name without its zero (2)
 // An anchor is a byte choosing a base key (Display class instance keys take one more byte,
 // the instance number). A string is a length byte L: below 0x80 L literal bytes; below 0xC0
 // a well-known name; otherwise a long literal of ((L - 0xC0) << 8 | next byte) bytes.
@@ -24,8 +30,9 @@
 
 namespace scenario {
 
-// The names a string byte may stand for: the driver's value names among names of its keys
-// and identifying values. Their order is part of the input format.
+// The names a string byte may stand for: the driver's value names among names of its keys,
+// identifying values and the device map's. Their order is part of the input format, and each
+// is used by some seed (the corpus replay checks), so that a change of it changes the seeds.
 inline const std::vector<std::string>& KnownNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list = {
@@ -56,12 +63,24 @@ inline const std::vector<std::string>& KnownNames() {
                                     "Device9",
                                     "Device10",
                                     "NVIDIA",
-                                    "Direct3D",
-                                    "OpenGL",
+                                    "InstalledDisplayDrivers",
+                                    "MaxObjectNumber",
+                                    "nv4_disp",
+                                    "NV4_DISP",
+                                    "RDPDD",
+                                    "\\Registry\\Machine\\",
+                                    "\\REGISTRY\\Machine\\",
                                 });
         return list;
     }();
     return names;
+}
+
+// How often each known name has been decoded, in the table's order: the corpus replay
+// requires a seed for every one, so that no byte of the table goes untried.
+inline std::vector<unsigned long>& KnownNameUses() {
+    static std::vector<unsigned long> uses(KnownNames().size());
+    return uses;
 }
 
 enum Anchor : uint8_t {
@@ -74,6 +93,7 @@ enum Anchor : uint8_t {
     InstanceOpenGL,
     DisplayClass,
     RunKey,
+    DeviceMap,
     AnchorCount
 };
 
@@ -91,6 +111,8 @@ inline const char* AnchorPath(int anchor) {
         return driver_facts::ClassDisplayRoot;
     case RunKey:
         return program_facts::RunKeyPath;
+    case DeviceMap:
+        return driver_facts::DeviceMapKey;
     default:
         return "";
     }
@@ -98,7 +120,10 @@ inline const char* AnchorPath(int anchor) {
 
 enum FileMode : uint8_t { NoFile, NoVersionResource, WithVersion, WithVersionAndSlash };
 
-enum Opcode : uint8_t { OpKey, OpValue, OpDeny, OpPci, OpcodeCount };
+enum Opcode : uint8_t { OpKey, OpValue, OpDeny, OpPci, OpMap, OpMax, OpDrivers, OpcodeCount };
+
+// The forms of an "InstalledDisplayDrivers" list.
+enum ListForm : uint8_t { DoubleZero, SingleZero, Unterminated, ListFormCount };
 
 const size_t MaxLongString = 16383; // the platform's longest value name
 const size_t MaxKeyName = 255;      // the platform's longest key name
@@ -122,6 +147,10 @@ class Reader {
         uint16_t low = U8();
         return (uint16_t)(low | (U8() << 8));
     }
+    uint32_t U32() {
+        uint32_t low = U16();
+        return low | (uint32_t)U16() << 16;
+    }
     std::string Bytes(size_t count) {
         size_t available = size_ - (at_ < size_ ? at_ : size_);
         if (count > available)
@@ -134,8 +163,11 @@ class Reader {
         uint8_t length = U8();
         if (length < 0x80)
             return Bytes(length);
-        if (length < 0xC0)
-            return KnownNames()[(length - 0x80) % KnownNames().size()];
+        if (length < 0xC0) {
+            size_t index = (length - 0x80) % KnownNames().size();
+            KnownNameUses()[index]++;
+            return KnownNames()[index];
+        }
         size_t longLength = ((size_t)(length - 0xC0) << 8) | U8();
         return Bytes(longLength > MaxLongString ? MaxLongString : longLength);
     }
@@ -258,6 +290,37 @@ class Writer {
         String(driver);
         return *this;
     }
+    // The device map's "\Device\VideoN", naming the key below the anchor as prefix and path.
+    Writer& Map(uint8_t number, uint8_t type, const std::string& prefix, Anchor anchor,
+                const std::string& relative, uint8_t instance = 0) {
+        U8(OpMap);
+        U8(number);
+        U8(type);
+        String(prefix);
+        Anchored(anchor, instance);
+        String(relative);
+        return *this;
+    }
+    Writer& Max(uint8_t type, uint32_t number) {
+        U8(OpMax);
+        U8(type);
+        U16((uint16_t)(number & 0xFFFF));
+        U16((uint16_t)(number >> 16));
+        return *this;
+    }
+    Writer& Drivers(Anchor anchor, const std::string& relative, uint8_t type,
+                    const std::vector<std::string>& names, ListForm form = DoubleZero,
+                    uint8_t instance = 0) {
+        U8(OpDrivers);
+        Anchored(anchor, instance);
+        String(relative);
+        U8(type);
+        U8(form);
+        U8((uint8_t)names.size());
+        for (const std::string& name : names)
+            String(name);
+        return *this;
+    }
     const std::string& Bytes() const { return bytes_; }
 
   private:
@@ -271,7 +334,14 @@ class Writer {
         if (anchor == InstanceDirect3D || anchor == InstanceOpenGL)
             U8(instance);
     }
+    // A known name as its byte, so that the seeds try every byte of the table.
     void String(const std::string& text) {
+        const std::vector<std::string>& known = KnownNames();
+        for (size_t i = 0; i < known.size() && i < 0x40; i++)
+            if (known[i] == text) {
+                U8((uint8_t)(0x80 + i));
+                return;
+            }
         if (text.size() < 0x80) {
             U8((uint8_t)text.size());
         } else {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,11 +57,40 @@ inline std::string InstanceKey(unsigned instance, KeyKind kind) {
                                                        : driver_facts::Api::OpenGL);
 }
 
+// The lower-case path a registry call opens for `path`, as the platform reads one: empty
+// components skipped; nothing for a leading backslash or a name longer than 255 characters.
+inline std::optional<std::string> OpenedPath(const std::string& path) {
+    if (!path.empty() && path[0] == '\\')
+        return std::nullopt;
+    std::string opened, part;
+    for (char c : path + "\\") {
+        if (c != '\\') {
+            part += c;
+            continue;
+        }
+        if (part.size() > 255)
+            return std::nullopt;
+        if (!part.empty())
+            opened += (opened.empty() ? "" : "\\") + Lower(part);
+        part.clear();
+    }
+    return opened;
+}
+
+// The snapshot's name of the key at `path` under HKEY_LOCAL_MACHINE, "" when none can be.
+inline std::string SnapshotName(const std::string& path) {
+    std::optional<std::string> opened = OpenedPath(path);
+    if (!opened)
+        return "";
+    return opened->empty() ? "hklm" : "hklm\\" + *opened;
+}
+
 // Which kind of settings key a path names (letter case ignored), given the paths in use.
 inline KeyKind KindOf(const std::string& path, int family, const std::string& ntKeyPath) {
     std::string lower = Lower(path);
     if (driver_facts::IsNt(family))
-        return (!ntKeyPath.empty() && lower == Lower(ntKeyPath)) ? KeyKind::Nt : KeyKind::Other;
+        return (!ntKeyPath.empty() && OpenedPath(path) == OpenedPath(ntKeyPath)) ? KeyKind::Nt
+                                                                                 : KeyKind::Other;
     static const std::map<std::string, KeyKind> instanceKeys = [] {
         std::map<std::string, KeyKind> keys;
         for (unsigned n = 0; n < 64; n++) {
@@ -179,8 +209,8 @@ struct KeyOpener {
     const fake::Snapshot* before;
     std::set<std::string> denied; // lower-case paths that refuse full access
     bool Opens(const std::string& path) const {
-        std::string lower = Lower(path);
-        return before->count("hklm\\" + lower) != 0 && denied.count(lower) == 0;
+        std::optional<std::string> opened = OpenedPath(path);
+        return opened && before->count(SnapshotName(path)) != 0 && denied.count(*opened) == 0;
     }
 };
 

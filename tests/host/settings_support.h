@@ -47,8 +47,8 @@ inline DWORD WrittenType(int os) {
     return os == Win9x ? REG_DWORD : REG_BINARY;
 }
 
-// A fresh stand-in and the platform's globals. On Win9x the driver's keys of the given
-// instances exist and the read paths name the first; on NT the one driver key exists.
+// A fresh stand-in and the platform's globals. On Win9x the settings keys of the given
+// instances exist and the read paths name the first; on NT the one settings key exists.
 inline void UsePlatform(int os, LONG generation, std::vector<int> instances = {0}) {
     fake::Reset();
     OsFamily = os;
@@ -68,7 +68,8 @@ inline void UsePlatform(int os, LONG generation, std::vector<int> instances = {0
     }
 }
 
-// The key a family's value is read from and written to on NT or Win9x (instance given).
+// The settings keys a value is read from and written to, by platform family (on Win9x, of the
+// instance given).
 inline std::string D3DKey(int os, int instance = 0) {
     return os == Win9x ? D3DPath(instance) : NtKey;
 }

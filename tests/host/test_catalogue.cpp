@@ -4,11 +4,11 @@
 using namespace settings_test;
 
 namespace {
-const int AllFamilies[] = {D3DSwitchValue, D3DEnableValue,  D3DQualityValue,
-                           OglSwitchValue, OglQualityValue, OglModeValue};
+const int ValueKinds[] = {D3DSwitchValue, D3DEnableValue,  D3DQualityValue,
+                          OglSwitchValue, OglQualityValue, OglModeValue};
 
-// The rows of one family leave no generation with two rows.
-TEST(Catalogue, RowsOfAFamilyDoNotOverlap) {
+// The rows of one value kind leave no generation with two rows.
+TEST(Catalogue, RowsOfAKindDoNotOverlap) {
     for (int i = 0; i < CatalogueRowCount; i++)
         for (int j = i + 1; j < CatalogueRowCount; j++) {
             const CatalogueRow& a = CatalogueRows[i];
@@ -27,11 +27,11 @@ TEST(Catalogue, EachGenerationHasItsValues) {
     for (LONG generation : std::vector<LONG>{LowestGeneration, -1, 0, 4, 5, 6, 7, 11, 12, 13, 20,
                                              21, 22, 23, 24, 1000, HighestGeneration}) {
         SCOPED_TRACE(generation);
-        for (int family : AllFamilies) {
-            bool expected = family == OglQualityValue ? generation < 12
-                            : family == OglModeValue  ? generation >= 12
-                                                      : true;
-            EXPECT_EQ(FindCatalogueRow(family, generation) != nullptr, expected) << family;
+        for (int kind : ValueKinds) {
+            bool expected = kind == OglQualityValue ? generation < 12
+                            : kind == OglModeValue  ? generation >= 12
+                                                    : true;
+            EXPECT_EQ(FindCatalogueRow(kind, generation) != nullptr, expected) << kind;
         }
     }
 }
@@ -47,11 +47,11 @@ TEST(Catalogue, NamesByFamilyAndGeneration) {
             const std::string expected[] = {names.d3dSwitch, names.d3dEnable,  names.d3dQuality,
                                             names.oglSwitch, names.oglQuality, names.oglMode};
             for (int i = 0; i < 6; i++) {
-                const CatalogueRow* row = FindCatalogueRow(AllFamilies[i], generation);
+                const CatalogueRow* row = FindCatalogueRow(ValueKinds[i], generation);
                 // The OpenGL quality is the driver's below 12 only, its mode from 12 on.
-                bool absent = (AllFamilies[i] == OglQualityValue && generation >= 12) ||
-                              (AllFamilies[i] == OglModeValue && generation < 12);
-                ASSERT_EQ(row == nullptr, absent) << AllFamilies[i];
+                bool absent = (ValueKinds[i] == OglQualityValue && generation >= 12) ||
+                              (ValueKinds[i] == OglModeValue && generation < 12);
+                ASSERT_EQ(row == nullptr, absent) << ValueKinds[i];
                 if (absent)
                     continue;
                 EXPECT_EQ(std::string(CatalogueName(row, os)), expected[i]);

@@ -41,21 +41,6 @@ struct Machine {
     std::string d3dPath, oglPath; // what detection finds there
 };
 
-DWORD VersionOf(LONG generation) {
-    switch (generation) {
-    case 5:
-        return 512;
-    case 6:
-        return 777;
-    case 12:
-        return 1241;
-    case 21:
-        return 2183;
-    default:
-        return 4523;
-    }
-}
-
 void SetNumber(const std::string& path, const std::string& name, DWORD number, int family) {
     fake::SetDword(path, name, number, family == Win9x ? REG_DWORD : REG_BINARY);
 }
@@ -63,7 +48,7 @@ void SetNumber(const std::string& path, const std::string& name, DWORD number, i
 void UseDriverFile(int family, LONG generation) {
     fake::SetSystemDirectory(fake::StartSystemDirectory);
     fake::SetFileVersion(driver_facts::DriverFileIn(fake::StartSystemDirectory, family),
-                         0x000E0000 | VersionOf(generation));
+                         0x000E0000 | driver_facts::FirstFourthOf(generation));
 }
 
 // Win9x: an adapter of another maker, then the driver's adapter whose first instance lacks
@@ -89,8 +74,8 @@ Machine Win9xMachine(LONG generation) {
                 std::string d3d = checks::InstanceKey(1, checks::KeyKind::Direct3D);
                 std::string ogl = checks::InstanceKey(1, checks::KeyKind::OpenGL);
                 driver_facts::Names names = driver_facts::NamesFor(Win9x, generation);
-                SetNumber(d3d, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23SwitchOn : 4,
-                          Win9x);
+                bool numbered = generation >= driver_facts::FirstNumberedGeneration;
+                SetNumber(d3d, names.d3dSwitch, numbered ? driver_facts::Gen23SwitchOn : 4, Win9x);
                 SetNumber(d3d, names.d3dQuality, 3, Win9x);
                 SetNumber(ogl, names.oglSwitch, 1, Win9x);
                 SetNumber(ogl, names.oglQuality, 2, Win9x);
@@ -102,7 +87,8 @@ Machine Win9xMachine(LONG generation) {
 
 void NtDriverValues(const std::string& key, LONG generation) {
     driver_facts::Names names = driver_facts::NamesFor(Nt5, generation);
-    SetNumber(key, names.d3dSwitch, generation >= 23 ? driver_facts::Gen23SwitchOn : 8, Nt5);
+    bool numbered = generation >= driver_facts::FirstNumberedGeneration;
+    SetNumber(key, names.d3dSwitch, numbered ? driver_facts::Gen23SwitchOn : 8, Nt5);
     SetNumber(key, names.d3dQuality, 2, Nt5);
     SetNumber(key, names.oglSwitch, 1, Nt5);
     SetNumber(key, names.oglMode, 3, Nt5);
@@ -164,7 +150,8 @@ std::vector<Machine> Machines() {
 
 // ---- Operations ----
 
-enum class Kind { Detection, Generation, Read, Write };
+// What an operation does: detection and generation run at start-up, reads and writes after.
+enum class Stage { Detection, Generation, Read, Write };
 
 struct Outcome {
     std::string d3dPath, oglPath;
@@ -188,14 +175,14 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 
 struct Operation {
     std::string name;
-    Kind kind;
+    Stage stage;
     std::function<void(const Machine&, Outcome&)> run;
     bool returnsSwitches = false;
 };
 
 std::vector<Operation> Operations() {
     std::vector<Operation> operations = {
-        {"DiscoverSettingsKeys", Kind::Detection,
+        {"DiscoverSettingsKeys", Stage::Detection,
          [](const Machine&, Outcome& out) {
              std::memset(Direct3DKeyPath, 'Z', KeyPathSize - 1);
              std::memset(OpenGLKeyPath, 'Z', KeyPathSize - 1);
@@ -203,21 +190,21 @@ std::vector<Operation> Operations() {
              out.d3dPath = Direct3DKeyPath;
              out.oglPath = OpenGLKeyPath;
          }},
-        {"DetectDriverGeneration", Kind::Generation,
+        {"DetectDriverGeneration", Stage::Generation,
          [](const Machine&, Outcome& out) { out.generation = DetectDriverGeneration(); }},
-        {"ReadAaSwitches", Kind::Read,
+        {"ReadAaSwitches", Stage::Read,
          [](const Machine&, Outcome& out) {
              LONG d3d = -7, ogl = -7;
              ReadAaSwitches(d3d, ogl);
              out.values = {d3d, ogl};
          }},
-        {"ReadD3DQuality", Kind::Read,
+        {"ReadD3DQuality", Stage::Read,
          [](const Machine&, Outcome& out) {
              LONG quality = -7;
              ReadD3DQuality(quality);
              out.values = {quality};
          }},
-        {"ReadOglQuality", Kind::Read,
+        {"ReadOglQuality", Stage::Read,
          [](const Machine&, Outcome& out) {
              LONG quality = -7;
              ReadOglQuality(quality);
@@ -225,24 +212,25 @@ std::vector<Operation> Operations() {
          }},
     };
     for (LONG on : {1, 0}) {
-        operations.push_back({"WriteAaSwitches(" + std::to_string(on) + ")", Kind::Write,
+        operations.push_back({"WriteAaSwitches(" + std::to_string(on) + ")", Stage::Write,
                               [on](const Machine&, Outcome& out) {
-                                  LONG d3d = on, ogl = on;
-                                  WriteAaSwitches(d3d, ogl);
-                                  out.values = {d3d, ogl};
+                                  AaSwitches readBack = WriteAaSwitches(on, on);
+                                  out.values = {readBack.d3d, readBack.ogl};
                                   out.shown = ShownState;
                               },
                               true});
     }
-    operations.push_back({"WriteD3DQuality", Kind::Write, [](const Machine& m, Outcome& out) {
-                              WriteD3DQuality(m.generation < 12 ? 6 : 2);
+    operations.push_back({"WriteD3DQuality", Stage::Write, [](const Machine& m, Outcome& out) {
+                              bool modes = m.generation >= driver_facts::FirstModeGeneration;
+                              WriteD3DQuality(modes ? 2 : 6);
                               out.shown = ShownState;
                           }});
-    operations.push_back({"WriteOglQuality", Kind::Write, [](const Machine& m, Outcome& out) {
-                              WriteOglQuality(m.generation < 12 ? 2 : 3);
+    operations.push_back({"WriteOglQuality", Stage::Write, [](const Machine& m, Outcome& out) {
+                              bool modes = m.generation >= driver_facts::FirstModeGeneration;
+                              WriteOglQuality(modes ? 3 : 2);
                               out.shown = ShownState;
                           }});
-    operations.push_back({"WriteD3DQuality(none)", Kind::Write, [](const Machine&, Outcome& out) {
+    operations.push_back({"WriteD3DQuality(none)", Stage::Write, [](const Machine&, Outcome& out) {
                               WriteD3DQuality(0);
                               out.shown = ShownState;
                           }});
@@ -293,7 +281,7 @@ Run RunOperation(const Machine& machine, const Operation& operation, int failAt,
     OsFamily = machine.family;
     DriverGeneration = 0;
     Direct3DKeyPath[0] = OpenGLKeyPath[0] = 0;
-    if (operation.kind == Kind::Read || operation.kind == Kind::Write) {
+    if (operation.stage == Stage::Read || operation.stage == Stage::Write) {
         std::strcpy(Direct3DKeyPath, machine.d3dPath.c_str());
         std::strcpy(OpenGLKeyPath, machine.oglPath.c_str());
         DriverGeneration = machine.generation;
@@ -316,8 +304,8 @@ Run RunOperation(const Machine& machine, const Operation& operation, int failAt,
 // What every run must keep, fault or none.
 void ExpectTidy(const Machine& machine, const Operation& operation, const Run& run) {
     int family = machine.family;
-    LONG generation = operation.kind == Kind::Write ? machine.generation : 0;
-    bool writes = operation.kind == Kind::Write;
+    LONG generation = operation.stage == Stage::Write ? machine.generation : 0;
+    bool writes = operation.stage == Stage::Write;
     EXPECT_EQ(checks::CheckKeysClosed(operation.name.c_str()), "");
     EXPECT_EQ(
         checks::CheckRegistryCalls(run.journalStart, family, generation, Direct3DKeyPath, writes),
@@ -326,7 +314,7 @@ void ExpectTidy(const Machine& machine, const Operation& operation, const Run& r
         checks::CheckSnapshotChange(run.before, run.after, family, generation, Direct3DKeyPath),
         "");
     EXPECT_EQ(fake::OpenHeapBlocks(), 0);
-    if (operation.kind == Kind::Detection) {
+    if (operation.stage == Stage::Detection) {
         checks::KeyOpener keys{&run.before, {}};
         EXPECT_EQ(checks::CheckFoundPaths(family, Direct3DKeyPath, OpenGLKeyPath, keys,
                                           checks::VideoSubkeys(run.before)),
@@ -504,7 +492,7 @@ LONG StoredNumber(const fake::Snapshot& registry, const std::string& path,
 }
 
 // The switches a read hands back for what the registry holds, by the driver's rules: on
-// Win9x each switch from its own key, on NT both from the one driver key (none when it is
+// Win9x each switch from its own key, on NT both from the one settings key (none when it is
 // missing); at generation 23 only the exact on number is on; from generation 12 on an on
 // Direct3D switch stands for both. A key or value that the failing call made unreadable is
 // left out first.
@@ -524,9 +512,10 @@ std::vector<LONG> ExpectedSwitches(const Machine& machine, fake::Snapshot regist
         return {0, 0};
     LONG d3d = StoredNumber(registry, machine.d3dPath, names.d3dSwitch);
     LONG ogl = StoredNumber(registry, oglPath, names.oglSwitch);
-    if (machine.generation >= 23 && (std::uint32_t)d3d != driver_facts::Gen23SwitchOn)
+    if (machine.generation >= driver_facts::FirstNumberedGeneration &&
+        (std::uint32_t)d3d != driver_facts::Gen23SwitchOn)
         d3d = 0;
-    if (machine.generation >= 12 && d3d != 0)
+    if (machine.generation >= driver_facts::FirstModeGeneration && d3d != 0)
         return {1, 1};
     return {d3d, ogl};
 }
@@ -546,11 +535,11 @@ void CheckOperation(const Machine& machine, const Operation& operation, int& unm
     if (operation.name == "ReadAaSwitches") {
         EXPECT_EQ(clean.outcome.values, ExpectedSwitches(machine, clean.before, nullptr));
     }
-    if (operation.kind == Kind::Detection) {
+    if (operation.stage == Stage::Detection) {
         EXPECT_EQ(clean.outcome.d3dPath, machine.d3dPath);
         EXPECT_EQ(clean.outcome.oglPath, machine.oglPath);
     }
-    if (operation.kind == Kind::Generation) {
+    if (operation.stage == Stage::Generation) {
         EXPECT_EQ(clean.outcome.generation, machine.generation);
     }
 
@@ -570,12 +559,13 @@ void CheckOperation(const Machine& machine, const Operation& operation, int& unm
         }
         if (failing.function.rfind("Reg", 0) != 0) {
             // The system directory, the version information and the heap.
-            EXPECT_EQ(operation.kind, Kind::Generation);
-            EXPECT_EQ(faulty.outcome.generation, 12) << "an unreadable version is release 12";
+            EXPECT_EQ(operation.stage, Stage::Generation);
+            EXPECT_EQ(faulty.outcome.generation, driver_facts::UnreadableGeneration)
+                << "an unreadable version is release 12";
             continue;
         }
 
-        if (operation.kind == Kind::Write) {
+        if (operation.stage == Stage::Write) {
             EXPECT_TRUE(faulty.after == ExpectedAfterWrite(clean, k - 1, machine.family))
                 << "what was stored differs from the stated outcome";
             EXPECT_EQ(faulty.outcome.shown.d3d, clean.outcome.shown.d3d);
@@ -596,9 +586,9 @@ void CheckOperation(const Machine& machine, const Operation& operation, int& unm
         // Detection and reads: the same as a fault-free run where the key, value or listing
         // is missing, when the failing call was the only use of it.
         std::function<void()> change = EquivalentChange(failing, faulty.calls, faulty.before);
-        if (!change && operation.kind == Kind::Detection)
+        if (!change && operation.stage == Stage::Detection)
             change = FallbackChange(machine, failing, faulty.calls);
-        if (operation.kind == Kind::Read) {
+        if (operation.stage == Stage::Read) {
             ASSERT_TRUE(change) << "a read uses a key or value twice";
         }
         if (!change) {
@@ -619,7 +609,8 @@ class FaultInjection : public testing::TestWithParam<Machine> {
   protected:
     void CheckAll(bool detection) {
         for (const Operation& operation : Operations()) {
-            bool detects = operation.kind == Kind::Detection || operation.kind == Kind::Generation;
+            bool detects =
+                operation.stage == Stage::Detection || operation.stage == Stage::Generation;
             if (detects != detection)
                 continue;
             int unmatched = 0;

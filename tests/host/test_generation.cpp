@@ -15,6 +15,9 @@ namespace {
 
 using driver_facts::DriverFileIn;
 using settings_test::NtDriverPath;
+// The generation of the largest releases, and of a version that cannot be read.
+const LONG Newest = driver_facts::NewestGeneration;
+const LONG Unreadable = driver_facts::UnreadableGeneration;
 
 class Generation : public testing::Test {
   protected:
@@ -54,11 +57,12 @@ TEST_F(Generation, EveryReleaseFollowsTheTable) {
 }
 
 // The mapping takes any unsigned release: past the largest a file can give (655) it stays
-// 23, up to the largest number of its type, which a signed reading would take for negative.
+// the newest, up to the largest number of its type, which a signed reading would take for
+// negative.
 TEST_F(Generation, ReleasesAtTheExtremesOfTheirType) {
     for (DWORD release :
          {656u, 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x80000005u, 0xFFFFFFFBu, 0xFFFFFFFFu})
-        EXPECT_EQ(MapDriverRelease(release), 23) << release;
+        EXPECT_EQ(MapDriverRelease(release), Newest) << release;
 }
 
 // The whole file version number at the extremes of its type: only its low word counts, so a
@@ -68,10 +72,10 @@ TEST_F(Generation, FileVersionsAtTheExtremesOfTheirType) {
         DWORD fileVersionLS;
         LONG generation;
     } cases[] = {
-        {0x00000000, 0},  {0x00000001, 0},  {0x7FFFFFFF, 23}, {0x80000000, 0},
-        {0xFFFFFFFF, 23}, {0x8000FFFF, 23}, {0xFFFF0000, 0},  {0x0001FFFF, 23},
-        {0xFFFF01F3, 4},  {0xFFFF01F4, 5},  {0x800003E7, 6},  {0x800003E8, 12},
-        {0x7FFF08FB, 21}, {0x7FFF08FC, 23}, {0x00010000, 0},  {0xFFFE0258, 6},
+        {0x00000000, 0},      {0x00000001, 0},      {0x7FFFFFFF, Newest}, {0x80000000, 0},
+        {0xFFFFFFFF, Newest}, {0x8000FFFF, Newest}, {0xFFFF0000, 0},      {0x0001FFFF, Newest},
+        {0xFFFF01F3, 4},      {0xFFFF01F4, 5},      {0x800003E7, 6},      {0x800003E8, 12},
+        {0x7FFF08FB, 21},     {0x7FFF08FC, 23},     {0x00010000, 0},      {0xFFFE0258, 6},
     };
     for (const auto& c : cases) {
         fake::SetFileVersion(NtDriverPath, c.fileVersionLS);
@@ -114,14 +118,14 @@ TEST_F(Generation, UnreadableVersionGivesTwelve) {
         OsFamily = Nt5;
         fake::SetFileVersion(file, 300); // generation 3, unless the version cannot be read
         fake::FailCall(fault, ERROR_ACCESS_DENIED);
-        EXPECT_EQ(DetectDriverGeneration(), 12);
+        EXPECT_EQ(DetectDriverGeneration(), Unreadable);
         EXPECT_EQ(fake::OpenHeapBlocks(), 0);
     }
     fake::Reset();
     OsFamily = Nt5;
-    EXPECT_EQ(DetectDriverGeneration(), 12) << "no driver file";
+    EXPECT_EQ(DetectDriverGeneration(), Unreadable) << "no driver file";
     fake::SetFileVersion(file, std::nullopt);
-    EXPECT_EQ(DetectDriverGeneration(), 12) << "no version resource";
+    EXPECT_EQ(DetectDriverGeneration(), Unreadable) << "no version resource";
 }
 
 // A root block shorter than VS_FIXEDFILEINFO, or none, holds no version to read.
@@ -131,10 +135,10 @@ TEST_F(Generation, RootBlockShorterThanTheFixedInfoIsUnreadable) {
         std::optional<UINT> length;
         bool nullPointer;
         LONG generation;
-    } cases[] = {{0, false, 12},         {1, false, 12},         {whole - 1, false, 12},
-                 {whole, false, 3},      {whole + 1, false, 3},  {0x7FFFFFFF, false, 3},
-                 {0x80000000, false, 3}, {0xFFFFFFFF, false, 3}, {std::nullopt, true, 12},
-                 {whole, true, 12}};
+    } cases[] = {{0, false, Unreadable},   {1, false, Unreadable}, {whole - 1, false, Unreadable},
+                 {whole, false, 3},        {whole + 1, false, 3},  {0x7FFFFFFF, false, 3},
+                 {0x80000000, false, 3},   {0xFFFFFFFF, false, 3}, {std::nullopt, true, Unreadable},
+                 {whole, true, Unreadable}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << (c.length ? *c.length : whole) << (c.nullPointer ? ", null" : ""));
@@ -153,7 +157,11 @@ TEST_F(Generation, SystemDirectoryTooLongForThePath) {
     const struct {
         size_t directoryLength;
         LONG generation;
-    } cases[] = {{259 - 13, 6}, {259 - 12, 12}, {259, 12}, {260, 12}, {400, 12}};
+    } cases[] = {{259 - 13, 6},
+                 {259 - 12, Unreadable},
+                 {259, Unreadable},
+                 {260, Unreadable},
+                 {400, Unreadable}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.directoryLength);
         fake::Reset();
@@ -176,6 +184,7 @@ namespace {
 // The band is chosen by the generation alone: the mode band from 12 on, at the threshold and
 // at the extremes of the type.
 TEST(Band, ModeBandFromGenerationTwelveOn) {
+    const LONG first = driver_facts::FirstModeGeneration;
     const struct {
         LONG generation;
         bool modeBand;
@@ -185,11 +194,11 @@ TEST(Band, ModeBandFromGenerationTwelveOn) {
                  {1, false},
                  {5, false},
                  {6, false},
-                 {11, false},
-                 {12, true},
-                 {13, true},
+                 {first - 1, false},
+                 {first, true},
+                 {first + 1, true},
                  {21, true},
-                 {23, true},
+                 {Newest, true},
                  {INT32_MAX, true},
                  {(LONG)0x80000000, false},
                  {(LONG)0xFFFFFFFF, false}};

@@ -238,8 +238,8 @@ TEST_F(ReadState, NtReadsBothSwitchesFromTheDirect3DKey) {
     }
 }
 
-// Every way a driver key can be out of reach, at every family and generation: each read then
-// gives 0, whatever the key holds. A limited account may read but not write the driver's key,
+// Every way a settings key can be out of reach, at every family and generation: each read then
+// gives 0, whatever the key holds. A limited account may read but not write the settings key,
 // and full access is asked for reading too. With no key found the path is empty; opened as it
 // is, that would be HKEY_LOCAL_MACHINE itself, which here holds the values too.
 void StoreEveryValue(int os, LONG generation, const std::string& d3dKey,

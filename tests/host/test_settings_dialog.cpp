@@ -212,6 +212,105 @@ TEST_F(SettingsDialog, ShowPassesTheDialogResultOn) {
     EXPECT_EQ(ShowSettingsDialog(), -1);
 }
 
+// ---- One dialog at a time ----
+
+// What the dialog's loop takes next: each message posted to it, handed to its procedure.
+void DispatchPosted(HWND dialog, DLGPROC proc) {
+    MSG message;
+    while (GetMessageA(&message, dialog, 0, 0))
+        proc(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+// A right click from inside the open dialog's loop, as Wine's task bar, which takes no
+// activation, delivers it.
+void RightClick() {
+    HiddenWindowProc(hiddenWindow, program_facts::ModeStates[0].message, 0, WM_RBUTTONDOWN);
+}
+
+// The open dialog is not ended from inside its loop's wait, nor a second one opened there: it
+// is sent a request, on which it ends as its loop dispatches it and is opened again, afresh.
+TEST_F(SettingsDialog, RightClickWhileItIsOpenEndsItAndOpensItAgain) {
+    Open(Nt5, 12);
+    std::vector<HWND> opened;
+    fake::OnDialogBox([&](LPCSTR, DLGPROC proc) -> INT_PTR {
+        opened.push_back(fake::MakeDialog(TemplateControls(IDD_SETTINGS_MODES), DialogFrame));
+        proc(opened.back(), WM_INITDIALOG, 0, 0);
+        if (opened.size() == 1) {
+            RightClick();
+            EXPECT_EQ(fake::UserCalls("DialogBoxParamA").size(), 1u) << "a dialog inside it";
+            EXPECT_TRUE(fake::UserCalls("EndDialog").empty()) << "ended inside the wait";
+            std::vector<fake::UserCall> posts = fake::UserCalls("PostMessageA");
+            EXPECT_EQ(posts.size(), 1u);
+            for (const fake::UserCall& post : posts) {
+                EXPECT_EQ(post.hwnd, opened.back());
+                EXPECT_GE(post.message, (UINT)WM_APP) << "a number of the dialog's class";
+            }
+            DispatchPosted(opened.back(), proc);
+            std::vector<fake::UserCall> ends = fake::UserCalls("EndDialog");
+            EXPECT_EQ(ends.size(), 1u);
+            for (const fake::UserCall& end : ends) {
+                EXPECT_EQ(end.hwnd, opened.back());
+                EXPECT_EQ(end.wParam, 0u);
+            }
+        }
+        return 0; // the platform's loop ends once the dialog has ended
+    });
+    EXPECT_EQ(ShowSettingsDialog(), 0);
+    ASSERT_EQ(opened.size(), 2u) << "not opened again";
+    std::vector<fake::UserCall> runs = fake::UserCalls("DialogBoxParamA");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].wParam, (WPARAM)IDD_SETTINGS_MODES);
+    EXPECT_EQ(runs[1].hwnd, nullptr);
+    EXPECT_EQ(fake::UserCalls("EndDialog").size(), 1u) << "the second one ends by itself";
+
+    // Once it has closed, the next right click opens it as usual.
+    fake::ClearUserCalls();
+    fake::OnDialogBox([](LPCSTR, DLGPROC) -> INT_PTR { return 0; });
+    RightClick();
+    EXPECT_EQ(fake::UserCalls("DialogBoxParamA").size(), 1u);
+    EXPECT_TRUE(fake::UserCalls("PostMessageA").empty());
+}
+
+// Once the dialog has ended (its box took the activation) it only waits for the box: a right
+// click then opens nothing and asks nothing, and a request that came too late is not acted on.
+TEST_F(SettingsDialog, AfterItHasEndedARightClickIsLetGo) {
+    Open(Win9x, 6);
+    int runs = 0;
+    fake::OnDialogBox([&](LPCSTR, DLGPROC proc) -> INT_PTR {
+        if (++runs > 1)
+            return 0; // one opened again, or inside it
+        HWND made = fake::MakeDialog(TemplateControls(IDD_SETTINGS_GEN6), DialogFrame);
+        proc(made, WM_INITDIALOG, 0, 0);
+        RightClick();                                           // asks it to end and open again...
+        proc(made, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0); // ...but its box ends it first
+        fake::ClearUserCalls();
+        RightClick();
+        EXPECT_TRUE(fake::UserCalls("PostMessageA").empty());
+        EXPECT_TRUE(fake::UserCalls("DialogBoxParamA").empty());
+        DispatchPosted(made, proc);
+        EXPECT_TRUE(fake::UserCalls("EndDialog").empty());
+        return 0;
+    });
+    ShowSettingsDialog();
+    EXPECT_EQ(runs, 1) << "opened again";
+}
+
+// A quit breaks the dialog's loop without EndDialog, and the platform then returns the result
+// a dialog starts with, IDOK: that is no request to open it again.
+TEST_F(SettingsDialog, ALoopBrokenByAQuitIsNotOpenedAgain) {
+    Open(Nt5, 21);
+    int runs = 0;
+    fake::OnDialogBox([&](LPCSTR, DLGPROC proc) -> INT_PTR {
+        if (++runs > 1)
+            return 0; // opened again
+        proc(fake::MakeDialog(TemplateControls(IDD_SETTINGS_MODES), DialogFrame), WM_INITDIALOG, 0,
+             0);
+        return IDOK;
+    });
+    EXPECT_EQ(ShowSettingsDialog(), IDOK);
+    EXPECT_EQ(runs, 1);
+}
+
 // ---- Setting the controls ----
 
 struct InitCase {
@@ -465,7 +564,7 @@ TEST_F(SettingsDialog, ModeChoiceWritesBothModesAndTheSwitches) {
     }
 }
 
-// A mode chosen while the driver's key is gone: the icon ends on what the registry holds.
+// A mode chosen while the settings key is gone: the icon ends on what the registry holds.
 TEST_F(SettingsDialog, ModeChoiceThatDoesNotHoldShowsNoAntiAliasing) {
     for (int os : Families) {
         SCOPED_TRACE(FamilyName(os));

@@ -24,6 +24,10 @@ const std::string VideoKey = std::string(driver_facts::VideoRoot) + "\\{1}\\0000
 using settings_test::NtDriverPath;
 const HINSTANCE Instance = (HINSTANCE)0x400000;
 const LONG NotDetermined = -777;
+using driver_facts::NewestGeneration;
+using driver_facts::OldestGeneration;
+// A driver file of the newest generation.
+const DWORD NewestFourth = driver_facts::FirstFourthOf(NewestGeneration);
 
 std::string ClassKey(int instance, const char* api) {
     return driver_facts::InstanceKeyPath(instance, std::string(api) == "Direct3D"
@@ -139,7 +143,8 @@ TEST_F(Startup, NoSettingsKeysRefuseWithoutDeterminingTheGeneration) {
         if (c.openGL)
             fake::AddKey(ClassKey(1, "OpenGL"));
         fake::SetFileVersion(
-            driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Win9x), 2300);
+            driver_facts::DriverFileIn(fake::StartSystemDirectory, driver_facts::Win9x),
+            NewestFourth);
         // The entry is deleted once the box has been closed, not before.
         bool presentWhileBoxUp = false;
         fake::OnMessageBox([&] { presentWhileBoxUp = RunValuePresent(); });
@@ -169,8 +174,12 @@ TEST_F(Startup, GenerationThresholdWhateverTheVersionsHighWord) {
     const struct {
         DWORD fileVersionLS;
         LONG generation;
-    } cases[] = {{0x80000000, 0}, {0xFFFF01F3, 4},  {0x800001F4, 5},
-                 {0xFFFF01F4, 5}, {0x7FFFFFFF, 23}, {0xFFFFFFFF, 23}};
+    } cases[] = {{0x80000000, 0},
+                 {0xFFFF01F3, 4},
+                 {0x800001F4, 5},
+                 {0xFFFF01F4, 5},
+                 {0x7FFFFFFF, NewestGeneration},
+                 {0xFFFFFFFF, NewestGeneration}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.fileVersionLS);
         SetUp();
@@ -179,7 +188,7 @@ TEST_F(Startup, GenerationThresholdWhateverTheVersionsHighWord) {
         fake::SetFileVersion(NtDriverPath, c.fileVersionLS);
         int exitCode = RunVelkari(Instance);
         EXPECT_EQ(DriverGeneration, c.generation);
-        if (c.generation < 5) {
+        if (c.generation < OldestGeneration) {
             ExpectRefusal(exitCode, WrongDriverText);
         } else {
             EXPECT_EQ(exitCode, 0);
@@ -207,9 +216,10 @@ TEST_F(Startup, GenerationFiveAndAnUnreadableVersionStart) {
         const char* name;
         std::optional<DWORD> version; // nullopt: no version resource
         LONG generation;
-    } cases[] = {{"release 5", 0x000A0000 | 500, 5},
-                 {"release 23", 0x000A0000 | 2300, 23},
-                 {"no version resource", std::nullopt, 12}};
+    } cases[] = {{"the oldest generation",
+                  0x000A0000 | driver_facts::FirstFourthOf(OldestGeneration), OldestGeneration},
+                 {"the newest generation", 0x000A0000 | NewestFourth, NewestGeneration},
+                 {"no version resource", std::nullopt, driver_facts::UnreadableGeneration}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -233,7 +243,7 @@ TEST_F(Startup, GenerationFiveAndAnUnreadableVersionStart) {
 }
 
 TEST_F(Startup, HiddenWindowAsTheDataModelHasIt) {
-    UseNt(NtDriverPath, 2300);
+    UseNt(NtDriverPath, NewestFourth);
     RunVelkari(Instance);
     std::vector<fake::UserCall> classes = fake::UserCalls("RegisterClassA");
     ASSERT_EQ(classes.size(), 1u);
@@ -277,7 +287,7 @@ TEST_F(Startup, HiddenWindowAsTheDataModelHasIt) {
 
 // The quit code is the wParam of the WM_QUIT that ended the loop; WM_DESTROY posts 0.
 TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
-    UseNt(NtDriverPath, 2300);
+    UseNt(NtDriverPath, NewestFourth);
     fake::QueueMessage(fake::HiddenWindowHandle(), WM_DESTROY);
     EXPECT_EQ(RunVelkari(Instance), 0);
     std::vector<fake::UserCall> quits = fake::UserCalls("PostQuitMessage");
@@ -289,7 +299,7 @@ TEST_F(Startup, DestroyingTheHiddenWindowEndsWithZero) {
 // A notification area made after start-up (the shell restarted, or was not there yet) says so
 // with the shell's "TaskbarCreated" message; the running program then adds its icons again.
 TEST_F(Startup, ANewNotificationAreaGetsTheIconsAgain) {
-    UseNt(NtDriverPath, 2300);
+    UseNt(NtDriverPath, NewestFourth);
     // The shell registers the message by name to broadcast it, and so learns its number.
     UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     fake::ClearUserCalls();
@@ -333,7 +343,7 @@ TEST_F(Startup, TaskbarCreatedIsLetThroughTheMessageFilter) {
         SCOPED_TRACE("user32 with" + std::string(c.processWide ? " the process-wide" : "") +
                      (c.perWindow ? " the per-window" : "") + " filter; failing: " + c.fault);
         SetUp();
-        UseNt(NtDriverPath, 2300);
+        UseNt(NtDriverPath, NewestFourth);
         fake::SetMessageFilters(c.processWide, c.perWindow);
         // The shell's number for the message, learnt first; the program's registration is the
         // second call.
@@ -385,7 +395,7 @@ TEST_F(Startup, WithoutAHiddenWindowItEndsAtOnce) {
     for (const char* fault : {"RegisterClassA", "CreateWindowExA"}) {
         SCOPED_TRACE(fault);
         SetUp();
-        UseNt(NtDriverPath, 2300);
+        UseNt(NtDriverPath, NewestFourth);
         fake::FailCall(fault, ERROR_NOT_ENOUGH_MEMORY);
         EXPECT_EQ(RunVelkari(Instance), -1);
         EXPECT_TRUE(fake::UserCalls("GetMessageA").empty());

@@ -421,9 +421,9 @@ LONG ModeAsStored(int os, LONG generation) {
 }
 
 // A mode click whose writes do not all hold, at each of its steps in turn: a value refused, or
-// the driver's keys gone from that step on. When the Direct3D switch read back is not the
-// mode's, the icon then shows the mode the registry holds; when it is, the click ends as a
-// successful one does, with the icon shown once.
+// the settings keys gone from that step on. When a quality's write fails, or the Direct3D
+// switch read back is not the mode's, the icon then shows the mode the registry holds; else the
+// click ends as a successful one does, with the icon shown once.
 TEST(TrayModeClick, FailedWriteShowsTheModeTheRegistryHolds) {
     for (int os : settings_test::Families) {
         for (LONG generation : driver_facts::ModeGenerations) {
@@ -434,9 +434,12 @@ TEST(TrayModeClick, FailedWriteShowsTheModeTheRegistryHolds) {
                 DriverValues values = {stored.d3dSwitch, 1, stored.d3dQuality};
                 StartTray(os, generation, values, values);
                 Send(ModeStates[0].message, 0, WM_LBUTTONDOWN);
-                size_t sets = fake::RegCalls("RegSetValueExA").size();
-                ASSERT_GT(sets, 0u);
-                for (size_t step = 1; step <= sets; step++) {
+                std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
+                ASSERT_GT(sets.size(), 0u);
+                settings_test::Names names = NamesFor(os, generation);
+                for (size_t step = 1; step <= sets.size(); step++) {
+                    const std::string& name = sets[step - 1].name;
+                    bool qualityFails = name == names.d3dQuality || name == names.oglMode;
                     for (bool keysGone : {false, true}) {
                         SCOPED_TRACE(testing::Message()
                                      << FamilyName(os) << " gen " << generation << " to mode "
@@ -457,12 +460,12 @@ TEST(TrayModeClick, FailedWriteShowsTheModeTheRegistryHolds) {
                         fake::OnPlatformCall(nullptr);
                         LONG held = ModeAsStored(os, generation);
                         std::vector<std::string> lines = {ModeLine(NIM_MODIFY, next)};
-                        bool switchHeld = (held != 0) == (next != 0);
-                        if (!switchHeld)
+                        bool readBack = qualityFails || (held != 0) != (next != 0);
+                        if (readBack)
                             lines.push_back(held < 0 ? UnknownModeLine(NIM_MODIFY)
                                                      : ModeLine(NIM_MODIFY, held));
                         EXPECT_EQ(ModifyLines(), lines);
-                        if (!switchHeld) {
+                        if (readBack) {
                             EXPECT_EQ(ShownState.d3d, held);
                             EXPECT_EQ(ShownState.ogl, held);
                         }
@@ -470,6 +473,51 @@ TEST(TrayModeClick, FailedWriteShowsTheModeTheRegistryHolds) {
                     }
                 }
             }
+        }
+    }
+}
+
+// The case seen on a real machine: from 2x a click asks for 4x, the Direct3D quality's write is
+// refused and the switches' hold. The icon ends on the 2x the registry holds, so the next poll
+// has nothing to change; the click reads the mode back once more and otherwise makes the calls
+// a successful one makes.
+TEST(TrayModeClick, RefusedQualityShowsTheModeTheRegistryHolds) {
+    for (int os : settings_test::Families) {
+        for (LONG generation : driver_facts::ModeGenerations) {
+            SCOPED_TRACE(FamilyName(os) + " gen " + std::to_string(generation));
+            StoredMode stored = StoredFor(generation, 1);
+            DriverValues values = {stored.d3dSwitch, 1, stored.d3dQuality};
+            StartTray(os, generation, values, values);
+            Send(ModeStates[1].message, 0, WM_LBUTTONDOWN);
+            std::vector<std::string> success = settings_test::Trace(true);
+            std::vector<fake::RegCall> sets = fake::RegCalls("RegSetValueExA");
+            std::string quality = NamesFor(os, generation).d3dQuality;
+            auto refused = std::find_if(sets.begin(), sets.end(), [&](const fake::RegCall& set) {
+                return set.name == quality;
+            });
+            ASSERT_NE(refused, sets.end());
+
+            StartTray(os, generation, values, values);
+            fake::FailCall("RegSetValueExA", ERROR_ACCESS_DENIED,
+                           (int)(refused - sets.begin()) + 1);
+            Send(ModeStates[1].message, 0, WM_LBUTTONDOWN);
+            EXPECT_EQ(ModifyLines(),
+                      (std::vector<std::string>{ModeLine(NIM_MODIFY, 2), ModeLine(NIM_MODIFY, 1)}));
+            EXPECT_EQ(ShownState.d3d, 1);
+            EXPECT_EQ(ShownState.ogl, 1);
+            std::vector<std::string> click = settings_test::Trace(true);
+            fake::ClearTrayCalls();
+            Poll();
+            EXPECT_TRUE(fake::TrayCalls().empty());
+            ExpectKeysTidy();
+
+            fake::Reset();
+            SetDriverValues(os, generation, values);
+            ReadCurrentMode();
+            std::vector<std::string> expected = success;
+            for (const std::string& line : settings_test::Trace(true))
+                expected.push_back(line);
+            EXPECT_EQ(click, expected);
         }
     }
 }

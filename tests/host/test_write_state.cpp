@@ -136,13 +136,12 @@ TEST_F(WriteState, SwitchesCallByCall) {
             }
             Append(expected, ReRead(os, row.generation));
 
-            LONG d3d = row.d3d, ogl = row.ogl;
-            WriteAaSwitches(d3d, ogl);
+            AaSwitches readBack = WriteAaSwitches(row.d3d, row.ogl);
             EXPECT_EQ(Trace(), expected);
             EXPECT_EQ(ShownState.d3d, row.shownD3d);
             EXPECT_EQ(ShownState.ogl, row.shownOgl);
-            EXPECT_EQ(d3d, row.readD3d);
-            EXPECT_EQ(ogl, row.readOgl);
+            EXPECT_EQ(readBack.d3d, row.readD3d);
+            EXPECT_EQ(readBack.ogl, row.readOgl);
             ExpectKeysTidy();
         }
     }
@@ -161,8 +160,9 @@ TEST_F(WriteState, AnyNonZeroRequestIsOn) {
                                  std::to_string(oglAsked));
                     auto write = [&](LONG d3d, LONG ogl) {
                         UsePlatform(os, generation, {0, 1});
-                        WriteAaSwitches(d3d, ogl);
-                        return std::make_tuple(Trace(), ShownState.d3d, ShownState.ogl, d3d, ogl);
+                        AaSwitches readBack = WriteAaSwitches(d3d, ogl);
+                        return std::make_tuple(Trace(), ShownState.d3d, ShownState.ogl,
+                                               readBack.d3d, readBack.ogl);
                     };
                     auto asked = write(d3dAsked, oglAsked);
                     EXPECT_EQ(asked, write(d3dAsked != 0, oglAsked != 0));
@@ -178,8 +178,7 @@ TEST_F(WriteState, Win9xTriesEveryInstanceInAscendingOrder) {
     for (LONG generation : Generations) {
         SCOPED_TRACE(generation);
         UsePlatform(Win9x, generation, {0, 10, 63});
-        LONG d3d = 1, ogl = 1;
-        WriteAaSwitches(d3d, ogl);
+        WriteAaSwitches(1, 1);
         std::vector<std::string> opened;
         for (const fake::RegCall& call : fake::RegCalls("RegOpenKeyExA"))
             opened.push_back(call.path);
@@ -228,7 +227,7 @@ TEST_F(WriteState, Win9xQualityWritesReachEveryInstance) {
     }
 }
 
-// Everything but the catalogue's values stays: other values in the driver's keys, the keys
+// Everything but the catalogue's values stays: other values in the settings keys, the keys
 // around them, and other display class instances' other keys.
 TEST_F(WriteState, NothingOutsideTheCatalogueChanges) {
     for (LONG generation : Generations) {
@@ -246,8 +245,7 @@ TEST_F(WriteState, NothingOutsideTheCatalogueChanges) {
             Names names = NamesFor(os, generation);
             fake::Snapshot before = fake::TakeSnapshot();
 
-            LONG d3d = 1, ogl = 1;
-            WriteAaSwitches(d3d, ogl);
+            WriteAaSwitches(1, 1);
             WriteD3DQuality(2);
             WriteOglQuality(2);
 
@@ -303,8 +301,7 @@ TEST_F(WriteState, OpenGLQualityDefault) {
                     fake::SetValue(OglKey(os), names.oglQuality, c.before->type, c.before->data);
                 if (c.failQuery)
                     fake::FailCall("RegQueryValueExA", ERROR_ACCESS_DENIED, 1);
-                LONG d3d = 0, ogl = 1;
-                WriteAaSwitches(d3d, ogl);
+                WriteAaSwitches(0, 1);
                 std::optional<fake::Value> after = fake::GetValue(OglKey(os), names.oglQuality);
                 if (c.written) {
                     ASSERT_TRUE(after);
@@ -324,8 +321,7 @@ TEST_F(WriteState, OpenGLQualityIsNotLookedAtWhenTheSwitchTurnsOff) {
         for (int os : Families) {
             SCOPED_TRACE(FamilyName(os) + ", generation " + std::to_string(generation));
             UsePlatform(os, generation);
-            LONG d3d = 1, ogl = 0;
-            WriteAaSwitches(d3d, ogl);
+            WriteAaSwitches(1, 0);
             for (const fake::RegCall& call : fake::RegJournal())
                 EXPECT_NE(call.name, NamesFor(os, generation).oglQuality);
             EXPECT_FALSE(fake::GetValue(OglKey(os), NamesFor(os, generation).oglQuality));
@@ -337,8 +333,7 @@ TEST_F(WriteState, OpenGLQualityIsNotLookedAtWhenTheSwitchTurnsOff) {
 TEST_F(WriteState, Win9xDefaultIsPerInstance) {
     UsePlatform(Win9x, 6, {0, 1});
     fake::SetDword(OglPath(0), driver_facts::Win9xNames.oglQuality, 2);
-    LONG d3d = 1, ogl = 1;
-    WriteAaSwitches(d3d, ogl);
+    AaSwitches readBack = WriteAaSwitches(1, 1);
     EXPECT_EQ(fake::GetDword(OglPath(0), driver_facts::Win9xNames.oglQuality), 2u);
     EXPECT_EQ(fake::GetDword(OglPath(1), driver_facts::Win9xNames.oglQuality),
               driver_facts::OglQualityDefault);
@@ -352,8 +347,8 @@ TEST_F(WriteState, Win9xDefaultIsPerInstance) {
     }
     EXPECT_EQ(ShownState.d3d, 8);
     EXPECT_EQ(ShownState.ogl, 1);
-    EXPECT_EQ(d3d, 8);
-    EXPECT_EQ(ogl, 1);
+    EXPECT_EQ(readBack.d3d, 8);
+    EXPECT_EQ(readBack.ogl, 1);
 }
 
 // The OpenGL quality gets its default only when it cannot be read: absent, or longer than
@@ -385,8 +380,7 @@ TEST_F(WriteState, OglQualityDefaultOnlyWhenUnreadable) {
                 std::string name = NamesFor(os, generation).oglQuality;
                 if (c.stored != absent)
                     fake::SetValue(OglKey(os), name, REG_BINARY, c.stored);
-                LONG d3d = 0, ogl = 1;
-                WriteAaSwitches(d3d, ogl);
+                WriteAaSwitches(0, 1);
                 std::optional<fake::Value> after = fake::GetValue(OglKey(os), name);
                 ASSERT_TRUE(after);
                 fake::Value expected = c.defaulted ? fake::Value{WrittenType(os), Bytes(1)}
@@ -403,8 +397,7 @@ TEST_F(WriteState, NtDefaultGoesWithTheSwitch) {
     std::strcpy(OpenGLKeyPath, "SYSTEM\\OpenGLSide");
     fake::AddKey("SYSTEM\\OpenGLSide");
     fake::SetDword("SYSTEM\\OpenGLSide", driver_facts::NtNames.oglQuality, 2);
-    LONG d3d = 0, ogl = 1;
-    WriteAaSwitches(d3d, ogl);
+    WriteAaSwitches(0, 1);
     EXPECT_EQ(fake::GetValue(NtKey, driver_facts::NtNames.oglQuality),
               (fake::Value{REG_BINARY, Bytes(1)}));
     EXPECT_EQ(fake::GetDword("SYSTEM\\OpenGLSide", driver_facts::NtNames.oglQuality), 2u);
@@ -426,8 +419,7 @@ TEST_F(WriteState, ShownStateIsRecordedBeforeAnyRegistryAccess) {
                 });
                 if (registryFails)
                     fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
-                LONG d3d = -3, ogl = 2;
-                WriteAaSwitches(d3d, ogl);
+                AaSwitches readBack = WriteAaSwitches(-3, 2);
                 LONG expected = generation < 12 ? 8 : 4;
                 ASSERT_TRUE(atFirstCall);
                 EXPECT_EQ(atFirstCall->d3d, expected);
@@ -435,8 +427,8 @@ TEST_F(WriteState, ShownStateIsRecordedBeforeAnyRegistryAccess) {
                 EXPECT_EQ(ShownState.d3d, expected);
                 EXPECT_EQ(ShownState.ogl, 1);
                 if (registryFails) {
-                    EXPECT_EQ(d3d, 0);
-                    EXPECT_EQ(ogl, 0);
+                    EXPECT_EQ(readBack.d3d, 0);
+                    EXPECT_EQ(readBack.ogl, 0);
                     EXPECT_TRUE(fake::RegCalls("RegSetValueExA").empty());
                 }
             }
@@ -452,8 +444,7 @@ TEST_F(WriteState, KeyThatDoesNotOpen) {
         UsePlatform(Win9x, generation, {0, 1, 2});
         fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 2);      // instance 1's Direct3D key
         fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 64 + 1); // instance 0's OpenGL key
-        LONG d3d = 1, ogl = 1;
-        WriteAaSwitches(d3d, ogl);
+        WriteAaSwitches(1, 1);
         Names names = NamesFor(Win9x, generation);
         EXPECT_EQ(fake::GetDword(D3DPath(0), names.d3dSwitch),
                   driver_facts::D3DSwitchFor(generation, true));
@@ -483,18 +474,16 @@ TEST_F(WriteState, KeyThatDoesNotOpen) {
                 else
                     fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED);
                 fake::Snapshot before = fake::TakeSnapshot();
-                LONG d3d = 1, ogl = 1;
-                WriteAaSwitches(d3d, ogl);
+                WriteAaSwitches(1, 1);
                 WriteD3DQuality(3);
                 WriteOglQuality(1);
                 EXPECT_EQ(fake::TakeSnapshot(), before);
                 EXPECT_TRUE(fake::RegCalls("RegSetValueExA").empty());
                 EXPECT_EQ(ShownState.d3d, generation < 12 ? 8 : 4);
                 EXPECT_EQ(ShownState.ogl, 1);
-                d3d = 1, ogl = 1;
-                WriteAaSwitches(d3d, ogl);
-                EXPECT_EQ(d3d, 0);
-                EXPECT_EQ(ogl, 0);
+                AaSwitches readBack = WriteAaSwitches(1, 1);
+                EXPECT_EQ(readBack.d3d, 0);
+                EXPECT_EQ(readBack.ogl, 0);
                 ExpectKeysTidy();
             }
         }
@@ -508,8 +497,7 @@ TEST_F(WriteState, FailedWritesAreIgnored) {
             SCOPED_TRACE(std::string(function) + ", " + FamilyName(os));
             UsePlatform(os, 6, {0, 1});
             fake::FailCall(function, ERROR_ACCESS_DENIED, 1);
-            LONG d3d = 1, ogl = 1;
-            WriteAaSwitches(d3d, ogl);
+            WriteAaSwitches(1, 1);
             Names names = NamesFor(os, 6);
             bool firstSetFailed = std::string(function) == "RegSetValueExA";
             EXPECT_EQ(fake::GetValue(D3DKey(os), names.d3dSwitch).has_value(), !firstSetFailed);
@@ -530,8 +518,8 @@ TEST_F(WriteState, FailedWritesAreIgnored) {
     }
 }
 
-// The re-read looks only at the instance of the two key paths; the others are written all the
-// same.
+// The re-read looks only at the instance of the settings keys' paths; the others are written all
+// the same.
 TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
     UsePlatform(Win9x, 6, {0, 1, 2});
     std::strcpy(Direct3DKeyPath, D3DPath(1).c_str());
@@ -539,10 +527,9 @@ TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
     fake::SetDword(OglPath(1), driver_facts::Win9xNames.oglSwitch, 0);
     fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 2);      // instance 1, Direct3D pass
     fake::FailCall("RegOpenKeyExA", ERROR_ACCESS_DENIED, 64 + 2); // instance 1, OpenGL pass
-    LONG d3d = 1, ogl = 1;
-    WriteAaSwitches(d3d, ogl);
-    EXPECT_EQ(d3d, 0);
-    EXPECT_EQ(ogl, 0);
+    AaSwitches readBack = WriteAaSwitches(1, 1);
+    EXPECT_EQ(readBack.d3d, 0);
+    EXPECT_EQ(readBack.ogl, 0);
     EXPECT_EQ(ShownState.d3d, 8);
     EXPECT_EQ(ShownState.ogl, 1);
     for (int instance : {0, 2}) {
@@ -557,8 +544,7 @@ TEST_F(WriteState, Win9xReReadsTheChosenInstanceOnly) {
 TEST_F(WriteState, Gen23Win9xSwitchingOffTwoInstances) {
     UsePlatform(Win9x, 23, {0, 1});
     fake::SetDword(D3DPath(1), driver_facts::Win9xGen23Names.d3dSwitch, Gen23SwitchOn);
-    LONG d3d = 0, ogl = 0;
-    WriteAaSwitches(d3d, ogl);
+    WriteAaSwitches(0, 0);
     for (int instance : {0, 1}) {
         EXPECT_EQ(fake::GetValue(D3DPath(instance), driver_facts::Win9xGen23Names.d3dSwitch),
                   (fake::Value{REG_DWORD, Bytes(Gen23SwitchOff)}));
@@ -576,8 +562,7 @@ TEST_F(WriteState, EmptyKeyPathIsNoKey) {
         Direct3DKeyPath[0] = 0;
         OpenGLKeyPath[0] = 0;
         fake::Snapshot before = fake::TakeSnapshot();
-        LONG d3d = 1, ogl = 1;
-        WriteAaSwitches(d3d, ogl);
+        WriteAaSwitches(1, 1);
         WriteD3DQuality(1);
         WriteOglQuality(1);
         EXPECT_EQ(fake::TakeSnapshot(), before);
@@ -705,8 +690,7 @@ TEST_F(WriteState, SettingAMode) {
                     auto setMode = [](LONG mode) {
                         WriteOglQuality(mode);
                         WriteD3DQuality(mode);
-                        LONG d3d = mode, ogl = mode;
-                        WriteAaSwitches(d3d, ogl);
+                        WriteAaSwitches(mode, mode);
                     };
                     setMode(previous);
                     fake::Snapshot before = fake::TakeSnapshot();

@@ -56,6 +56,22 @@ inline std::string Lower(std::string text) {
     return text;
 }
 
+// Every settings dialog of the process, shown or hidden (it has no caption; its boxes have one).
+inline BOOL CALLBACK CollectSettingsDialog(HWND window, LPARAM parameter) {
+    auto* search = (std::pair<DWORD, std::vector<HWND>>*)parameter;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->first && support::WindowClass(window) == "#32770" &&
+        support::WindowText(window).empty())
+        search->second.push_back(window);
+    return TRUE;
+}
+inline std::vector<HWND> SettingsDialogsOf(DWORD processId) {
+    std::pair<DWORD, std::vector<HWND>> search = {processId, {}};
+    EnumWindows(CollectSettingsDialog, (LPARAM)&search);
+    return search.second;
+}
+
 class SettingsDialog : public support::ProgramFixture {
   protected:
     simdriver::Layout layout;

@@ -168,9 +168,9 @@ TEST_F(SettingsDialog, AutostartBoxWritesAndDeletesTheEntry) {
 }
 
 // While the dialog is open its loop hands the hidden window's messages on: a poll that finds a
-// change made elsewhere, a left click and a right click run as usual; the registry and the icon
-// follow, the dialog's controls stay as they were read at its opening, and the program still
-// answers and quits as usual.
+// change made elsewhere and a left click run as usual; the registry and the icon follow, the
+// dialog's controls stay as they were read at its opening, and the program still answers and
+// quits as usual.
 TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     Start("winxp", 1200);
     Launch("winxp");
@@ -199,29 +199,59 @@ TEST_F(SettingsDialog, TrayMessagesWhileItIsOpenRunAsUsual) {
     EXPECT_EQ(Driver(names.d3dSwitch, REG_BINARY), 4);
     expectControlsAsOpened();
 
-    // A right click opens the dialog afresh, read from the registry; the first one ends as it
-    // loses the activation to it.
-    const program_facts::TrayState& quincunx = program_facts::ModeStates[3];
-    ASSERT_TRUE(PostMessageA(hidden, quincunx.message, quincunx.id, WM_RBUTTONDOWN));
-    HWND second = nullptr;
-    EXPECT_TRUE(support::WaitUntil([&] {
-        second = support::FindProcessWindow(velkari.id(), "#32770", "");
-        return second != nullptr && second != dialog && IsWindowVisible(second);
-    })) << "no second dialog";
-    EXPECT_TRUE(WaitForDialogHidden(dialog));
-    if (second != nullptr && second != dialog) {
-        EXPECT_TRUE(IsChecked(second, IDC_QUALITY_3));
-        EXPECT_TRUE(ActivateAnotherWindow(second));
-    }
-    EXPECT_TRUE(WaitForDialogEnded(dialog));
-    EXPECT_TRUE(WaitForModeIcon(IDI_MODE_QUINCUNX));
-
     ASSERT_TRUE(StillRunning()) << "the program hangs";
     PostMessageA(hidden, WM_CLOSE, 0, 0);
     DWORD exitCode = 1234;
     ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the program did not end";
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(WaitForModeIcons({})) << "an icon left in the tray";
+}
+
+// A right click while the dialog is open, posted or sent as Wine's task bar sends it (with
+// SendNotifyMessage, so that it runs inside the dialog loop's wait for its next message): the
+// open dialog is destroyed before the next one opens, read afresh from the registry. Nothing is
+// left behind, hidden, and the WM_CLOSE that follows ends the program.
+TEST_F(SettingsDialog, RightClickWhileItIsOpenOpensItAfresh) {
+    const struct {
+        const char* how;
+        BOOL(WINAPI* deliver)(HWND, UINT, WPARAM, LPARAM);
+    } deliveries[] = {{"posted", PostMessageA},
+                      {"sent as the task bar sends it", SendNotifyMessageA}};
+    Start("winxp", 1200);
+    for (const auto& delivery : deliveries) {
+        SCOPED_TRACE(delivery.how);
+        SetDriver(false, names.oglMode, driver_facts::ModeRows[0].oglMode);
+        Launch("winxp");
+        HWND dialog = OpenDialog(program_facts::ModeStates[0]);
+        ASSERT_NE(dialog, nullptr) << "no settings dialog";
+        // Quincunx chosen elsewhere, which the next dialog shows.
+        SetDriver(false, names.oglMode, driver_facts::ModeRows[3].oglMode);
+
+        const program_facts::TrayState& none = program_facts::ModeStates[0];
+        ASSERT_TRUE(delivery.deliver(hidden, none.message, none.id, WM_RBUTTONDOWN));
+        delivery.deliver(hidden, none.message, none.id, WM_RBUTTONUP);
+        HWND second = nullptr;
+        std::vector<HWND> dialogs;
+        EXPECT_TRUE(support::WaitUntil([&] {
+            dialogs = SettingsDialogsOf(velkari.id());
+            for (HWND found : dialogs)
+                if (found != dialog && IsWindowVisible(found))
+                    second = found;
+            return second != nullptr;
+        })) << "no second dialog";
+        EXPECT_EQ(dialogs, std::vector<HWND>{second}) << "the first dialog was still there";
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(IsChecked(second, IDC_QUALITY_3));
+        ASSERT_TRUE(ActivateAnotherWindow(second)) << "the second dialog stayed open";
+        EXPECT_TRUE(SettingsDialogsOf(velkari.id()).empty()) << "a dialog left behind, hidden";
+
+        // At once, before anything else reaches the program: the next message it takes.
+        PostMessageA(hidden, WM_CLOSE, 0, 0);
+        DWORD exitCode = 1234;
+        ASSERT_TRUE(velkari.WaitForExit(&exitCode)) << "the WM_CLOSE was lost";
+        EXPECT_EQ(exitCode, 0u);
+        Stop();
+    }
 }
 
 } // namespace

@@ -20,6 +20,13 @@ TEST_F(SettingsDialog, AboutBoxEndsTheDialogAndKeepsTheProgram) {
     EXPECT_TRUE(contents.iconShown);
     // The box took the activation, so the dialog hides; answered, it is destroyed.
     EXPECT_TRUE(WaitForDialogHidden(dialog));
+    // Meanwhile a right click, sent as Wine's task bar sends it, opens no dialog beside the box.
+    const program_facts::TrayState& none = program_facts::ModeStates[0];
+    ASSERT_TRUE(SendNotifyMessageA(hidden, none.message, none.id, WM_RBUTTONDOWN));
+    // Sent messages are handled in turn: once this one is answered, the click has been handled.
+    ASSERT_TRUE(StillRunning());
+    EXPECT_EQ(SettingsDialogsOf(velkari.id()), std::vector<HWND>{dialog})
+        << "a second dialog opened beside the box";
     ASSERT_TRUE(support::DismissMessageBox(box, IDOK));
     EXPECT_TRUE(WaitForDialogEnded(dialog));
     EXPECT_TRUE(StillRunning());

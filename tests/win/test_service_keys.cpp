@@ -59,7 +59,7 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
                                              "NVIDIA Quadro4 900 XGL"));
         }
         bool modes = driver_facts::GenerationOfRelease(c.fourth / 100) >= 12;
-        StartProgram(c.version, 0, 0, 0, {modes ? ModeIconId : OglIconId});
+        StartProgram(TrayStart{c.version, c.fourth}.Shows({modes ? ModeIconId : OglIconId}));
         if (HasFatalFailure())
             return;
         if (modes) {

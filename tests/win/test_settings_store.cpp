@@ -1,6 +1,6 @@
 // The settings store against the real registry: the types and sizes it stores, what it reads
 // back from oversized and short values, and the mode sequence, for both platform families.
-// The driver's keys are made here and removed afterwards.
+// The settings keys are made here and removed afterwards.
 #include "driver_facts.h"
 #include "registry_checks.h"
 #include "common/state.h"
@@ -109,7 +109,7 @@ class SettingsStore : public testing::Test {
         EXPECT_FALSE(KeyExists(InstanceKey(0)));
     }
 
-    // Fresh driver keys for a platform family and generation, and the globals start-up sets.
+    // Fresh settings keys for a platform family and generation, and the globals start-up sets.
     void UsePlatform(int os, LONG generation) {
         for (int instance : Instances)
             DeleteTree(InstanceKey(instance));
@@ -181,8 +181,7 @@ TEST_F(SettingsStore, SwitchesOnTheRealRegistry) {
                              (on ? ", on" : ", off"));
                 UsePlatform(os, n.generation);
                 Names names = NamesFor(os, n.generation);
-                LONG d3d = on, ogl = on;
-                WriteAaSwitches(d3d, ogl);
+                AaSwitches readBack = WriteAaSwitches(on, on);
                 for (const std::string& key : D3DKeys()) {
                     EXPECT_EQ(GetValue(key, names.d3dSwitch),
                               (RegistryValue{Type(), FourBytes(on ? n.switchOn : n.switchOff)}));
@@ -212,8 +211,8 @@ TEST_F(SettingsStore, SwitchesOnTheRealRegistry) {
                 }
                 LONG expectD3D = on ? (n.generation <= 6 ? 8 : 1) : 0;
                 LONG expectOgl = on ? 1 : 0;
-                EXPECT_EQ(d3d, expectD3D);
-                EXPECT_EQ(ogl, expectOgl);
+                EXPECT_EQ(readBack.d3d, expectD3D);
+                EXPECT_EQ(readBack.ogl, expectOgl);
                 EXPECT_EQ(ShownState.d3d, on ? (n.generation < 12 ? 8 : 4) : 0);
                 EXPECT_EQ(ShownState.ogl, expectOgl);
                 // No instance key was made by the writes.
@@ -302,8 +301,7 @@ TEST_F(SettingsStore, OpenGLQualityDefaultOnTheRealRegistry) {
             SetValue(keys[1], names.oglQuality, REG_BINARY, {2});
             SetValue(keys[2], names.oglQuality, REG_DWORD, FourBytes(0));
         }
-        LONG d3d = 0, ogl = 1;
-        WriteAaSwitches(d3d, ogl);
+        WriteAaSwitches(0, 1);
         EXPECT_EQ(GetValue(keys[0], names.oglQuality), (RegistryValue{Type(), FourBytes(1)}));
         if (os == Win9x) {
             EXPECT_EQ(GetValue(keys[1], names.oglQuality), (RegistryValue{REG_BINARY, {2}}));
@@ -331,8 +329,7 @@ TEST_F(SettingsStore, SettingAModeOnTheRealRegistry) {
                              ", mode " + std::to_string(row.mode));
                 WriteOglQuality(row.mode);
                 WriteD3DQuality(row.mode);
-                LONG d3d = row.mode, ogl = row.mode;
-                WriteAaSwitches(d3d, ogl);
+                WriteAaSwitches(row.mode, row.mode);
                 DWORD d3dSwitch = row.mode ? numbers.switchOn : numbers.switchOff;
                 for (const std::string& key : D3DKeys()) {
                     EXPECT_EQ(GetValue(key, names.d3dSwitch),
@@ -385,16 +382,15 @@ TEST_F(SettingsStore, ReadingAModeOnTheRealRegistry) {
     }
 }
 
-// On NT a driver key that does not open means nothing is written and both switches read 0.
+// On NT a settings key that does not open means nothing is written and both switches read 0.
 TEST_F(SettingsStore, NtMissingKeyOnTheRealRegistry) {
     UsePlatform(Nt5, 21);
     DeleteTree(NtKey);
-    LONG d3d = 1, ogl = 1;
-    WriteAaSwitches(d3d, ogl);
+    AaSwitches readBack = WriteAaSwitches(1, 1);
     WriteD3DQuality(2);
     WriteOglQuality(2);
-    EXPECT_EQ(d3d, 0);
-    EXPECT_EQ(ogl, 0);
+    EXPECT_EQ(readBack.d3d, 0);
+    EXPECT_EQ(readBack.ogl, 0);
     EXPECT_FALSE(KeyExists(NtKey));
 }
 } // namespace

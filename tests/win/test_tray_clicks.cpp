@@ -9,7 +9,7 @@ namespace {
 using namespace tray_wine;
 
 TEST_F(Tray, SwitchBandOnWin9x) {
-    Launch("win98", 500, 0, 0, 0, {D3DIconId, OglIconId});
+    Launch(TrayStart{"win98", 500}.Shows({D3DIconId, OglIconId}));
     LeftClick(D3DOff);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
     EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOn));
@@ -34,7 +34,7 @@ TEST_F(Tray, SwitchBandOnWin9x) {
 }
 
 TEST_F(Tray, SwitchBandOnWindows2000) {
-    Launch("win2k", 600, 0, 1, 0, {D3DIconId, OglIconId});
+    Launch(TrayStart{"win2k", 600}.OglSwitch(1).Shows({D3DIconId, OglIconId}));
     LeftClick(D3DOff);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
     EXPECT_EQ(Get(D3DKey(), names_.d3dEnable), Written(numbers_.enableOn));
@@ -46,7 +46,7 @@ TEST_F(Tray, SwitchBandOnWindows2000) {
 
 // Windows NT 4 shows the OpenGL switch alone.
 TEST_F(Tray, SwitchBandOnNt4) {
-    Launch("nt40", 500, 8, 0, 0, {OglIconId});
+    Launch(TrayStart{"nt40", 500}.D3DSwitch(8).Shows({OglIconId}));
     LeftClick(OglOff);
     EXPECT_EQ(Get(OglKey(), names_.oglSwitch), Written(driver_facts::OglSwitchOn));
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOn));
@@ -63,7 +63,10 @@ TEST_F(Tray, ModeBandOnNt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.version) + " fourth number " + std::to_string(c.fourth));
         driver_facts::SwitchNumbers numbers = driver_facts::SwitchNumbersFor(c.generation);
-        Launch(c.version, c.fourth, numbers.switchOff, 0, 3, {ModeIconId});
+        Launch(TrayStart{c.version, c.fourth}
+                   .D3DSwitch(numbers.switchOff)
+                   .D3DQuality(3)
+                   .Shows({ModeIconId}));
         for (long mode : {1, 2, 3, 0}) {
             SCOPED_TRACE("mode " + std::to_string(mode));
             const driver_facts::ModeNumbers& row = driver_facts::ModeRows[mode];
@@ -79,7 +82,7 @@ TEST_F(Tray, ModeBandOnNt) {
     }
 }
 
-// The driver's key deleted while the program runs: a mode click stores nothing, and the icon
+// The settings key deleted while the program runs: a mode click stores nothing, and the icon
 // shows what the registry holds then (no anti-aliasing, every value reading as 0), not the
 // mode clicked to.
 TEST_F(Tray, ModeClickWithTheKeyGoneShowsWhatTheRegistryHolds) {
@@ -96,7 +99,10 @@ TEST_F(Tray, ModeClickWithTheKeyGoneShowsWhatTheRegistryHolds) {
     };
     // Away from the top-left corner, where Wine shows the tray icons.
     SetCursorPos(600, 500);
-    Launch("winxp", 2300, Gen23SwitchOn, 0, driver_facts::ModeRows[2].d3dQuality, {ModeIconId});
+    Launch(TrayStart{"winxp", 2300}
+               .D3DSwitch(Gen23SwitchOn)
+               .D3DQuality(driver_facts::ModeRows[2].d3dQuality)
+               .Shows({ModeIconId}));
     ASSERT_TRUE(shows(IDI_MODE_4X));
     ASSERT_TRUE(simdriver::DeleteTree(HKEY_LOCAL_MACHINE, D3DKey()));
     LeftClick(ModeStates[2]);

@@ -10,7 +10,7 @@ using namespace tray_wine;
 // A negative quality set elsewhere: the click starts the modes again at none, never writing a
 // mode outside 0 to 3.
 TEST_F(Tray, ModeBandNegativeQualityStepsToNone) {
-    Launch("win2k", 2100, 4, 0, 0xFFFFFFFE, {ModeIconId});
+    Launch(TrayStart{"win2k", 2100}.D3DSwitch(4).D3DQuality(0xFFFFFFFE).Shows({ModeIconId}));
     LeftClick(program_facts::UnknownMode);
     EXPECT_EQ(Get(D3DKey(), names_.d3dSwitch), Written(numbers_.switchOff));
     EXPECT_EQ(Get(D3DKey(), names_.d3dQuality), Written(driver_facts::ModeRows[0].d3dQuality));
@@ -19,7 +19,7 @@ TEST_F(Tray, ModeBandNegativeQualityStepsToNone) {
 
 // The poll timer's message with another id, and the poll itself, change no driver value.
 TEST_F(Tray, PollOnlyReads) {
-    Launch("nt40", 600, 8, 1, 0, {OglIconId});
+    Launch(TrayStart{"nt40", 600}.D3DSwitch(8).OglSwitch(1).Shows({OglIconId}));
     Set(D3DKey(), names_.d3dSwitch, 0);
     Send(WM_TIMER, 1, 0);
     Send(WM_TIMER, 7, 0);
@@ -57,7 +57,7 @@ TEST_F(Tray, IconsComeBackShowingTheRegistryWhenTheTaskBarIsCreated) {
     for (const Band& band : bands) {
         SCOPED_TRACE(band.version);
         // Drawn with everything off.
-        Launch(band.version, band.fourth, 0, 0, 0, band.icons);
+        Launch(TrayStart{band.version, band.fourth}.Shows(band.icons));
         bool modeBand = band.icons.size() == 1;
         for (bool emptied : {false, true}) {
             SCOPED_TRACE(emptied ? "the notification area emptied" : "the icons still held");

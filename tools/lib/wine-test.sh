@@ -9,6 +9,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 template=${1:?usage: wine-test.sh TEMPLATE PREFIX COMMAND [ARGS...]} prefix=${2:?no prefix}
 shift 2
+# Wine takes only an absolute WINEPREFIX; the paths may be given relative to where it starts.
+[[ $template == /* ]] || template=$PWD/$template
+[[ $prefix == /* ]] || prefix=$PWD/$prefix
 source "$here/wine-env.sh"
 on_private_display "$0" "$template" "$prefix" "$@"
 wine_env "$prefix"

@@ -136,6 +136,16 @@ std::map<std::pair<HWND, UINT>, ShownIcon> TrayIconsShown();
 // DestroyIcon of one of them, or of a handle never given out, fails.
 int OwnedIconCount();
 
+// Every object the program has made through the stand-in and not yet destroyed, by kind, with
+// the kinds of which it holds none left out: "window class" and "window" (until the process
+// ends: the program destroys neither), "timer" (one per window and id: setting a running one
+// again replaces it), "dialog" (from MakeDialog until EndDialog), "icon" (LoadImageA's own
+// copies, as OwnedIconCount), "tray icon", "registry key", "library" and "heap block". Each
+// function of the stand-in that makes or destroys an object keeps this count (a new one too:
+// a menu, a brush, a modeless dialog), so that a test can see a leak where the platform
+// counts nothing, as Wine counts no GDI or USER objects.
+std::map<std::string, int> LiveObjects();
+
 struct UserCall {
     std::string function;
     HWND hwnd = nullptr;
@@ -173,6 +183,7 @@ void OnMessageBox(std::function<void()> hook);
 // numbers from its first to its last. When no queued message passes the filters (the
 // platform would wait for ever), or once PostQuitMessage was called, it returns WM_QUIT with
 // the quit code (0 unless posted), whatever the filters; what it skipped stays queued.
+// PostMessageA queues its message behind them, and is recorded as a UserCall.
 void QueueMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 size_t QueuedMessageCount();
 

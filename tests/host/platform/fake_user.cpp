@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <deque>
+#include <set>
 
 namespace fake {
 namespace {
@@ -31,6 +32,11 @@ struct Dialog {
     RECT rect;
 };
 std::map<HWND, Dialog> dialogs;
+// The objects LiveObjects counts from the calls here: classes and windows by the number
+// made, timers by window and id, dialogs made and not yet ended.
+int windowClasses, windows;
+std::set<std::pair<HWND, UINT_PTR>> timers;
+std::set<HWND> openDialogs;
 std::map<HWND, std::pair<HWND, int>> controlHandles;
 uintptr_t nextDialog;
 POINT cursor;
@@ -87,6 +93,9 @@ void detail::ResetUser() {
     quitCode = 0;
     windowMessages.clear();
     dialogs.clear();
+    windowClasses = windows = 0;
+    timers.clear();
+    openDialogs.clear();
     controlHandles.clear();
     nextDialog = 0x30000;
     cursor = {0, 0};
@@ -125,6 +134,19 @@ int OwnedIconCount() {
     for (const auto& [handle, icon] : iconHandles)
         count += icon.owned;
     return count;
+}
+
+std::map<std::string, int> LiveObjects() {
+    std::map<std::string, int> live = {
+        {"window class", windowClasses},  {"window", windows},
+        {"timer", (int)timers.size()},    {"dialog", (int)openDialogs.size()},
+        {"icon", OwnedIconCount()},       {"tray icon", (int)trayIcons.size()},
+        {"registry key", OpenKeyCount()}, {"library", LoadedLibraryCount()},
+        {"heap block", OpenHeapBlocks()},
+    };
+    for (auto it = live.begin(); it != live.end();)
+        it = it->second == 0 ? live.erase(it) : std::next(it);
+    return live;
 }
 
 const std::vector<UserCall>& UserCalls() {
@@ -189,6 +211,7 @@ HWND MakeDialog(const std::vector<int>& controlIds, RECT windowRect) {
     made.rect = windowRect;
     for (int id : controlIds)
         made.controls[id] = Control();
+    openDialogs.insert(dialog);
     return dialog;
 }
 
@@ -251,6 +274,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
         return 0;
     windowProc = windowClass->lpfnWndProc;
     windowClassName = call.text;
+    windowClasses++;
     return 0xC001;
 }
 
@@ -269,6 +293,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     call.cy = height;
     if (Fails("CreateWindowExA") || windowProc == nullptr || call.caption != windowClassName)
         return nullptr;
+    windows++;
     return HiddenWindowHandle();
 }
 
@@ -285,6 +310,17 @@ void WINAPI PostQuitMessage(int exitCode) {
     call.wParam = (WPARAM)exitCode;
     quitPosted = true;
     quitCode = exitCode;
+}
+
+BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    UserCall& call = Log("PostMessageA", hwnd);
+    call.message = message;
+    call.wParam = wParam;
+    call.lParam = lParam;
+    if (Fails("PostMessageA"))
+        return FALSE;
+    QueueMessage(hwnd, message, wParam, lParam);
+    return TRUE;
 }
 
 BOOL WINAPI GetMessageA(LPMSG message, HWND hwnd, UINT first, UINT last) {
@@ -329,6 +365,7 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     call.style = proc != nullptr;
     if (Fails("SetTimer"))
         return 0;
+    timers.insert({hwnd, id});
     return id;
 }
 
@@ -450,6 +487,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND own
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
     UserCall& call = Log("EndDialog", dialog);
     call.wParam = (WPARAM)result;
+    openDialogs.erase(dialog);
     return TRUE;
 }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tray_wine {
@@ -53,6 +54,35 @@ inline bool DeleteIcon(HWND window, UINT id) {
     return Notify(NIM_DELETE, window, id);
 }
 
+// How a tray test starts the program, each part by name: the Windows version and the driver
+// file's fourth version number the simulated driver is laid out for, the switches and the
+// Direct3D quality (from generation 12 on as the driver stores a mode) set before the start,
+// each 0 unless given, and the icons of the band that must then show:
+//   Launch(TrayStart{"nt40", 500}.D3DSwitch(8).Shows({OglIconId}));
+struct TrayStart {
+    const char* version;
+    WORD fourth;
+    DWORD d3dSwitch = 0, oglSwitch = 0, d3dQuality = 0;
+    std::vector<UINT> icons = {};
+
+    TrayStart& D3DSwitch(DWORD number) {
+        d3dSwitch = number;
+        return *this;
+    }
+    TrayStart& OglSwitch(DWORD number) {
+        oglSwitch = number;
+        return *this;
+    }
+    TrayStart& D3DQuality(DWORD number) {
+        d3dQuality = number;
+        return *this;
+    }
+    TrayStart& Shows(std::vector<UINT> ids) {
+        icons = std::move(ids);
+        return *this;
+    }
+};
+
 class Tray : public support::ProgramFixture {
   protected:
     void TearDown() override {
@@ -73,15 +103,12 @@ class Tray : public support::ProgramFixture {
         Quit();
     }
 
-    // Lays out the driver for a Windows version and fourth version number with the given switches
-    // (and, from generation 12 on, Direct3D quality as stored), then starts the program and waits
-    // for the icons of its band.
-    void Launch(const char* version, WORD fourth, DWORD d3d, DWORD ogl, DWORD quality,
-                std::vector<UINT> icons) {
+    // Lays out the driver as `start` says, then starts the program and waits for its icons.
+    void Launch(const TrayStart& start) {
         simdriver::Layout layout;
-        ASSERT_TRUE(simdriver::LayoutFor(version, fourth, &layout));
+        ASSERT_TRUE(simdriver::LayoutFor(start.version, start.fourth, &layout));
         InstallDriver(layout);
-        StartProgram(version, d3d, ogl, quality, icons);
+        StartProgram(start);
     }
     // The two halves of it, for a layout of the test's own.
     void InstallDriver(const simdriver::Layout& layout) {
@@ -96,13 +123,14 @@ class Tray : public support::ProgramFixture {
         names_ = driver_facts::NamesFor(family_, generation);
         numbers_ = driver_facts::SwitchNumbersFor(generation);
     }
-    void StartProgram(const char* version, DWORD d3d, DWORD ogl, DWORD quality,
-                      std::vector<UINT> icons) {
-        Set(D3DKey(), names_.d3dSwitch, d3d);
-        Set(OglKey(), names_.oglSwitch, ogl);
-        Set(D3DKey(), names_.d3dQuality, quality);
+    // (The layout installed is the test's own: `start`'s fourth number is not used.)
+    void StartProgram(const TrayStart& start) {
+        const std::vector<UINT>& icons = start.icons;
+        Set(D3DKey(), names_.d3dSwitch, start.d3dSwitch);
+        Set(OglKey(), names_.oglSwitch, start.oglSwitch);
+        Set(D3DKey(), names_.d3dQuality, start.d3dQuality);
 
-        ProgramFixture::Launch(version);
+        ProgramFixture::Launch(start.version);
         if (HasFatalFailure())
             return;
         // Icons, or the end of the wait: a refusal's error box, or the program gone.

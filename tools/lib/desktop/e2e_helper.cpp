@@ -635,7 +635,7 @@ int RegGet(int argc, char** argv) {
 }
 
 // reg-set KEY VALUE dword|binary|sz DATA: DATA is a number for dword, hex bytes for binary,
-// text for sz. The key must exist: the driver's keys below the video key are volatile, and a
+// text for sz. The key must exist: the settings keys below the video key are volatile, and a
 // test changes values in them, never creates them.
 int RegSet(int argc, char** argv) {
     if (argc != 4)

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,67 @@ inline std::string FamilyName(int family) {
     return family == Win9x ? "Win9x" : family == Nt4 ? "Nt4" : "Nt5";
 }
 const int Families[] = {Win9x, Nt4, Nt5};
-// The generations the program runs with.
-const long Generations[] = {5, 6, 12, 21, 23};
-const long ModeGenerations[] = {12, 21, 23};
+
+// ---- Releases and generations ----
+
+// The fourth number of the driver file's version, divided by 100, is the release; each row
+// gives the generation of a range of releases, from 0 to the largest, 655, without a gap.
+// Releases 0 to 4 are their own generation, which start-up refuses. A new generation is a new
+// row here (and its switch numbers below); the lists of generations and the newest follow.
+struct ReleaseRange {
+    unsigned firstRelease, lastRelease;
+    long generation;
+};
+constexpr ReleaseRange ReleaseRanges[] = {{0, 0, 0},    {1, 1, 1},    {2, 2, 2}, {3, 3, 3},
+                                          {4, 4, 4},    {5, 5, 5},    {6, 9, 6}, {10, 19, 12},
+                                          {20, 22, 21}, {23, 655, 23}};
+// The thresholds: the oldest generation start-up accepts, the first of the mode band, and the
+// first whose Direct3D values have numbered names ("D3D_08285629") and exact switch numbers.
+constexpr long OldestGeneration = 5;
+constexpr long FirstModeGeneration = 12;
+constexpr long FirstNumberedGeneration = 23;
+// The generation of the largest releases.
+constexpr long NewestGeneration = ReleaseRanges[std::size(ReleaseRanges) - 1].generation;
+
+// The generations the program runs with, oldest first, and those of the mode band.
+inline std::vector<long> GenerationsFrom(long first) {
+    std::vector<long> generations;
+    for (const ReleaseRange& row : ReleaseRanges)
+        if (row.generation >= first)
+            generations.push_back(row.generation);
+    return generations;
+}
+inline const std::vector<long> Generations = GenerationsFrom(OldestGeneration);
+inline const std::vector<long> ModeGenerations = GenerationsFrom(FirstModeGeneration);
+
+inline long GenerationOfRelease(unsigned release) {
+    for (const ReleaseRange& c : ReleaseRanges)
+        if (release >= c.firstRelease && release <= c.lastRelease)
+            return c.generation;
+    return -1; // no such release: the low word is at most 65535
+}
+// The first fourth version number of a generation (2300 for 23): a driver file of it.
+inline std::uint16_t FirstFourthOf(long generation) {
+    for (const ReleaseRange& row : ReleaseRanges)
+        if (row.generation == generation)
+            return (std::uint16_t)(row.firstRelease * 100);
+    std::fprintf(stderr, "driver_facts: no release has generation %ld\n", generation);
+    std::abort();
+}
+// What a version that cannot be read counts as.
+const long UnreadableGeneration = 12;
+// The fourth version numbers at the edges of every range, with their generations.
+struct VersionCase {
+    std::uint16_t fourth;
+    long generation;
+};
+inline std::vector<VersionCase> VersionBoundaries() {
+    std::vector<VersionCase> cases;
+    for (const ReleaseRange& c : ReleaseRanges)
+        for (unsigned fourth : {c.firstRelease * 100, c.lastRelease * 100 + 99})
+            cases.push_back({(std::uint16_t)(fourth > 65535 ? 65535 : fourth), c.generation});
+    return cases;
+}
 
 // ---- Value names ----
 
@@ -31,7 +91,7 @@ struct Names {
 };
 // Letter for letter: the NT generation-23 companion begins "D3D_D3d_", its siblings "D3d_D3D_".
 inline Names NamesFor(int family, long generation) {
-    bool g23 = generation >= 23;
+    bool g23 = generation >= FirstNumberedGeneration;
     if (!IsNt(family))
         return {g23 ? "D3D_08285629" : "ANTIALIASFORCEENABLE",
                 g23 ? "D3D_00762911" : "ANTIALIASENABLE",
@@ -47,8 +107,10 @@ inline Names NamesFor(int family, long generation) {
             "Ogl_FSAAMode"};
 }
 // The spellings of each family, below generation 23 and from it on.
-inline const Names Win9xNames = NamesFor(Win9x, 5), Win9xGen23Names = NamesFor(Win9x, 23);
-inline const Names NtNames = NamesFor(Nt5, 5), NtGen23Names = NamesFor(Nt5, 23);
+inline const Names Win9xNames = NamesFor(Win9x, OldestGeneration),
+                   Win9xGen23Names = NamesFor(Win9x, FirstNumberedGeneration);
+inline const Names NtNames = NamesFor(Nt5, OldestGeneration),
+                   NtGen23Names = NamesFor(Nt5, FirstNumberedGeneration);
 
 // Every name the driver has, family by family: the Direct3D names below generation 23, those
 // of generation 23, then the OpenGL names.
@@ -169,38 +231,5 @@ const char InstalledDisplayDriversName[] = "InstalledDisplayDrivers";
 const char NtDisplayDriver[] = "nv4_disp";
 // The program reads the entries 0 to 31 at most.
 const unsigned DeviceMapEntryCount = 32;
-
-// ---- Releases and generations ----
-
-// The fourth number of the driver file's version, divided by 100, is the release; each row
-// gives the generation of a range of releases, from 0 to the largest, 655, without a gap.
-// Releases 0 to 4 are their own generation, which start-up refuses.
-struct ReleaseRange {
-    unsigned firstRelease, lastRelease;
-    long generation;
-};
-const ReleaseRange ReleaseRanges[] = {{0, 0, 0},    {1, 1, 1},    {2, 2, 2}, {3, 3, 3},
-                                      {4, 4, 4},    {5, 5, 5},    {6, 9, 6}, {10, 19, 12},
-                                      {20, 22, 21}, {23, 655, 23}};
-inline long GenerationOfRelease(unsigned release) {
-    for (const ReleaseRange& c : ReleaseRanges)
-        if (release >= c.firstRelease && release <= c.lastRelease)
-            return c.generation;
-    return -1; // no such release: the low word is at most 65535
-}
-// What a version that cannot be read counts as.
-const long UnreadableGeneration = 12;
-// The fourth version numbers at the edges of every range, with their generations.
-struct VersionCase {
-    std::uint16_t fourth;
-    long generation;
-};
-inline std::vector<VersionCase> VersionBoundaries() {
-    std::vector<VersionCase> cases;
-    for (const ReleaseRange& c : ReleaseRanges)
-        for (unsigned fourth : {c.firstRelease * 100, c.lastRelease * 100 + 99})
-            cases.push_back({(std::uint16_t)(fourth > 65535 ? 65535 : fourth), c.generation});
-    return cases;
-}
 
 } // namespace driver_facts

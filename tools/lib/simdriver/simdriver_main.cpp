@@ -84,9 +84,7 @@ void PrintList() {
     printf("Driver generations (--generation G): the fourth version number of the first driver\n"
            "file of each (--fourth N) and its releases (N / 100); start-up refuses some:\n");
     for (const driver_facts::ReleaseRange& range : driver_facts::ReleaseRanges) {
-        bool accepted = false;
-        for (long generation : driver_facts::Generations)
-            accepted = accepted || generation == range.generation;
+        bool accepted = range.generation >= driver_facts::OldestGeneration;
         printf("  %2ld  %5u  releases %u to %u%s\n", range.generation, range.firstRelease * 100,
                range.firstRelease, range.lastRelease, accepted ? "" : ", refused");
     }
