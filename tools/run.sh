@@ -1,32 +1,41 @@
 #!/usr/bin/env bash
-# Builds Velkari.exe and starts it in a Wine desktop with a task bar against a simulated
-# NVIDIA driver.
-#   tools/run.sh [--os win95|win98|winme|nt351|nt40|win2k|winxp|win2003|vista|win7|win10]
-#                [--generation 0|1|2|3|4|5|6|12|21|23 | --fourth N] [--headless]
-#                [--pictures DIR] [simdriver install options]
-# Defaults: Windows XP and a generation-23 driver (file version 6.14.10.2300). --generation
-# gives the first driver file of that generation (Velkari refuses a driver below generation 5);
-# --fourth is the fourth number of the driver file's version; these and other options go to
-# "simdriver install" (--instance 3, --no-file, --display-after "ATI RADEON 9200", ...).
-# With a display, the desktop opens on it and Velkari runs until you quit it: right-click its
-# icon, then "Remove from Tray". Without one (or with --headless) it runs under its own
-# virtual X server, clicks the icon and opens the settings dialog as a user would, saves
-# screenshots (in build/windows/run, or DIR: the whole screen, the tray before and after the
-# click three times enlarged, the dialog, the dialog above the task bar), prints their paths
-# and the driver values that changed, and quits the program through its dialog.
-# Ends with Velkari's exit code.
+# The run command: builds Velkari.exe and starts it against a simulated driver (the help below).
+usage() {
+    cat <<'EOF'
+Builds Velkari.exe and starts it in a Wine desktop with a task bar against a simulated
+NVIDIA driver.
+  tools/run.sh [--os NAME] [--generation G | --fourth N] [--headless] [--pictures DIR]
+               [simdriver install options]
+  tools/run.sh --list
+Defaults: Windows XP and a generation-23 driver (file version 6.14.10.2300). NAME is a
+Windows version and G a driver generation of those the simulated driver knows, which --list
+prints ("simdriver list", with the generations Velkari refuses): --generation gives the
+first driver file of that generation, --fourth the fourth number of the driver file's
+version. These and other options go to "simdriver
+install" (--no-file, --stale-after "NVIDIA GeForce2 MX", ...; docs/simulated-driver.md has
+the layouts). With a display, the desktop opens on it and Velkari runs until you quit it:
+right-click its icon, then "Remove from Tray". Without one (or with --headless) it runs
+under its own virtual X server, clicks the icon and opens the settings dialog as a user
+would, saves screenshots (in build/windows/run, or DIR: the whole screen, the tray before
+and after the click three times enlarged, the dialog, the dialog above the task bar),
+prints their paths and the driver values that changed, and quits the program through its
+dialog. Ends with Velkari's exit code.
+EOF
+}
 set -euo pipefail
 cd "$(dirname "$0")/.."
 os=winxp
 headless=
 pictures=
+list=
 extra=()
 while [ $# -gt 0 ]; do
     case $1 in
     --os) os=${2:?--os needs a Windows version}; shift 2 ;;
     --headless) headless=1; shift ;;
     --pictures) pictures=${2:?--pictures needs a directory}; shift 2 ;;
-    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    --list) list=1; shift ;;
+    -h | --help) usage; exit 0 ;;
     *) extra+=("$1"); shift ;;
     esac
 done
@@ -46,7 +55,15 @@ source tools/lib/wine-env.sh
 if [ -z "${DISPLAY:-}" ] || [ -n "$headless" ]; then
     args=(--os "$os" --headless)
     [ -n "$pictures" ] && args+=(--pictures "$pictures")
+    [ -n "$list" ] && args+=(--list)
     VELKARI_RUN_BUILT=1 on_private_display "$0" "${args[@]}" ${extra[@]+"${extra[@]}"}
+fi
+if [ -n "$list" ]; then
+    wine_env "$PWD/build/windows/run-prefix"
+    tools/lib/wine-prefix.sh "$WINEPREFIX"
+    wine build/windows/simdriver.exe list | tr -d '\r'
+    wineserver -k
+    exit 0
 fi
 
 # The run has a prefix of its own, apart from the tests', and stops its wineserver at the end.

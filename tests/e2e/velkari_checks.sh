@@ -51,15 +51,16 @@ expect_mode_values() {
 }
 MODE_ICON=("$IDI_MODE_NONE" "$IDI_MODE_2X" "$IDI_MODE_4X" "$IDI_MODE_QUINCUNX")
 
-# The other display devices' video keys hold none of the driver's values (read at once).
-expect_displays_untouched() {
+# The other display devices' and the stale video keys hold none of the driver's values (read
+# at once).
+expect_others_untouched() {
     local key name pairs=() i
-    for key in $DISPLAY_KEYS; do
+    for key in $DISPLAY_KEYS $STALE_KEYS; do
         for name in "$D3D_SWITCH" "$D3D_ENABLE" "$D3D_QUALITY" "$OGL_MODE"; do
             pairs+=("$key" "$name")
         done
     done
-    [ ${#pairs[@]} -gt 0 ] || e2e_fail "the layout has no other display device"
+    [ ${#pairs[@]} -gt 0 ] || e2e_fail "the layout has no other video key"
     e2e_reg "${pairs[@]}"
     for i in "${!E2E_REGS[@]}"; do
         [ "${E2E_REGS[i]}" = missing ] ||

@@ -204,15 +204,17 @@ case_winxp_12() {
     quit_with $IDI_MODE_QUINCUNX $IDD_SETTINGS_MODES "$IDYES"
 }
 
-# Windows XP, generation 23: the values with numbered names, in the adapter's video key listed
-# between a mirror driver's and another maker's adapter's, which stay as they were.
+# Windows XP, generation 23: the values with numbered names, in the live adapter's video key
+# listed between a mirror driver's and another maker's adapter's, with the key of the card it
+# replaced listed last, which names the driver too: those stay as they were.
 case_winxp_23() {
-    begin_case winxp 23 --display "RDPDD Chained DD" --display-after "Matrox Millennium G450"
+    begin_case winxp 23 --display "RDPDD Chained DD:RDPDD" --display-after "Matrox Millennium G450" \
+        --stale-after "NVIDIA GeForce2 MX/MX 400"
     start_velkari
     wait_running
     wait_icons "$IDI_MODE_NONE"
     cycle_modes 0 2
-    expect_displays_untouched
+    expect_others_untouched
 
     open_dialog $IDI_MODE_4X $IDD_SETTINGS_MODES
     expect_radios $IDC_QUALITY_2 "${MODE_RADIOS[@]}"
@@ -344,9 +346,9 @@ case_late_taskbar() {
     wait_icons ""
 }
 
-# No settings keys, then a driver too old, then on NT no NVIDIA device but another maker's: each
-# time the error box, exit code -1 and no icon (the first two with the start-with-Windows
-# entry deleted).
+# No settings keys, then a driver too old, then on NT no NVIDIA device but another maker's, then
+# an NVIDIA card swapped away: each time the error box, exit code -1 and no icon (the first two
+# with the start-with-Windows entry deleted), and no value of the driver's written.
 case_refusal() {
     e2e_start_desktop
     wine "$SIMDRIVER" remove >>"$E2E_OUT/simdriver.log" 2>&1 || e2e_fail "simdriver remove failed"
@@ -374,7 +376,18 @@ case_refusal() {
     wait_running
     e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
     e2e_wait_exit -1
-    expect_displays_untouched
+    expect_others_untouched
+    wait_icons ""
+
+    # The NVIDIA card swapped for another maker's, the driver's key and file left behind: the
+    # device map names the new card's key alone.
+    install_driver winxp --no-adapter --stale "NVIDIA GeForce4 Ti 4600" \
+        --display-after "ATI RADEON 9200:ati2dvag"
+    start_velkari
+    wait_running
+    e2e_message_box "$PID" Velkari "$NO_SETTINGS_TEXT" "$IDOK"
+    e2e_wait_exit -1
+    expect_others_untouched
     wait_icons ""
 }
 

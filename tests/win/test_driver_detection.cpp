@@ -223,62 +223,162 @@ TEST_F(Detection, NtWithoutTheSimulatedAdapterTakesWinesOwn) {
     EXPECT_STREQ(OpenGLKeyPath, Direct3DKeyPath);
 }
 
-// The video keys of other display devices beside Wine's own: the one whose description names
-// the driver is taken wherever it lists; when none does, the service keys decide, unless the
-// last key names no device at all.
-TEST_F(Detection, NtTakesTheVideoKeyThatNamesTheDriver) {
+// The live adapter on the real registry of NT 4, 2000 and XP, beside Wine's own video keys and
+// its own device map entry, which names a key that lists no display driver. The device map
+// names the live devices' keys: the first that is the driver's is taken, wherever it lists and
+// whatever it is called; a stale key of an earlier card never is. When the map names only
+// other drivers' devices, start-up finds nothing; when it names none that lists a display
+// driver, the video keys are searched as before, an adapter's display driver naming it too.
+TEST_F(Detection, NtTakesTheLiveAdapter) {
+    using simdriver::Display;
+    using simdriver::Layout;
     using simdriver::NtKey;
-    const std::string mirror = "RDPDD Chained DD", other = "Matrox Millennium G450";
-    const char geforce[] = "NVIDIA GeForce4 Ti 4600", quadro[] = "NVIDIA Quadro4 900 XGL";
-    enum Expected { Adapter, WinesLast, Nothing };
-    // Named by where the adapter's key lists, or whether there is one.
+    const Display mirror = {"RDPDD Chained DD", "RDPDD"}, other = "Matrox Millennium G450",
+                  ati = {"ATI RADEON 9200", "ati2dvag"};
+    const char quadro[] = "NVIDIA Quadro4 900 XGL", renamed[] = "Deluxe V8460 Ultra";
+    const char oldCard[] = "NVIDIA GeForce2 MX/MX 400";
+    // The adapter's key, the stale key listed last, Wine's key listed last, none; or, on NT 4
+    // alone, the adapter's service key.
+    enum Expected { Adapter, LastStale, WinesLast, Nothing, ServiceOnNt4 };
+    // Its display drivers written anew, as a driver may spell them.
+    auto drivers = [](DWORD type, std::string list) {
+        return [=](const Layout& layout) {
+            ASSERT_TRUE(simdriver::SetValue(HKEY_LOCAL_MACHINE, simdriver::Direct3DKeyPath(layout),
+                                            driver_facts::InstalledDisplayDriversName, type,
+                                            list.data(), (DWORD)list.size()));
+        };
+    };
     const struct {
         const char* name;
-        NtKey ntKey;
-        const char* description;
-        std::vector<std::string> before, after;
-        bool beforeWine;
+        std::function<void(Layout&)> shape;
         Expected expected;
+        std::function<void(const Layout&)> after = nullptr; // a change once laid out
     } cases[] = {
-        {"last, a mirror driver before it", NtKey::Video, geforce, {mirror}, {}, false, Adapter},
-        {"in the middle", NtKey::Video, quadro, {mirror}, {other}, false, Adapter},
-        {"first, before Wine's own", NtKey::Video, geforce, {}, {other}, true, Adapter},
-        {"undescribed, listed last", NtKey::Video, "", {mirror}, {}, false, Adapter},
-        {"undescribed, another maker's after it", NtKey::Video, "", {}, {other}, false, Nothing},
-        {"none, another maker's last", NtKey::None, "", {}, {other}, false, Nothing},
-        {"none, another maker's before Wine's", NtKey::None, "", {other}, {}, true, WinesLast},
-        {"in the service key, another maker's last",
-         NtKey::Service,
-         geforce,
-         {mirror},
-         {other},
-         false,
+        {"last, a mirror driver before it", [&](Layout& l) { l.displaysBefore = {mirror}; },
          Adapter},
+        {"in the middle",
+         [&](Layout& l) {
+             l.description = quadro;
+             l.displaysBefore = {mirror};
+             l.displaysAfter = {other};
+         },
+         Adapter},
+        {"first, before Wine's own",
+         [&](Layout& l) {
+             l.displaysAfter = {other};
+             l.videoBeforeWine = true;
+         },
+         Adapter},
+        {"undescribed, listed last",
+         [&](Layout& l) {
+             l.description = "";
+             l.displaysBefore = {mirror};
+         },
+         Adapter},
+        {"undescribed, another maker's after it",
+         [&](Layout& l) {
+             l.description = "";
+             l.displaysAfter = {other};
+         },
+         Adapter},
+        {"under another name, a mirror driver before it",
+         [&](Layout& l) {
+             l.description = renamed;
+             l.displaysBefore = {mirror};
+         },
+         Adapter},
+        {"under another name, its display driver a REG_SZ",
+         [&](Layout& l) {
+             l.description = renamed;
+             l.staleAfter = {oldCard};
+         },
+         Adapter, drivers(REG_SZ, std::string("nv4_disp\0", 9))},
+        {"under another name, its display drivers several in upper case",
+         [&](Layout& l) {
+             l.description = renamed;
+             l.staleAfter = {oldCard};
+         },
+         Adapter, drivers(REG_MULTI_SZ, std::string("RDPDD\0NV4_DISP\0\0", 16))},
+        {"a stale key listed last, a mirror driver before it",
+         [&](Layout& l) {
+             l.displaysBefore = {mirror};
+             l.staleAfter = {oldCard};
+         },
+         Adapter},
+        {"a stale key listed first", [&](Layout& l) { l.staleBefore = {oldCard}; }, Adapter},
+        {"a stale key listed last, the device map read to its entry for Wine's adapter only",
+         [&](Layout& l) { l.staleAfter = {oldCard}; }, LastStale,
+         [](const Layout&) {
+             ASSERT_TRUE(simdriver::SetDword(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey,
+                                             driver_facts::MaxObjectNumberName, 0));
+         }},
+        {"swapped away: a stale key, another maker's card live",
+         [&](Layout& l) {
+             l.ntKey = NtKey::None;
+             l.staleBefore = {oldCard};
+             l.displaysAfter = {ati};
+         },
+         Nothing},
+        {"under another name, its display driver named only inside a longer name",
+         [&](Layout& l) { l.description = renamed; }, Nothing,
+         drivers(REG_MULTI_SZ, std::string("nv4_display\0\0", 13))},
+        {"none, another maker's last",
+         [&](Layout& l) {
+             l.ntKey = NtKey::None;
+             l.displaysAfter = {other};
+         },
+         Nothing},
+        {"none, another maker's before Wine's",
+         [&](Layout& l) {
+             l.ntKey = NtKey::None;
+             l.displaysBefore = {other};
+             l.videoBeforeWine = true;
+         },
+         Nothing},
+        {"none, another maker's listing no display driver, before Wine's",
+         [&](Layout& l) {
+             l.ntKey = NtKey::None;
+             l.displaysBefore = {{other.description, ""}};
+             l.videoBeforeWine = true;
+         },
+         WinesLast},
+        {"in the service key, a mirror driver and another maker's in the map",
+         [&](Layout& l) {
+             l.ntKey = NtKey::Service;
+             l.displaysBefore = {mirror};
+             l.displaysAfter = {other};
+         },
+         ServiceOnNt4},
     };
     std::vector<std::string> wines = simdriver::WinesVideoKeys();
     ASSERT_FALSE(wines.empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(simdriver::Remove());
-        simdriver::Layout layout;
-        ASSERT_TRUE(simdriver::LayoutFor("winxp", 2300, &layout));
-        layout.ntKey = c.ntKey;
-        layout.description = c.description;
-        layout.displaysBefore = c.before;
-        layout.displaysAfter = c.after;
-        layout.videoBeforeWine = c.beforeWine;
-        ASSERT_TRUE(simdriver::Install(layout));
-        std::string expected = c.expected == Adapter ? simdriver::Direct3DKeyPath(layout)
-                               : c.expected == WinesLast
-                                   ? std::string(VideoRoot) + "\\" + wines.back() + "\\0000"
-                                   : std::string();
-        for (int family : {Nt4, Nt5}) {
-            SCOPED_TRACE(driver_facts::FamilyName(family));
-            Discover(family);
+        for (const char* version : {"nt40", "win2k", "winxp"}) {
+            SCOPED_TRACE(version);
+            ASSERT_TRUE(simdriver::Remove());
+            Layout layout;
+            ASSERT_TRUE(simdriver::LayoutFor(version, 2300, &layout));
+            c.shape(layout);
+            ASSERT_TRUE(simdriver::Install(layout));
+            if (c.after)
+                c.after(layout);
+            if (HasFatalFailure())
+                return;
+            std::string expected;
+            if (c.expected == Adapter || (c.expected == ServiceOnNt4 && layout.family == Nt4))
+                expected = simdriver::Direct3DKeyPath(layout);
+            else if (c.expected == LastStale)
+                expected = simdriver::VideoKeyPath(simdriver::VideoKeys(layout).back().name);
+            else if (c.expected == WinesLast)
+                expected = simdriver::VideoKeyPath(wines.back());
+            Discover(layout.family);
             EXPECT_EQ(Direct3DKeyPath, expected);
             EXPECT_STREQ(OpenGLKeyPath, Direct3DKeyPath);
         }
     }
+    EXPECT_TRUE(simdriver::DeleteValue(HKEY_LOCAL_MACHINE, simdriver::DeviceMapKey,
+                                       driver_facts::MaxObjectNumberName));
 }
 
 // The generation from the version block of a real file, through the real version functions.

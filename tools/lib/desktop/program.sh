@@ -44,9 +44,10 @@ read_facts() {
 # version (--generation G or --fourth N picks the driver file's version), which Wine then
 # reports to Velkari.exe. What the kit laid out comes back as variables: OS, DRIVER_KIND (9x
 # or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY and OGL_KEY (one key on NT; none
-# with --no-adapter), the other display devices' video keys DISPLAY_KEYS, the value
-# names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE, and the numbers
-# the driver stores (D3D_SWITCH_ON, ..., MODE_D3D_QUALITY: see simdriver's usage).
+# with --no-adapter), the other display devices' video keys DISPLAY_KEYS and the stale ones
+# STALE_KEYS, the value names D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY,
+# OGL_MODE, and the numbers the driver stores (D3D_SWITCH_ON, ..., MODE_D3D_QUALITY: see
+# simdriver's usage).
 install_driver() {
     local out
     out=$(wine "$SIMDRIVER" install --os "$1" --for Velkari.exe --print "${@:2}" \
@@ -78,8 +79,14 @@ read_program_facts() {
     ABOUT_FIRST=${ABOUT_TEXT%%\\n*}
     ABOUT_LAST=${ABOUT_TEXT##*\\n}
 }
-# The desktop kit calls this once the desktop is up, before anything asks for a fact.
-e2e_on_desktop() { read_program_facts; }
+# The desktop kit calls this once the desktop is up, before anything asks for a fact. Each
+# program that joins the desktop writes the device map anew as it starts: the kit's keeper
+# enters the simulated driver's entries again before the program reads them (it ends with the
+# prefix's wineserver).
+e2e_on_desktop() {
+    read_program_facts
+    wine "$SIMDRIVER" keep-device-map >>"$E2E_OUT/simdriver.log" 2>&1 &
+}
 
 # wait_running: the hidden window is there; PID is Velkari's Windows process id.
 wait_running() {

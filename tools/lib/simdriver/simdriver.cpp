@@ -15,12 +15,9 @@ using driver_facts::Nt4;
 using driver_facts::Nt5;
 using driver_facts::Win9x;
 const WindowsVersion Versions[] = {
-    {"win95", DriverKind::Win9x, Win9x}, {"win98", DriverKind::Win9x, Win9x},
-    {"winme", DriverKind::Win9x, Win9x}, {"nt351", DriverKind::Nt, Nt4},
-    {"nt40", DriverKind::Nt, Nt4},       {"win2k", DriverKind::Nt, Nt5},
-    {"winxp", DriverKind::Nt, Nt5},      {"win2003", DriverKind::Nt, Nt5},
-    {"vista", DriverKind::Nt, Nt5},      {"win7", DriverKind::Nt, Nt5},
-    {"win10", DriverKind::Nt, Nt5},      {nullptr, DriverKind::Nt, 0},
+    {"win95", Win9x}, {"win98", Win9x}, {"winme", Win9x}, {"nt351", Nt4},
+    {"nt40", Nt4},    {"win2k", Nt5},   {"winxp", Nt5},   {"win2003", Nt5},
+    {"vista", Nt5},   {"win7", Nt5},    {"win10", Nt5},   {nullptr, 0},
 };
 
 using driver_facts::ClassDisplayRoot;
@@ -39,10 +36,18 @@ const char VideoLateStem[] = "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFF";
 const char VideoEarlyStem[] = "{00000000-0000-0000-0000-00000000";
 const char ServicesRoot[] = "System\\CurrentControlSet\\Services";
 const char* const Services[] = {"nv4", "nv"};
+// How the device map names a key under HKEY_LOCAL_MACHINE: 2000 and later as Wine does, NT 4 in
+// the upper case its video port driver writes; the program takes either.
+using driver_facts::MachinePathPrefix;
+const char Nt4MachinePathPrefix[] = "\\REGISTRY\\Machine\\";
+using driver_facts::MaxObjectNumberName;
+using driver_facts::NtDisplayDriver;
 const char AppDefaultsRoot[] = "Software\\Wine\\AppDefaults";
 // Where the video root's own DACL waits while its access is denied.
 const char KitKey[] = "Software\\Velkari Simulated Driver";
 const char VideoDaclValue[] = "Video DACL";
+// The kit's device map entries as entered, for KeepDeviceMap to enter again: volatile, as the map.
+const char MapRecordKey[] = "Software\\Velkari Simulated Driver\\Device map";
 // Every right but KEY_CREATE_LINK, which KEY_ALL_ACCESS includes: an open with full access is
 // denied, while the explorer of a desktop started later can still create its adapter key below
 // the root (without it no program of that desktop can make a window).
@@ -59,10 +64,6 @@ std::string Hex4(unsigned number) {
     char text[16];
     snprintf(text, sizeof(text), "%04X", number);
     return text;
-}
-
-std::string VideoKeyPath(const std::string& name) {
-    return std::string(VideoRoot) + "\\" + name + "\\0000";
 }
 
 bool IsKitVideoKey(const std::string& name) {
@@ -107,12 +108,163 @@ bool InstallWin9x(const Layout& layout, std::string* error) {
     return ok;
 }
 
-// An NT device key naming its device in "Device Description"; an empty description leaves the
+// An NT device key naming its device in "Device Description" and listing its display driver
+// in "InstalledDisplayDrivers", a list of one; an empty description or driver leaves that
 // value out, as a driver that names no device.
-bool DescribedKey(const std::string& path, const std::string& description, bool isVolatile) {
-    if (description.empty())
-        return CreateKey(HKEY_LOCAL_MACHINE, path, isVolatile);
-    return SetString(HKEY_LOCAL_MACHINE, path, "Device Description", description, isVolatile);
+bool DescribedKey(const std::string& path, const std::string& description,
+                  const std::string& driver, bool isVolatile) {
+    if (!CreateKey(HKEY_LOCAL_MACHINE, path, isVolatile))
+        return false;
+    if (!description.empty() &&
+        !SetString(HKEY_LOCAL_MACHINE, path, "Device Description", description, isVolatile))
+        return false;
+    std::string list = driver + '\0' + '\0';
+    return driver.empty() ||
+           SetValue(HKEY_LOCAL_MACHINE, path, driver_facts::InstalledDisplayDriversName,
+                    REG_MULTI_SZ, list.data(), (DWORD)list.size(), isVolatile);
+}
+
+// The key a device map value names, under HKEY_LOCAL_MACHINE, with either prefix; empty for
+// another.
+std::string MappedKey(const std::string& kernelPath) {
+    size_t length = strlen(MachinePathPrefix);
+    if (kernelPath.size() <= length ||
+        _strnicmp(kernelPath.c_str(), MachinePathPrefix, length) != 0)
+        return std::string();
+    return kernelPath.substr(length);
+}
+
+// Whether the key is one the kit makes: its video keys and the driver's service keys.
+bool IsKitKey(const std::string& path) {
+    std::string video = std::string(VideoRoot) + "\\";
+    if (_strnicmp(path.c_str(), video.c_str(), video.size()) == 0)
+        return IsKitVideoKey(path.substr(video.size()));
+    for (const std::string& service : driver_facts::ServiceCandidates())
+        if (_stricmp(path.c_str(), service.c_str()) == 0)
+            return true;
+    return false;
+}
+
+bool ReadMaxObjectNumber(DWORD* number) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DeviceMapKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = sizeof(*number);
+    bool read = RegQueryValueExA(key, MaxObjectNumberName, nullptr, &type, (BYTE*)number, &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_DWORD;
+    RegCloseKey(key);
+    return read;
+}
+
+// The entries after those there now, and "MaxObjectNumber", when there, over them all. Wine
+// writes the map volatile; made here, it is made so too.
+bool EnterInDeviceMap(const Layout& layout, std::string* error) {
+    unsigned number = (unsigned)DeviceMap().size();
+    for (const std::string& path : LiveKeys(layout)) {
+        std::string kernel = KernelPath(layout.family, path);
+        if (!SetValue(HKEY_LOCAL_MACHINE, DeviceMapKey, driver_facts::DeviceMapEntryName(number),
+                      REG_SZ, kernel.c_str(), (DWORD)kernel.size() + 1, true) ||
+            !SetValue(HKEY_CURRENT_USER, MapRecordKey, driver_facts::DeviceMapEntryName(number),
+                      REG_SZ, kernel.c_str(), (DWORD)kernel.size() + 1, true)) {
+            Fail(error, std::string("cannot enter ") + path + " in " + DeviceMapKey);
+            return false;
+        }
+        number++;
+    }
+    DWORD maximum;
+    if (number > 0 && ReadMaxObjectNumber(&maximum) && maximum < number - 1 &&
+        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberName, number - 1)) {
+        Fail(error, std::string("cannot raise ") + MaxObjectNumberName);
+        return false;
+    }
+    return true;
+}
+
+// The entries that name the kit's keys, and "MaxObjectNumber", when there, lowered to the last
+// entry left.
+bool RemoveFromDeviceMap(std::string* error) {
+    // The record first, so that a keeper enters nothing again.
+    bool ok = DeleteTree(HKEY_CURRENT_USER, MapRecordKey);
+    std::vector<MapEntry> entries = DeviceMap();
+    unsigned left = 0;
+    for (unsigned number = 0; number < entries.size(); number++) {
+        if (!IsKitKey(MappedKey(entries[number].path))) {
+            left = number + 1;
+            continue;
+        }
+        if (!DeleteValue(HKEY_LOCAL_MACHINE, DeviceMapKey, entries[number].value)) {
+            Fail(error, "cannot delete " + entries[number].value + " from " + DeviceMapKey);
+            ok = false;
+        }
+    }
+    DWORD maximum;
+    if (left > 0 && ReadMaxObjectNumber(&maximum) && maximum > left - 1 &&
+        !SetDword(HKEY_LOCAL_MACHINE, DeviceMapKey, MaxObjectNumberName, left - 1)) {
+        Fail(error, std::string("cannot lower ") + MaxObjectNumberName);
+        ok = false;
+    }
+    DeleteIfEmpty(HKEY_CURRENT_USER, KitKey);
+    return ok;
+}
+
+// Wine's display code holds this mutex while it writes the device map anew and while it reads
+// it back. Wine 8 names it with its terminating zero as part of the name, later versions
+// without: both are taken.
+std::vector<HANDLE> DisplayDeviceMutexes() {
+    typedef LONG(WINAPI * CreateMutant)(HANDLE*, ACCESS_MASK, void*, BOOLEAN);
+    struct Name {
+        USHORT length, maximumLength;
+        const wchar_t* buffer;
+    };
+    struct Attributes {
+        ULONG length;
+        HANDLE root;
+        Name* name;
+        ULONG attributes;
+        void *descriptor, *qualityOfService;
+    };
+    std::vector<HANDLE> mutexes;
+    CreateMutant create =
+        (CreateMutant)(void*)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtCreateMutant");
+    DWORD session = 0;
+    if (create == nullptr || !ProcessIdToSessionId(GetCurrentProcessId(), &session))
+        return mutexes;
+    std::wstring path =
+        L"\\Sessions\\" + std::to_wstring(session) + L"\\BaseNamedObjects\\display_device_init";
+    for (size_t characters : {path.size(), path.size() + 1}) {
+        Name name = {(USHORT)(characters * 2), (USHORT)((path.size() + 1) * 2), path.c_str()};
+        const ULONG OpenIf = 0x80; // OBJ_OPENIF
+        Attributes attributes = {sizeof(attributes), nullptr, &name, OpenIf, nullptr, nullptr};
+        HANDLE mutex;
+        if (create(&mutex, MUTEX_ALL_ACCESS, &attributes, FALSE) >= 0)
+            mutexes.push_back(mutex);
+    }
+    return mutexes;
+}
+
+// The recorded entries that the map lacks now, entered again.
+void EnterRecordedEntriesAgain() {
+    HKEY record;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MapRecordKey, 0, KEY_QUERY_VALUE, &record) !=
+        ERROR_SUCCESS)
+        return;
+    std::vector<MapEntry> entries = DeviceMap();
+    for (DWORD index = 0;; index++) {
+        char name[64], path[1024];
+        DWORD nameSize = sizeof(name), size = sizeof(path) - 1;
+        if (RegEnumValueA(record, index, name, &nameSize, nullptr, nullptr, (BYTE*)path, &size) !=
+            ERROR_SUCCESS)
+            break;
+        path[size] = 0;
+        bool there = false;
+        for (const MapEntry& entry : entries)
+            there = there || (entry.value == name && entry.path == path);
+        if (!there)
+            SetValue(HKEY_LOCAL_MACHINE, DeviceMapKey, name, REG_SZ, path, (DWORD)strlen(path) + 1,
+                     true);
+    }
+    RegCloseKey(record);
 }
 
 // Wine's desktop writes its display devices below the video root when it starts: have it
@@ -130,23 +282,23 @@ bool InstallNt(const Layout& layout, std::string* error) {
     // Below the volatile video root only volatile keys can be made.
     for (const VideoKey& video : VideoKeys(layout)) {
         std::string path = VideoKeyPath(video.name);
-        if (!DescribedKey(path, video.description, true)) {
+        if (!DescribedKey(path, video.description, video.driver, true)) {
             Fail(error, "cannot create the volatile video key " + path);
             return false;
         }
     }
-    if (layout.ntKey != NtKey::Service)
-        return true;
-    if (layout.device > 9 || (layout.service != "nv4" && layout.service != "nv")) {
-        Fail(error, "the service must be nv4 or nv and the device 0 to 9");
-        return false;
+    if (layout.ntKey == NtKey::Service) {
+        if (layout.device > 9 || (layout.service != "nv4" && layout.service != "nv")) {
+            Fail(error, "the service must be nv4 or nv and the device 0 to 9");
+            return false;
+        }
+        std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
+        if (!DescribedKey(path, layout.description, NtDisplayDriver, false)) {
+            Fail(error, "cannot create " + path);
+            return false;
+        }
     }
-    std::string path = driver_facts::ServiceKeyPath(layout.service, layout.device);
-    if (!DescribedKey(path, layout.description, false)) {
-        Fail(error, "cannot create " + path);
-        return false;
-    }
-    return true;
+    return EnterInDeviceMap(layout, error);
 }
 
 bool InstallFile(const Layout& layout, std::string* error) {
@@ -177,6 +329,10 @@ bool HasContent(HKEY root, const std::string& path, bool* exists) {
 }
 } // namespace
 
+DriverKind DriverKindOf(int family) {
+    return family == Win9x ? DriverKind::Win9x : DriverKind::Nt;
+}
+
 const WindowsVersion* WindowsVersions() {
     return Versions;
 }
@@ -193,8 +349,9 @@ bool LayoutFor(const std::string& windowsVersion, WORD fourth, Layout* layout) {
     if (version == nullptr)
         return false;
     *layout = Layout();
-    layout->kind = version->kind;
-    if (version->kind == DriverKind::Win9x)
+    layout->kind = DriverKindOf(version->family);
+    layout->family = version->family;
+    if (layout->kind == DriverKind::Win9x)
         layout->description = "NVIDIA GeForce2 MX/MX 400";
     layout->fileVersionLS = (layout->fileVersionLS & 0xFFFF0000) | fourth;
     return true;
@@ -221,12 +378,16 @@ std::vector<VideoKey> VideoKeys(const Layout& layout) {
     std::vector<VideoKey> keys;
     if (layout.kind != DriverKind::Nt)
         return keys;
-    for (const std::string& description : layout.displaysBefore)
-        keys.push_back({"", description, false});
+    for (const std::string& description : layout.staleBefore)
+        keys.push_back({"", description, NtDisplayDriver, false, false});
+    for (const Display& display : layout.displaysBefore)
+        keys.push_back({"", display.description, display.driver, false, true});
     if (layout.ntKey == NtKey::Video)
-        keys.push_back({"", layout.description, true});
-    for (const std::string& description : layout.displaysAfter)
-        keys.push_back({"", description, false});
+        keys.push_back({"", layout.description, NtDisplayDriver, true, true});
+    for (const Display& display : layout.displaysAfter)
+        keys.push_back({"", display.description, display.driver, false, true});
+    for (const std::string& description : layout.staleAfter)
+        keys.push_back({"", description, NtDisplayDriver, false, false});
     char name[64];
     for (size_t i = 0; i < keys.size(); i++) {
         unsigned number =
@@ -236,6 +397,47 @@ std::vector<VideoKey> VideoKeys(const Layout& layout) {
         keys[i].name = name;
     }
     return keys;
+}
+
+std::string VideoKeyPath(const std::string& name) {
+    return std::string(VideoRoot) + "\\" + name + "\\0000";
+}
+
+std::vector<MapEntry> DeviceMap() {
+    std::vector<MapEntry> entries;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, DeviceMapKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return entries;
+    for (unsigned number = 0;; number++) {
+        std::string name = driver_facts::DeviceMapEntryName(number);
+        char path[1024];
+        DWORD size = sizeof(path) - 1;
+        if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, (BYTE*)path, &size) !=
+            ERROR_SUCCESS)
+            break;
+        path[size] = 0;
+        entries.push_back({name, path});
+    }
+    RegCloseKey(key);
+    return entries;
+}
+
+std::vector<std::string> LiveKeys(const Layout& layout) {
+    std::vector<std::string> keys;
+    for (const VideoKey& video : VideoKeys(layout))
+        if (video.live)
+            keys.push_back(VideoKeyPath(video.name));
+    // NT 4 runs the device from the driver's service key; from 2000 on the map names video keys
+    // only, so a driver kept in its service key there has no entry.
+    if (layout.kind == DriverKind::Nt && layout.ntKey == NtKey::Service &&
+        layout.family == driver_facts::Nt4)
+        keys.insert(keys.begin() + (long)layout.displaysBefore.size(),
+                    driver_facts::ServiceKeyPath(layout.service, layout.device));
+    return keys;
+}
+
+std::string KernelPath(int family, const std::string& path) {
+    return (family == driver_facts::Nt4 ? Nt4MachinePathPrefix : MachinePathPrefix) + path;
 }
 
 int GenerationOf(WORD fourth) {
@@ -311,6 +513,7 @@ bool Install(const Layout& layout, std::string* error) {
 
 bool Remove(std::string* error) {
     bool ok = RestoreVideoAccess(error);
+    ok = RemoveFromDeviceMap(error) && ok;
     auto tree = [&](const std::string& path) {
         if (!DeleteTree(HKEY_LOCAL_MACHINE, path)) {
             Fail(error, "cannot delete " + path);
@@ -353,6 +556,34 @@ bool Remove(std::string* error) {
         }
     }
     return ok;
+}
+
+void KeepDeviceMap() {
+    std::vector<HANDLE> mutexes = DisplayDeviceMutexes();
+    // Wine empties the display devices' own keys first, the map after them: watching both
+    // queues this process for the mutex well before the writer lets it go.
+    const char* const watched[] = {DeviceMapKey, "System\\CurrentControlSet\\Enum\\DISPLAY"};
+    HKEY keys[2] = {};
+    HANDLE events[2] = {};
+    DWORD count = 0;
+    for (const char* path : watched) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_NOTIFY, &keys[count]) != ERROR_SUCCESS)
+            continue;
+        events[count++] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
+    for (;;) {
+        for (DWORD i = 0; i < count; i++)
+            RegNotifyChangeKeyValue(keys[i], TRUE,
+                                    REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, events[i],
+                                    TRUE);
+        for (HANDLE mutex : mutexes)
+            WaitForSingleObject(mutex, INFINITE);
+        EnterRecordedEntriesAgain();
+        for (HANDLE mutex : mutexes)
+            ReleaseMutex(mutex);
+        if (count == 0 || WaitForMultipleObjects(count, events, FALSE, INFINITE) == WAIT_FAILED)
+            Sleep(100);
+    }
 }
 
 std::vector<std::string> WinesVideoKeys() {

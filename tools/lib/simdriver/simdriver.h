@@ -10,6 +10,7 @@
 #include "driver_facts.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simdriver {
@@ -18,12 +19,14 @@ namespace simdriver {
 // keys, value types and file; the platform family (0 Win9x, 1 Nt4, 2 Nt5, as the program's
 // OsFamily) decides which one a Windows version gets.
 enum class DriverKind { Win9x, Nt };
+DriverKind DriverKindOf(int family);
 
-// The Windows versions Wine can be told to report, by their AppDefaults names.
+// The Windows versions Wine can be told to report, by their AppDefaults names: a new one is a
+// row of the table in simdriver.cpp, which `simdriver list` prints for the run command's help
+// and the docs.
 struct WindowsVersion {
     const char* name; // "win98", "nt40", "win2k", "winxp", ...
-    DriverKind kind;
-    int family; // what the program's platform family becomes: driver_facts::Win9x, Nt4 or Nt5
+    int family;       // what the program's platform family becomes: driver_facts::Win9x, Nt4 or Nt5
 };
 // nullptr for a name Wine does not know (compared without regard to letter case).
 const WindowsVersion* FindWindowsVersion(const std::string& name);
@@ -43,8 +46,26 @@ enum class DriverFile {
     Missing,   // no driver file at all
 };
 
+// The display driver the kit gives another device unless told otherwise, by its file name
+// without ".dll" as "InstalledDisplayDrivers" lists it: vga.dll, Windows' own standard VGA
+// driver (this driver's is driver_facts::NtDisplayDriver).
+const char OtherDisplayDriver[] = "vga";
+
+// NT: another display device's video key: its "0000" key's "Device Description" and its display
+// driver; an empty driver leaves "InstalledDisplayDrivers" out, as Wine's own adapter key has it.
+struct Display {
+    std::string description;
+    std::string driver = OtherDisplayDriver;
+    Display(const char* text) : description(text) {}
+    Display(std::string text, std::string displayDriver = OtherDisplayDriver)
+        : description(std::move(text)), driver(std::move(displayDriver)) {}
+};
+
 struct Layout {
     DriverKind kind = DriverKind::Nt;
+    // The platform family the layout is for (driver_facts::Win9x, Nt4 or Nt5): on NT 4 the
+    // device map spells its prefix "\REGISTRY\Machine\" and may name a service key.
+    int family = driver_facts::Nt5;
     // Win9x: the display class instance (0..63) the PCI instance's "Driver" value names and
     // below which the Direct3D and OpenGL keys are created.
     unsigned instance = 0;
@@ -54,10 +75,16 @@ struct Layout {
     std::string description = "NVIDIA GeForce4 Ti 4600";
     NtKey ntKey = NtKey::Video;
     // NT: other display devices below the video root, each a key of its own whose "0000" key
-    // names the device in its "Device Description" (another maker's adapter, a mirror or
-    // remote-desktop driver): those listed before the adapter's key and those after it. They
-    // are laid out whatever ntKey says; without the adapter's key they follow one another.
-    std::vector<std::string> displaysBefore, displaysAfter;
+    // names the device in its "Device Description" and lists its display driver (another
+    // maker's adapter, a mirror or remote-desktop driver): those listed before the adapter's
+    // key and those after it. They are laid out whatever ntKey says; without the adapter's key
+    // they follow one another. Each is live: entered in the device map.
+    std::vector<Display> displaysBefore, displaysAfter;
+    // NT: stale video keys, left by adapters this machine ran once (an earlier card): each
+    // names the driver in its description and its "InstalledDisplayDrivers", as the adapter's
+    // does, but is not in the device map. Listed before the other devices before the adapter,
+    // or after those after it.
+    std::vector<std::string> staleBefore, staleAfter;
     // NT: the kit's video keys (the adapter's and the other devices') listed after Wine's own
     // adapter keys, the adapter's last when no device follows it; or all before Wine's keys,
     // which then come last.
@@ -107,12 +134,40 @@ std::string OpenGLKeyPath(const Layout& layout);
 // first when it is not running), in the order the registry lists them.
 std::vector<std::string> WinesVideoKeys();
 // The video root's subkeys the kit makes for the layout, in the order the registry lists
-// them, each with its "0000" key's "Device Description" ("" for the adapter's key without one).
+// them, each with its "0000" key's "Device Description" ("" for the adapter's key without one),
+// the display driver "InstalledDisplayDrivers" lists ("" for none), and whether the device map
+// names it.
 struct VideoKey {
-    std::string name, description;
-    bool adapter;
+    std::string name, description, driver;
+    bool adapter, live;
 };
 std::vector<VideoKey> VideoKeys(const Layout& layout);
+// The "0000" key below a video root subkey, under HKEY_LOCAL_MACHINE.
+std::string VideoKeyPath(const std::string& name);
+
+// HKLM\HARDWARE\DEVICEMAP\VIDEO, made anew at every boot (volatile): its "\Device\VideoN"
+// values name the key of each live video device as a kernel path, "\Registry\Machine\"
+// and the path under HKEY_LOCAL_MACHINE. Wine writes "\Device\Video0" for its own adapter
+// each time a desktop starts, dropping what others added. The kit enters the layout's live
+// keys after the entries it finds, in the order they list (on NT 4 the driver's service key
+// in the adapter's place), and raises "MaxObjectNumber" over them when it is there; removal
+// takes out the entries that name the kit's keys and lowers it again.
+using driver_facts::DeviceMapKey;
+struct MapEntry {
+    std::string value, path; // "\Device\Video1", the kernel path it holds
+};
+// The "\Device\VideoN" values there now, in number order, up to the first missing number.
+std::vector<MapEntry> DeviceMap();
+// The keys (under HKEY_LOCAL_MACHINE) the kit enters for the layout, in its order.
+std::vector<std::string> LiveKeys(const Layout& layout);
+// A key under HKEY_LOCAL_MACHINE as the device map of that family names it.
+std::string KernelPath(int family, const std::string& path);
+// Every program that joins a Wine desktop of its own (explorer /desktop=...) writes the map
+// anew when it starts, before its first window is made. This enters the kit's last entries
+// again each time, until the process ends: under the mutex Wine's display code writes and reads
+// the map with, so that the program reads them back. One keeper a prefix suffices; it follows
+// every later Install and Remove.
+void KeepDeviceMap();
 
 // The driver's own format, from the tests' driver facts rather than the program: which
 // generation a driver file's fourth version number belongs to, and the names under which that

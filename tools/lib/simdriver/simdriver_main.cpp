@@ -13,20 +13,29 @@ const char Usage[] =
     "usage:\n"
     "  simdriver install --os NAME [--fourth N | --generation G] [--file-version A.B.C.D]\n"
     "                    [--instance N] [--description TEXT] [--service nv4|nv] [--device N]\n"
-    "                    [--no-adapter] [--display TEXT]... [--display-after TEXT]...\n"
+    "                    [--no-adapter] [--display TEXT[:DRIVER]]...\n"
+    "                    [--display-after TEXT[:DRIVER]]... [--stale TEXT]...\n"
+    "                    [--stale-after TEXT]...\n"
     "                    [--video-before-wine] [--no-version | --no-file] [--no-video-access]\n"
     "                    [--for EXE] [--print]\n"
     "      Removes any earlier simulation, then lays out the driver's keys, identifying\n"
-    "      values and driver file for the platform family of NAME (win95, win98, winme:\n"
-    "      PCI device tree and display class instance N, default 0; nt351, nt40, win2k,\n"
-    "      winxp and later: a volatile video adapter key, or with --service the\n"
+    "      values and driver file for the platform family of Windows version NAME (see\n"
+    "      simdriver list; Windows 95/98/Me: the PCI device tree and display class instance\n"
+    "      N, default 0; NT: a volatile video adapter key, or with --service the\n"
     "      Services\\<service>\\Device<N> key). --fourth gives the fourth number of the\n"
-    "      driver file's version (default 2300: generation 23); --file-version all four.\n"
+    "      driver file's version (default 2300: generation 23), --generation G that of the\n"
+    "      generation's first driver file; --file-version all four numbers.\n"
     "      --description names the adapter (on NT \"\" leaves its description out).\n"
     "      On NT, --no-adapter lays out no key of the driver; --display and --display-after\n"
-    "      add another display device's video key, with TEXT as its description, listed\n"
-    "      before or after the adapter's; the kit's video keys list after Wine's own\n"
-    "      adapter keys, or with --video-before-wine before them.\n"
+    "      add another display device's video key, with TEXT as its description and DRIVER\n"
+    "      (after the last colon; vga unless given, none after a bare colon) as its display\n"
+    "      driver, listed before or after the adapter's; --stale and --stale-after add the\n"
+    "      key of an adapter of this driver (nv4_disp) no longer there, named TEXT, listed\n"
+    "      first or last. The kit's video keys list after Wine's own adapter keys, or with\n"
+    "      --video-before-wine before them. The adapter's key (on NT 4 with --service its\n"
+    "      service key) and the other devices' keys, not the stale ones, go in the device\n"
+    "      map HKLM\\HARDWARE\\DEVICEMAP\\VIDEO after Wine's entry; a desktop started\n"
+    "      later drops them, so lay the driver out once the desktop is up.\n"
     "      --no-version writes a file without version resource, --no-file none.\n"
     "      --no-video-access leaves Control\\Video readable but not openable with full\n"
     "      access, as for a user without the rights, so that on NT the service keys are\n"
@@ -34,22 +43,52 @@ const char Usage[] =
     "      --for EXE also makes Wine report NAME to programs called EXE.\n"
     "      --print tells what was laid out as NAME=value lines for a script: OS,\n"
     "      DRIVER_KIND (9x or nt), GENERATION, TYPE (dword or binary), the keys D3D_KEY\n"
-    "      and OGL_KEY (empty with --no-adapter), DISPLAY_KEYS (the other devices' video\n"
-    "      keys, separated by spaces), the value names D3D_SWITCH, D3D_ENABLE,\n"
-    "      D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE; the numbers the driver stores\n"
-    "      for this generation: D3D_SWITCH_ON, D3D_SWITCH_OFF, D3D_ENABLE_ON,\n"
-    "      D3D_ENABLE_OFF (empty for a generation the program refuses), OGL_SWITCH_ON,\n"
-    "      OGL_SWITCH_OFF, OGL_QUALITY_DEFAULT; and for the modes 0 to 3 of generation 12\n"
-    "      on, MODE_D3D_QUALITY and MODE_OGL_MODE, four numbers each.\n"
+    "      and OGL_KEY (empty with --no-adapter), DISPLAY_KEYS and STALE_KEYS (the other\n"
+    "      devices' and the stale video keys, separated by spaces), the value names\n"
+    "      D3D_SWITCH, D3D_ENABLE, D3D_QUALITY, OGL_SWITCH, OGL_QUALITY, OGL_MODE; the\n"
+    "      numbers the driver stores for this generation: D3D_SWITCH_ON, D3D_SWITCH_OFF,\n"
+    "      D3D_ENABLE_ON, D3D_ENABLE_OFF (empty for a generation the program refuses),\n"
+    "      OGL_SWITCH_ON, OGL_SWITCH_OFF, OGL_QUALITY_DEFAULT; and for the modes 0 to 3 of\n"
+    "      generation 12 on, MODE_D3D_QUALITY and MODE_OGL_MODE, four numbers each.\n"
+    "  simdriver list\n"
+    "      The Windows versions NAME and the driver generations G it knows.\n"
     "  simdriver remove\n"
-    "      Removes every key, value and file the kit can make, and gives Control\\Video\n"
-    "      its own access back.\n"
+    "      Removes every key, value and file the kit can make, its entries in the device\n"
+    "      map among them, and gives Control\\Video its own access back.\n"
+    "  simdriver keep-device-map\n"
+    "      Runs until stopped, entering the kit's device map entries again each time a\n"
+    "      program joining a Wine desktop of its own (explorer /desktop=...) writes the map\n"
+    "      anew as it starts, before that program reads it. Follows later installs.\n"
     "  simdriver restore-video-access\n"
     "      Gives Control\\Video its own access back, and nothing else.\n"
     "  simdriver set-version EXE NAME\n"
     "      Makes Wine report Windows version NAME to programs called EXE.\n"
     "  simdriver clear-version EXE\n"
     "      Removes that setting again.\n";
+
+// The generations of the driver facts' table, in its order, as "0 1 ... 23".
+std::string GenerationList() {
+    std::string list;
+    for (const driver_facts::ReleaseRange& range : driver_facts::ReleaseRanges)
+        list += (list.empty() ? "" : " ") + std::to_string(range.generation);
+    return list;
+}
+
+// What the kit knows, from its own tables: a new Windows version or generation shows here,
+// and the run command's help and the docs point here.
+void PrintList() {
+    printf("Windows versions (--os NAME) and the platform family each gives the program:\n");
+    for (const simdriver::WindowsVersion* version = simdriver::WindowsVersions();
+         version->name != nullptr; version++)
+        printf("  %-8s %s\n", version->name, driver_facts::FamilyName(version->family).c_str());
+    printf("Driver generations (--generation G): the fourth version number of the first driver\n"
+           "file of each (--fourth N) and its releases (N / 100); start-up refuses some:\n");
+    for (const driver_facts::ReleaseRange& range : driver_facts::ReleaseRanges) {
+        bool accepted = range.generation >= driver_facts::OldestGeneration;
+        printf("  %2ld  %5u  releases %u to %u%s\n", range.generation, range.firstRelease * 100,
+               range.firstRelease, range.lastRelease, accepted ? "" : ", refused");
+    }
+}
 
 int UsageError(const char* problem) {
     fprintf(stderr, "simdriver: %s\n%s", problem, Usage);
@@ -76,6 +115,14 @@ bool ParseFileVersion(const char* text, DWORD* ms, DWORD* ls) {
     return true;
 }
 
+// "TEXT" or "TEXT:DRIVER", the driver after the last colon.
+simdriver::Display ParseDisplay(const std::string& text) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return simdriver::Display(text);
+    return simdriver::Display(text.substr(0, colon), text.substr(colon + 1));
+}
+
 void PrintLayout(const simdriver::Layout& layout) {
     if (simdriver::Direct3DKeyPath(layout).empty()) {
         printf("driver keys:  none\n");
@@ -84,8 +131,13 @@ void PrintLayout(const simdriver::Layout& layout) {
         printf("OpenGL key:   HKLM\\%s\n", simdriver::OpenGLKeyPath(layout).c_str());
     }
     for (const simdriver::VideoKey& video : simdriver::VideoKeys(layout))
-        printf("video key:    %s \"%s\"%s\n", video.name.c_str(), video.description.c_str(),
-               video.adapter ? " (the adapter's)" : "");
+        printf("video key:    %s \"%s\", %s%s\n", video.name.c_str(), video.description.c_str(),
+               video.driver.empty() ? "no display driver" : video.driver.c_str(),
+               video.adapter ? " (the adapter's)"
+               : video.live  ? ""
+                             : " (stale)");
+    for (const simdriver::MapEntry& entry : simdriver::DeviceMap())
+        printf("device map:   %s %s\n", entry.value.c_str(), entry.path.c_str());
     if (!layout.videoAccess)
         printf("video root:   full access denied until simdriver restore-video-access or remove\n");
     std::string file = simdriver::DriverFilePath(layout.kind);
@@ -150,12 +202,14 @@ void PrintForScript(const char* os, const simdriver::Layout& layout) {
             name[0] == 'D' ? simdriver::Direct3DKeyPath(layout) : simdriver::OpenGLKeyPath(layout);
         printf("%s=%s%s\n", name, path.empty() ? "" : "HKLM\\", path.c_str());
     }
-    std::string displays;
+    std::string displays, stale;
+    auto add = [](std::string& list, const std::string& path) {
+        list += (list.empty() ? "HKLM\\" : " HKLM\\") + path;
+    };
     for (const simdriver::VideoKey& video : simdriver::VideoKeys(layout))
         if (!video.adapter)
-            displays += (displays.empty() ? "HKLM\\" : " HKLM\\") +
-                        std::string(driver_facts::VideoRoot) + "\\" + video.name + "\\0000";
-    printf("DISPLAY_KEYS=%s\n", displays.c_str());
+            add(video.live ? displays : stale, simdriver::VideoKeyPath(video.name));
+    printf("DISPLAY_KEYS=%s\nSTALE_KEYS=%s\n", displays.c_str(), stale.c_str());
     printf("D3D_SWITCH=%s\nD3D_ENABLE=%s\nD3D_QUALITY=%s\n", names.d3dSwitch.c_str(),
            names.d3dEnable.c_str(), names.d3dQuality.c_str());
     printf("OGL_SWITCH=%s\nOGL_QUALITY=%s\nOGL_MODE=%s\n", names.oglSwitch.c_str(),
@@ -212,7 +266,7 @@ int Install(int argc, char** argv) {
             WORD first;
             if (!ParseNumber(value, 0xFFFF, &number) ||
                 !simdriver::FirstFourthOf((int)number, &first))
-                return UsageError("--generation takes 0 to 6, 12, 21 or 23");
+                return UsageError(("--generation takes one of " + GenerationList()).c_str());
             fourth = first;
         } else if (strcmp(option, "--file-version") == 0) {
             if (!ParseFileVersion(value, &ms, &ls))
@@ -231,9 +285,13 @@ int Install(int argc, char** argv) {
             options.ntKey = simdriver::NtKey::Service;
             options.service = value;
         } else if (strcmp(option, "--display") == 0) {
-            options.displaysBefore.push_back(value);
+            options.displaysBefore.push_back(ParseDisplay(value));
         } else if (strcmp(option, "--display-after") == 0) {
-            options.displaysAfter.push_back(value);
+            options.displaysAfter.push_back(ParseDisplay(value));
+        } else if (strcmp(option, "--stale") == 0) {
+            options.staleBefore.push_back(value);
+        } else if (strcmp(option, "--stale-after") == 0) {
+            options.staleAfter.push_back(value);
         } else if (strcmp(option, "--device") == 0) {
             if (!ParseNumber(value, 9, &number))
                 return UsageError("--device takes a number from 0 to 9");
@@ -259,6 +317,8 @@ int Install(int argc, char** argv) {
     layout.videoAccess = options.videoAccess;
     layout.displaysBefore = options.displaysBefore;
     layout.displaysAfter = options.displaysAfter;
+    layout.staleBefore = options.staleBefore;
+    layout.staleAfter = options.staleAfter;
     layout.videoBeforeWine = options.videoBeforeWine;
     if (haveFileVersion) {
         layout.fileVersionMS = ms;
@@ -295,6 +355,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "simdriver: %s\n", error.c_str());
         return 1;
     }
+    if (command == "keep-device-map" && argc == 2) {
+        simdriver::KeepDeviceMap();
+        return 0;
+    }
     if (command == "restore-video-access" && argc == 2) {
         if (simdriver::RestoreVideoAccess(&error))
             return 0;
@@ -309,6 +373,10 @@ int main(int argc, char** argv) {
     }
     if (command == "clear-version" && argc == 3)
         return simdriver::ClearAppVersion(argv[2]) ? 0 : 1;
+    if (command == "list" && argc == 2) {
+        PrintList();
+        return 0;
+    }
     if (command == "--help" || command == "help") {
         fputs(Usage, stdout);
         return 0;
