@@ -81,7 +81,7 @@ bool WriteFileBytes(const std::string& path, const void* data, DWORD size, std::
         return false;
     }
     DWORD written = 0;
-    BOOL ok = WriteFile(file, data, size, &written, nullptr) && written == size;
+    bool ok = WriteFile(file, data, size, &written, nullptr) && written == size;
     CloseHandle(file);
     if (!ok)
         Fail(error, "cannot write " + path);
