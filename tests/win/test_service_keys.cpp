@@ -43,9 +43,11 @@ TEST_F(ServiceKeys, TheFirstThatOpensIsFoundAndWrittenTo) {
         const char* laterService; // a later candidate that matches too, or nullptr
         unsigned laterDevice;
     } cases[] = {
-        // Only the nv service's Device3: tried after nv4\Device0 to nv\Device2 do not open.
+        // Only the nv service's Device3, on NT 4: the device map names it, as it names the live
+        // device's service key there.
         {"nt40", 600, "nv", 3, nullptr, 0},
-        // nv\Device1 comes before nv4\Device2.
+        // nv\Device1 comes before nv4\Device2: from 2000 on the map names video keys only, and
+        // the service keys are searched in their order.
         {"winxp", 2300, "nv", 1, "nv4", 2},
     };
     for (const auto& c : cases) {
