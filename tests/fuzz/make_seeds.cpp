@@ -4,6 +4,9 @@
 
 #include "scenario.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,9 +35,24 @@ void Add(const std::string& name, const Writer& writer, Reach reach, Path path) 
 
 const uint8_t Families[] = {0, 1, 2};
 const char* const FamilyNames[] = {"win9x", "nt4", "nt5"};
-// A file version's fourth number per generation: 5, 6, 12, 21, 23.
+// A file version's fourth number per generation, oldest first, inside its range rather than
+// at its edge (the host tests try the edges). A generation added to the driver facts needs
+// its number here: CheckGenerationVersions stops the seeds until it has one.
 const uint16_t GenerationVersions[] = {512, 777, 1241, 2183, 4523};
 const char* const GenerationNames[] = {"gen5", "gen6", "gen12", "gen21", "gen23"};
+static_assert(std::size(GenerationVersions) == std::size(GenerationNames));
+
+void CheckGenerationVersions() {
+    bool same = std::size(GenerationVersions) == driver_facts::Generations.size();
+    for (size_t g = 0; same && g < std::size(GenerationVersions); g++)
+        same = driver_facts::GenerationOfRelease(GenerationVersions[g] / 100) ==
+               driver_facts::Generations[g];
+    if (!same) {
+        std::fprintf(stderr, "make_seeds: GenerationVersions must name one fourth number for "
+                             "each generation of the driver facts, in their order\n");
+        std::abort();
+    }
+}
 
 Header MakeHeader(uint8_t family, uint16_t version, uint8_t d3d = 1, uint8_t ogl = 1,
                   uint8_t quality = 1, uint8_t mode = 2) {
@@ -72,7 +90,7 @@ Writer& NtVideoAdapter(Writer& w, const std::string& adapter, const std::string&
 }
 
 void WorkingMachines() {
-    for (int g = 0; g < 5; g++) {
+    for (size_t g = 0; g < std::size(GenerationVersions); g++) {
         for (uint8_t mode = 0; mode < 4; mode++) {
             for (uint8_t family : Families) {
                 Writer w(
@@ -673,7 +691,8 @@ void DeviceMapSeeds() {
 void Faults() {
     for (uint16_t at : {1, 2, 3, 5, 8, 13, 40, 100, 200}) {
         for (uint8_t family : Families) {
-            Header header = MakeHeader(family, GenerationVersions[at % 5]);
+            Header header =
+                MakeHeader(family, GenerationVersions[at % std::size(GenerationVersions)]);
             header.faultAt = at;
             Writer w(header);
             if (family == 0)
@@ -727,6 +746,7 @@ const char* seeds::ReachName(Reach reach) {
 
 std::vector<seeds::Seed> seeds::Make() {
     made.clear();
+    CheckGenerationVersions();
     WorkingMachines();
     Win9xDiscovery();
     NtDiscovery();
